@@ -1,0 +1,38 @@
+# Common compile settings and helpers for every target of the project.
+
+# The colour function relies on exact IEEE and x87 extended arithmetic: nothing here may
+# enable -ffast-math or contraction into fused multiply-adds.
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+if(PLIMORA_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(PLIMORA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# plimora_library(NAME SOURCES... [DEPS libs...])
+function(plimora_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(ARG_DEPS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+endfunction()
+
+# plimora_test(NAME SOURCES... [DEPS libs...]): one GoogleTest executable, its cases
+# registered with CTest one by one.
+function(plimora_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
