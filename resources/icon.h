@@ -1,0 +1,14 @@
+// The program's icon resource, as data: rows of palette digits (see icon.cpp).
+#pragma once
+
+#include <cstdint>
+
+struct IconResource {
+    int width;
+    int height;
+    const char* const* rows; // height rows of width characters: '0'-'f' or '.'
+};
+
+// The 16 colours as 0xAARRGGBB, indexed by the digits of the rows.
+extern const uint32_t kIconPalette16[16];
+extern const IconResource kIcon100;
