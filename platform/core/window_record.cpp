@@ -1,6 +1,7 @@
 #include "platform/core/window_record.h"
 
 #include "platform/core/emulated_display.h"
+#include "platform/core/gdi_internal.h"
 
 #include <unordered_map>
 
@@ -30,4 +31,7 @@ WindowRecord* FindWindowRecord(HWND window) {
     return it == Records().end() ? nullptr : it->second.get();
 }
 
-void DestroyWindowRecord(HWND window) { Records().erase(window); }
+void DestroyWindowRecord(HWND window) {
+    ForgetWindowDeviceContexts(window);
+    Records().erase(window);
+}
