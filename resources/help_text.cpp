@@ -1,7 +1,7 @@
 #include "resources/help_text.h"
 
 const HelpTopic kHelpTopics[] = {
-    {0, "Contents;Index", "Plimora Help",
+    {0, "contents", "Contents;Index", "Plimora Help",
      "<p>Plimora fills the screen with a tiled pattern of coloured spirals. The pattern is "
      "drawn a few hundred pixels at a time while the colours of its palette rotate, so the "
      "spirals flow as they grow and keep flowing once the picture is complete.</p>"
@@ -14,7 +14,8 @@ const HelpTopic kHelpTopics[] = {
      "<li><a href=\"#speed\">The spinning rate and its speed limit</a></li>"
      "<li><a href=\"#password\">Password protection</a></li>"
      "</ul>"},
-    {0, "Pattern;Configuration;Swirls;Swirliness;Segmentation;Randomize", "The pattern settings",
+    {0, "pattern", "Pattern;Configuration;Swirls;Swirliness;Segmentation;Randomize",
+     "The pattern settings",
      "<p><b>Configuration.</b> The screen is divided into tiles that all show the same "
      "picture. <i>All Clockwise</i> repeats the tile unchanged, so every spiral turns the same "
      "way. <i>Symmetric</i> mirrors every second tile, so neighbouring tiles are mirror "
@@ -38,7 +39,7 @@ const HelpTopic kHelpTopics[] = {
      "<p><b>Randomize.</b> Every start of the saver draws a new set of pattern settings; "
      "the drawn values are saved when the saver ends, so the dialog shows the last "
      "run's pattern.</p>"},
-    {0, "Palette;Colors;Colours;Bands", "The palette",
+    {0, "palette", "Palette;Colors;Colours;Bands", "The palette",
      "<p>The colours of the pattern come from a palette of up to 236 entries that rotates by "
      "one entry at every drawing step. Each of red, green and blue walks from entry to "
      "entry between its <b>Lowest</b> and <b>Highest</b> level (0 to 255), turning back "
@@ -51,7 +52,8 @@ const HelpTopic kHelpTopics[] = {
      "kept within 0 to 254 and each highest level at least one above its lowest.</p>"
      "<p>The saver needs a display with a palette of at least 32 entries; otherwise it shows "
      "a one-line notice instead of the pattern.</p>"},
-    {0, "Speed Limit;Spinning Rate;Speed;Cycles;Interval", "The spinning rate and its speed limit",
+    {0, "speed", "Speed Limit;Spinning Rate;Speed;Cycles;Interval",
+     "The spinning rate and its speed limit",
      "<p>The saver draws in groups: every <b>Update Interval</b> milliseconds it runs "
      "<b>Cycles per Interval</b> drawing steps. Each step turns the palette by one entry "
      "and draws about 500 pixels of the picture, so more cycles or a shorter interval make "
@@ -60,7 +62,7 @@ const HelpTopic kHelpTopics[] = {
      "settings ask for: 1000 &times; cycles &divide; interval. A slow computer may not reach "
      "it. Cycles are kept within 1 to 1000 and the interval within 5 to 1000 "
      "milliseconds.</p>"},
-    {9000, "Password;Change Password;Protection", "Password protection",
+    {9000, "password", "Password;Change Password;Protection", "Password protection",
      "<p>When <b>Password Protected</b> is checked in the configuration dialog, the saver "
      "asks for the screen-saver password before it ends. A wrong password, Cancel, or no "
      "answer within 15 seconds lets the saver go on.</p>"

@@ -3,10 +3,11 @@
 #pragma once
 
 struct HelpTopic {
-    int context;              // 0 when the topic has no context number
-    const char* keywords;     // keywords separated by ';', matched without regard to case
+    int context;          // 0 when the topic has no context number
+    const char* name;     // the topic's name, which links in the bodies use as "#name"
+    const char* keywords; // keywords separated by ';', matched without regard to case
     const char* title;
-    const char* body;         // simple HTML
+    const char* body; // simple HTML
 };
 
 extern const HelpTopic kHelpTopics[];

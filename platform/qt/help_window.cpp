@@ -1,0 +1,213 @@
+// The help engine: one help window that shows a topic of the program's help text, found
+// by context number, by keyword or as the index, with links between the topics.
+
+#include "platform/help.h"
+#include "platform/help_testing.h"
+#include "platform/text.h"
+#include "resources/help_text.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+// The help files the engine knows: the program has one.
+const char* const kHelpFiles[] = {"tresk.hlp"};
+
+bool KnownHelpFile(const char* name) {
+    if (name == nullptr)
+        return false;
+    for (const char* file : kHelpFiles) {
+        if (lstrcmpi(name, file) == 0)
+            return true;
+    }
+    return false;
+}
+
+int TopicOfContext(uintptr_t context) {
+    for (int i = 0; i < kHelpTopicCount; ++i) {
+        if (kHelpTopics[i].context != 0 && uintptr_t(kHelpTopics[i].context) == context)
+            return i;
+    }
+    return kHelpIndexTopic;
+}
+
+// A keyword matches one of the topic's ';'-separated keywords whole, without regard to
+// case.
+bool HasKeyword(const HelpTopic& topic, const char* keyword) {
+    const char* start = topic.keywords;
+    while (*start != '\0') {
+        const char* end = std::strchr(start, ';');
+        const size_t length = end != nullptr ? size_t(end - start) : std::strlen(start);
+        std::string one(start, length);
+        if (lstrcmpi(one.c_str(), keyword) == 0)
+            return true;
+        if (end == nullptr)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+int TopicOfKeyword(const char* keyword) {
+    if (keyword == nullptr)
+        return kHelpIndexTopic;
+    for (int i = 0; i < kHelpTopicCount; ++i) {
+        if (HasKeyword(kHelpTopics[i], keyword))
+            return i;
+    }
+    return kHelpIndexTopic;
+}
+
+int TopicOfName(const QString& name) {
+    for (int i = 0; i < kHelpTopicCount; ++i) {
+        if (name == QLatin1String(kHelpTopics[i].name))
+            return i;
+    }
+    return -1;
+}
+
+QString FromAnsiText(const char* text) {
+    return QString::fromStdString(AnsiToUtf8(text));
+}
+
+// The window: the topic's page, and buttons for the contents and for closing.
+class HelpWindow : public QWidget {
+  public:
+    HelpWindow() {
+        setWindowTitle(QStringLiteral("Plimora Help"));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        browser_ = new QTextBrowser(this);
+        browser_->setOpenLinks(false);
+        connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            const int topic = TopicOfName(url.fragment());
+            if (topic >= 0)
+                Show(topic);
+        });
+        auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
+        auto* close = new QPushButton(QStringLiteral("C&lose"), this);
+        connect(contents, &QPushButton::clicked, this, [this] { Show(kHelpIndexTopic); });
+        connect(close, &QPushButton::clicked, this, [this] { hide(); });
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(contents);
+        buttons->addStretch(1);
+        buttons->addWidget(close);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(browser_);
+        resize(460, 400);
+    }
+
+    void Show(int topic) {
+        topic_ = topic;
+        const HelpTopic& t = kHelpTopics[topic];
+        QString page = QStringLiteral("<h2>%1</h2>").arg(FromAnsiText(t.title).toHtmlEscaped());
+        page += FromAnsiText(t.body);
+        if (topic != kHelpIndexTopic)
+            page += QStringLiteral("<p><a href=\"#%1\">Contents</a></p>")
+                        .arg(QLatin1String(kHelpTopics[kHelpIndexTopic].name));
+        browser_->setHtml(page);
+        setWindowTitle(QStringLiteral("Plimora Help - %1").arg(FromAnsiText(t.title)));
+        show();
+        // The headless platform has no stacking order to change.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            raise();
+            activateWindow();
+        }
+    }
+
+    int Topic() const { return isVisible() ? topic_ : -1; }
+    QString Text() const { return isVisible() ? browser_->toPlainText() : QString(); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            hide();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+  private:
+    QTextBrowser* browser_ = nullptr;
+    int topic_ = kHelpIndexTopic;
+};
+
+QPointer<HelpWindow> helpWindow;
+bool unavailable = false;
+
+// Widgets must go before the application does.
+void DeleteHelpWindow() {
+    delete helpWindow.data();
+}
+
+HelpWindow* TheHelpWindow() {
+    if (helpWindow.isNull()) {
+        helpWindow = new HelpWindow;
+        qAddPostRoutine(DeleteHelpWindow);
+    }
+    return helpWindow.data();
+}
+
+void CloseHelpWindow() {
+    if (!helpWindow.isNull())
+        helpWindow->hide();
+}
+
+} // namespace
+
+BOOL WinHelp(HWND window, const char* helpFile, UINT command, uintptr_t data) {
+    (void)window; // the help window stands on its own, as a help engine's window does
+    if (command == HELP_QUIT) {
+        CloseHelpWindow();
+        return 1;
+    }
+    if (unavailable || QApplication::instance() == nullptr || !KnownHelpFile(helpFile))
+        return 0;
+    int topic = kHelpIndexTopic;
+    switch (command) {
+    case HELP_CONTEXT:
+        topic = TopicOfContext(data);
+        break;
+    case HELP_KEY:
+        topic = TopicOfKeyword(reinterpret_cast<const char*>(data));
+        break;
+    case HELP_INDEX:
+        topic = kHelpIndexTopic;
+        break;
+    default:
+        return 0;
+    }
+    TheHelpWindow()->Show(topic);
+    return 1;
+}
+
+namespace HelpTesting {
+
+int ShownTopic() {
+    return helpWindow.isNull() ? -1 : helpWindow->Topic();
+}
+
+std::string ShownText() {
+    return helpWindow.isNull() ? std::string() : helpWindow->Text().toStdString();
+}
+
+void SetUnavailable(bool on) {
+    unavailable = on;
+}
+
+void Close() {
+    CloseHelpWindow();
+}
+
+} // namespace HelpTesting
