@@ -1,0 +1,19 @@
+// The conversion of a framebuffer of codes into 32-bit pixels through the display's
+// colour table: the hot path of showing the saver. Internal to the platform layer.
+#pragma once
+
+#include "platform/core/emulated_display.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+using ColourTable = std::array<uint32_t, 256>;
+
+// The table of 0xFFRRGGBB pixels (Qt's RGB32 layout) for the display's colours.
+void BuildColourTable(const std::array<Rgb, 256>& colours, ColourTable* table);
+
+// pixels[i] = table[codes[i]] for i < count: one look-up per pixel, reading the codes
+// eight at a time so that the loop runs at the speed of memory.
+void ConvertCodesToPixels(const uint8_t* codes, size_t count, const ColourTable& table,
+                          uint32_t* pixels);

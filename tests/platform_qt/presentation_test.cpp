@@ -1,0 +1,68 @@
+// Showing a surface: the conversion of codes through the colour table, and frames
+// converted only when something changed.
+
+#include "tests/platform_qt/platform_fixture.h"
+
+#include "platform/core/emulated_display.h"
+#include "platform/core/frame_conversion.h"
+#include "platform/core/window_record.h"
+#include "platform/qt/host_window.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+TEST(FrameConversion, EveryPixelIsItsCodesTableEntry) {
+    ColourTable table;
+    for (size_t i = 0; i < 256; ++i) {
+        table[i] = 0xFF000000u | uint32_t(i * 0x010203u);
+    }
+    // Lengths around the eight-code step, so that the tail is covered too.
+    for (size_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 1000u}) {
+        std::vector<uint8_t> codes(count);
+        for (size_t i = 0; i < count; ++i) {
+            codes[i] = uint8_t(i * 37 + 11);
+        }
+        std::vector<uint32_t> pixels(count + 1, 0xDEADBEEF);
+        ConvertCodesToPixels(codes.data(), count, table, pixels.data());
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(pixels[i], table[codes[i]]) << "count " << count << " at " << i;
+        }
+        EXPECT_EQ(pixels[count], 0xDEADBEEF); // nothing written past the end
+    }
+}
+
+TEST(FrameConversion, ColourTableIsOpaqueRgb) {
+    std::array<Rgb, 256> colours{};
+    colours[3] = Rgb{0x12, 0x34, 0x56};
+    ColourTable table;
+    BuildColourTable(colours, &table);
+    EXPECT_EQ(table[3], 0xFF123456u);
+    EXPECT_EQ(table[0], 0xFF000000u);
+}
+
+using PresentationTest = PlatformTest;
+
+TEST_F(PresentationTest, FramesAreConvertedOnlyWhenThePixelsChange) {
+    HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 64, 32);
+    auto* host = qobject_cast<HostWindow*>(WidgetOfWindow(window));
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+    ASSERT_TRUE(RunUntil([&] { return host->Presenter().FramesConverted() >= 1; }));
+    QTest::qWait(100); // several display refreshes without a change
+    uint64_t frames = host->Presenter().FramesConverted();
+    EXPECT_EQ(frames, 1u);
+
+    EmulatedSurface& surface = *FindWindowRecord(window)->surface;
+    surface.SetCode(3, 4, 255);
+    surface.SetCode(5, 6, 250);
+    ASSERT_TRUE(RunUntil([&] { return host->Presenter().FramesConverted() > frames; }));
+    QTest::qWait(100);
+    EXPECT_EQ(host->Presenter().FramesConverted(), frames + 1); // two changes, one frame
+    QImage shown = host->grab().toImage();
+    const Rgb& white = EmulatedDisplay::Colours()[255];
+    EXPECT_EQ(shown.pixel(3, 4), qRgb(white.r, white.g, white.b));
+}
+
+} // namespace
