@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -241,6 +242,62 @@ int MulDivRounded(int value, int numerator, int denominator) {
     return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
+// Mnemonics as a desktop dialog has them: Alt and the underlined letter of a button,
+// check box or radio button presses it at once (a check box or radio button also takes
+// the focus); that of a group box moves the focus to the first control after it that
+// can take it, the checked one of a radio group. A letter that several controls share
+// only moves the focus among them.
+class MnemonicFilter : public QObject {
+  public:
+    MnemonicFilter(std::vector<QWidget*> widgets, QObject* parent)
+        : QObject(parent), widgets_(std::move(widgets)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) {
+            return false;
+        }
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (auto* box = qobject_cast<QGroupBox*>(watched)) {
+            if (QWidget* next = FocusableAfter(box)) {
+                next->setFocus(Qt::ShortcutFocusReason);
+            }
+            return true;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button == nullptr || !button->isEnabled()) {
+            return false;
+        }
+        if (button->isCheckable() || shortcut->isAmbiguous()) {
+            button->setFocus(Qt::ShortcutFocusReason);
+        }
+        if (!shortcut->isAmbiguous()) {
+            button->click();
+        }
+        return true;
+    }
+
+  private:
+    QWidget* FocusableAfter(QWidget* widget) const {
+        auto it = std::find(widgets_.begin(), widgets_.end(), widget);
+        for (; it != widgets_.end(); ++it) {
+            QWidget* candidate = *it;
+            if (candidate == widget || candidate->focusPolicy() == Qt::NoFocus ||
+                !candidate->isEnabled()) {
+                continue;
+            }
+            auto* radio = qobject_cast<QRadioButton*>(candidate);
+            if (radio != nullptr && radio->group() != nullptr &&
+                radio->group()->checkedButton() != nullptr) {
+                return radio->group()->checkedButton();
+            }
+            return candidate;
+        }
+        return nullptr;
+    }
+
+    std::vector<QWidget*> widgets_;
+};
+
 } // namespace
 
 // ---- dialog units ----
@@ -343,6 +400,13 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
                     0);
             }
             label->resize(32, 32);
+        }
+    }
+    auto* mnemonics = new MnemonicFilter(widgets, host);
+    for (QWidget* widget : widgets) {
+        if (qobject_cast<QAbstractButton*>(widget) != nullptr ||
+            qobject_cast<QGroupBox*>(widget) != nullptr) {
+            widget->installEventFilter(mnemonics);
         }
     }
     // Frames and group boxes lie beneath the controls they frame, in template order.

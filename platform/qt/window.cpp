@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -378,6 +379,15 @@ BOOL IsWindowVisible(HWND window) {
     return record != nullptr && record->visible ? 1 : 0;
 }
 
+namespace {
+
+std::unordered_map<HWND, QPointer<QWidget>>& SavedFocus() {
+    static std::unordered_map<HWND, QPointer<QWidget>> saved;
+    return saved;
+}
+
+} // namespace
+
 BOOL EnableWindow(HWND window, BOOL enable) {
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
@@ -394,7 +404,22 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         if (host != nullptr && !on) {
             host->ReleaseInput(); // so that the dialog that disabled it gets the keys
         }
+        // Disabling a window takes the focus out of it; a dialog gets it back where it
+        // was when it is enabled again (after a dialog of its own has ended).
+        if (!on && widget->isWindow()) {
+            SavedFocus()[window] = widget->focusWidget();
+        }
         widget->setEnabled(on);
+        if (on && widget->isWindow()) {
+            auto saved = SavedFocus().find(window);
+            if (saved != SavedFocus().end()) {
+                QPointer<QWidget> focus = saved->second;
+                SavedFocus().erase(saved);
+                if (focus && focus->isEnabled() && focus->window() == widget) {
+                    focus->setFocus(Qt::OtherFocusReason);
+                }
+            }
+        }
         if (host != nullptr && on) {
             host->GrabInput();
         }
