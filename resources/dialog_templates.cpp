@@ -1,6 +1,7 @@
 // Every dialog template of the program, found by number.
 
 #include "platform/dialog_template.h"
+#include "resources/configuration_templates.h"
 
 #include <iterator>
 
@@ -8,8 +9,8 @@ extern const DialogTemplate kGetPasswordTemplate;
 extern const DialogTemplate kInvalidPasswordTemplate;
 
 const DialogTemplate* const kDialogTemplates[] = {
-    &kGetPasswordTemplate,
-    &kInvalidPasswordTemplate,
+    &kGetPasswordTemplate, &kInvalidPasswordTemplate, &kChangePasswordTemplate,
+    &kConfigureTemplate,   &kPaletteTemplate,         &kSpeedTemplate,
 };
 
 const size_t kDialogTemplateCount = std::size(kDialogTemplates);
