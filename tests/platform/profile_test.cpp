@@ -192,6 +192,16 @@ TEST(ProfileWrite, LineFeedFilesGetLineFeeds) {
     ASSERT_EQ(WritePrivateProfileString("A", "z", "3", file.c_str()), 1);
     ASSERT_EQ(WritePrivateProfileString("C", "w", "4", file.c_str()), 1);
     EXPECT_EQ(ReadBytes(file), "[A]\nx=1\nz=3\n\n[B]\ny=2\n\n[C]\nw=4\n");
+
+    // A file that ends in the CR of a line ending: the line feed completes it, and the
+    // entry before keeps its value.
+    WriteBytes(file, "[A]\nk=abc\r");
+    EXPECT_EQ(GetPrivateProfileInt("A", "k", 7, file.c_str()), 0);
+    ASSERT_EQ(WritePrivateProfileString("A", "new", "1", file.c_str()), 1);
+    EXPECT_EQ(ReadBytes(file), "[A]\nk=abc\r\nnew=1\n");
+    char text[8];
+    GetPrivateProfileString("A", "k", "", text, 8, file.c_str());
+    EXPECT_STREQ(text, "abc");
 }
 
 TEST(ProfileWrite, NewFileAndRewritingTheSameValue) {
