@@ -213,6 +213,16 @@ TEST(ProfileWrite, NewFileAndRewritingTheSameValue) {
     EXPECT_EQ(ReadBytes(file), "[ScreenSaver.Tresk]\nXReps=8\nYReps=6\n");
 }
 
+TEST(ProfileWrite, ReplacesTheFirstOfTwoEntriesAcrossSectionsOfOneName) {
+    TempFolder folder;
+    const std::string file = folder.File("control.ini");
+    WriteBytes(file, "[A]\nx=0\n[B]\nk=b\n[a]\nK = 1\nk=2\n");
+    ASSERT_EQ(WritePrivateProfileString(" a ", "k", "9", file.c_str()), 1);
+    EXPECT_EQ(ReadBytes(file), "[A]\nx=0\n[B]\nk=b\n[a]\nK = 9\nk=2\n");
+    ASSERT_EQ(WritePrivateProfileString("A", "new", "n", file.c_str()), 1);
+    EXPECT_EQ(ReadBytes(file), "[A]\nx=0\nnew=n\n[B]\nk=b\n[a]\nK = 9\nk=2\n");
+}
+
 // Values that the reader would otherwise trim or unquote are written in quotes, so that
 // every value, a scrambled password above all, comes back byte for byte.
 TEST(ProfileWrite, EveryValueReadsBackAsWritten) {
