@@ -1,0 +1,3 @@
+#include "pattern/settings.h"
+
+SaverSettingsRecord SaverSettings;
