@@ -1,6 +1,7 @@
 #include "platform/core/window_record.h"
 
 #include "platform/core/emulated_display.h"
+#include "platform/core/gdi_internal.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -33,6 +34,7 @@ WindowRecord* FindWindowRecord(HWND window) {
 }
 
 void DestroyWindowRecord(HWND window) {
+    ForgetWindowDeviceContexts(window);
     Records().erase(window);
 }
 

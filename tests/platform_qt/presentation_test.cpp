@@ -18,18 +18,23 @@ TEST(FrameConversion, EveryPixelIsItsCodesTableEntry) {
     for (size_t i = 0; i < 256; ++i) {
         table[i] = 0xFF000000u | uint32_t(i * 0x010203u);
     }
-    // Lengths around the eight-code step, so that the tail is covered too.
-    for (size_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 1000u}) {
+    // Lengths around the eight- and 64-code steps, so that every tail is covered too;
+    // from 256 codes on, every code occurs.
+    for (size_t count : {0u, 1u, 7u, 8u, 9u, 17u, 63u, 64u, 65u, 200u, 1000u, 4099u}) {
         std::vector<uint8_t> codes(count);
         for (size_t i = 0; i < count; ++i) {
             codes[i] = uint8_t(i * 37 + 11);
         }
         std::vector<uint32_t> pixels(count + 1, 0xDEADBEEF);
+        std::vector<uint32_t> plain(count + 1, 0xDEADBEEF);
         ConvertCodesToPixels(codes.data(), count, table, pixels.data());
+        ConvertCodesToPixelsPlain(codes.data(), count, table, plain.data());
         for (size_t i = 0; i < count; ++i) {
             ASSERT_EQ(pixels[i], table[codes[i]]) << "count " << count << " at " << i;
+            ASSERT_EQ(plain[i], table[codes[i]]) << "count " << count << " at " << i;
         }
         EXPECT_EQ(pixels[count], 0xDEADBEEF); // nothing written past the end
+        EXPECT_EQ(plain[count], 0xDEADBEEF);
     }
 }
 
