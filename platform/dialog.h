@@ -17,6 +17,9 @@
 // WM_INITDIALOG (word parameter: the first tab-stop control; answering non-zero puts
 // the focus there), then every message of the dialog until it ends.
 int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure);
+// The same from a template given by address (for templates built at run time).
+int DialogBoxIndirect(HINSTANCE instance, const struct DialogTemplate* dialogTemplate, HWND owner,
+                      DLGPROC procedure);
 // Ends the dialog with the result once the current message has been handled.
 BOOL EndDialog(HWND dialog, int result);
 

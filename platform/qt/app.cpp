@@ -6,6 +6,7 @@
 #include "platform/core/window_record.h"
 #include "platform/messages.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/text_rasterizer.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -81,6 +82,8 @@ void StartApplication(int& argc, char** argv) {
     QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
                      &SendActivateApp);
     InstallDialogKeyFilter();
+    // Text on the emulated display is drawn in the desktop's fonts from now on.
+    InstallTextRasterizer();
 }
 
 bool ApplicationStarted() {
@@ -103,6 +106,7 @@ void StopApplication() {
         }
     });
     application->DeleteRetired();
+    RemoveTextRasterizer();
     delete application;
     application = nullptr;
 }

@@ -118,8 +118,12 @@ LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 } // namespace
 
 int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure) {
+    return DialogBoxIndirect(instance, FindDialogTemplate(templateId), owner, procedure);
+}
+
+int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
+                      DLGPROC procedure) {
     EnsureApplication();
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
     if (dialogTemplate == nullptr) {
         return -1;
     }

@@ -371,3 +371,69 @@ TEST_F(DialogsTest, MessageBoxAnswersItsButtonAndHooksSeeItWithItsOwnCode) {
 }
 
 } // namespace
+
+namespace {
+
+// The kinds that the configuration dialogs use, in one template.
+constexpr DialogControl kKindsControls[] = {
+    {ControlClass::Button, BS_GROUPBOX, "&Configuration", -1, 3, 6, 85, 47},
+    {ControlClass::Button, BS_AUTORADIOBUTTON | WS_GROUP, "&All Clockwise", 1024, 11, 18, 54, 10},
+    {ControlClass::Button, BS_AUTORADIOBUTTON, "&Symmetric", 1025, 11, 29, 44, 10},
+    {ControlClass::Button, BS_AUTORADIOBUTTON, "In and &Out", 1030, 11, 40, 46, 10},
+    {ControlClass::Button, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, "Sp&lit In/Out", 1032, 11, 66,
+     49, 10},
+    {ControlClass::Static, SS_RIGHT, "&Vertical", -1, 149, 19, 26, 8},
+    {ControlClass::Edit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, nullptr, 1027, 149, 31, 32, 12},
+    {ControlClass::Static, SS_CENTER, "%d sets", 1023, 8, 82, 152, 8},
+    {ControlClass::Static, SS_BLACKFRAME, nullptr, -1, 3, 77, 162, 18},
+    {ControlClass::Static, SS_GRAYRECT, nullptr, 2042, 4, 163, 182, 25},
+    {ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "OK", 1, 3, 193, 85, 16},
+    {ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 2, 91, 193, 41, 16},
+};
+constexpr DialogTemplate kKinds = {1,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                   "Plimora",
+                                   "Helv",
+                                   8,
+                                   62,
+                                   44,
+                                   190,
+                                   212,
+                                   kKindsControls,
+                                   std::size(kKindsControls)};
+
+TEST_F(DialogsTest, CheckBoxesRadioButtonsLabelsAndFramesOfATemplate) {
+    std::vector<std::pair<int, UINT>> checks; // (id, state after its click)
+    script.handle = [&checks](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            CheckDlgButton(dialog, 1025, 1);
+            SendDlgItemMessage(dialog, 1032, BM_SETCHECK, 1, 0);
+            SetDlgItemText(dialog, 1023, "21 sets");
+        } else if (message == WM_COMMAND && wParam != IDOK && wParam != IDCANCEL) {
+            checks.emplace_back(int(wParam), IsDlgButtonChecked(dialog, int(wParam)));
+        }
+        return message == WM_INITDIALOG;
+    };
+    WhenShown([] {
+        EXPECT_TRUE(IsDlgButtonChecked(script.dialog, 1025));
+        QTest::mouseClick(ItemWidget(script.dialog, 1030), Qt::LeftButton);
+        EXPECT_FALSE(IsDlgButtonChecked(script.dialog, 1025)); // one of the group at a time
+        EXPECT_TRUE(IsDlgButtonChecked(script.dialog, 1030));
+        QTest::mouseClick(ItemWidget(script.dialog, 1032), Qt::LeftButton);
+        auto* label = qobject_cast<QLabel*>(ItemWidget(script.dialog, 1023));
+        EXPECT_EQ(label->text(), "21 sets");
+        EXPECT_TRUE(label->alignment().testFlag(Qt::AlignHCenter));
+        char text[16];
+        GetDlgItemText(script.dialog, 1023, text, sizeof text);
+        EXPECT_STREQ(text, "21 sets");
+        EXPECT_NE(GetDlgItem(script.dialog, 2042), nullptr);
+        EXPECT_EQ(GetWindowLong(GetDlgItem(script.dialog, 1027), GWL_STYLE) & WS_CHILD, WS_CHILD);
+        EXPECT_EQ(HWND(GetWindowWord(GetDlgItem(script.dialog, 1027), GWW_HWNDPARENT)),
+                  script.dialog);
+        EndDialog(script.dialog, 1);
+    });
+    EXPECT_EQ(DialogBoxIndirect(nullptr, &kKinds, nullptr, ScriptedDialogProc), 1);
+    EXPECT_EQ(checks, (std::vector<std::pair<int, UINT>>{{1030, 1}, {1032, 0}}));
+}
+
+} // namespace
