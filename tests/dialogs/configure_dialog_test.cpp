@@ -77,6 +77,10 @@ TEST_F(ConfigureDialogTest, TypedTextBecomesTheStoredNumbers) {
         {IDC_SWIRLINESS, ".5", "Swirliness", ".5"},
         {IDC_NUM_SWIRLS, "2.5e1", "NumSwirls", "25"},
         {IDC_NUM_SWIRLS, "x", "NumSwirls", "0"},
+        // Reals of any size are taken; beyond the doubles' range the largest one stands.
+        {IDC_SWIRLINESS, "1e18", "Swirliness", "1e+18"},
+        {IDC_SWIRLINESS, "-1e400", "Swirliness", "-1.7976931348623157e+308"},
+        {IDC_XREPS, "0", "XReps", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " typed as \"" + c.typed + "\"");
