@@ -316,10 +316,25 @@ DialogUnits UnitsOfFont(const QFont& font) {
     return DialogUnits{std::max(1, (width / 26 + 1) / 2), std::max(1, metrics.height())};
 }
 
+// The old desktop's dialog faces, which this desktop does not have: its own sans-serif
+// face takes their place, rather than whatever the font matcher makes of the name.
+constexpr const char* kDialogFaces[] = {"Helv", "MS Sans Serif", "MS Shell Dlg"};
+
+bool IsDialogFace(const char* name) {
+    for (const char* face : kDialogFaces) {
+        if (std::strcmp(name, face) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
     QFont font;
     // The desktop seldom has the template's face; its sans-serif takes the place.
-    if (dialogTemplate.fontName != nullptr) {
+    if (dialogTemplate.fontName != nullptr && IsDialogFace(dialogTemplate.fontName)) {
+        font.setFamilies({QStringLiteral("Sans Serif"), font.defaultFamily()});
+    } else if (dialogTemplate.fontName != nullptr) {
         font.setFamilies({FromAnsi(dialogTemplate.fontName), font.defaultFamily()});
     }
     font.setStyleHint(QFont::SansSerif);

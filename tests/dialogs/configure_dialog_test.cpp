@@ -81,6 +81,9 @@ TEST_F(ConfigureDialogTest, TypedTextBecomesTheStoredNumbers) {
         {IDC_SWIRLINESS, "1e18", "Swirliness", "1e+18"},
         {IDC_SWIRLINESS, "-1e400", "Swirliness", "-1.7976931348623157e+308"},
         {IDC_XREPS, "0", "XReps", "0"},
+        // Only the first 28 characters of a field count.
+        {IDC_XREPS, "                          12", "XReps", "12"},
+        {IDC_XREPS, "                           12", "XReps", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " typed as \"" + c.typed + "\"");
