@@ -35,8 +35,12 @@ HPALETTE RealisedPalette();
 void FailNextGlobalAlloc();
 void FailNextCreatePalette();
 
+// The size in bytes of a memory block; 0 for an unknown handle.
+DWORD BlockSize(HGLOBAL block);
+
 // Objects alive now, to show that what was made is also released.
 int LivePalettes();
+int LiveFonts();
 int LiveBlocks();
 int LiveDeviceContexts();
 

@@ -385,6 +385,10 @@ int LivePalettes() {
     return int(palettes.size());
 }
 
+int LiveFonts() {
+    return int(fonts.size());
+}
+
 int LiveDeviceContexts() {
     return int(std::count_if(contexts.begin(), contexts.end(),
                              [](const DeviceContext& c) { return c.inUse; }));

@@ -13,6 +13,7 @@ namespace {
 
 struct Block {
     std::unique_ptr<uint8_t[]> bytes;
+    DWORD size = 0;
     int locks = 0;
 };
 
@@ -28,7 +29,8 @@ HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
         return nullptr;
     }
     // Blocks are zero-filled; an empty block still has an address.
-    Block block{std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]()), 0};
+    Block block{std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]()), bytes,
+                0};
     if (!block.bytes)
         return nullptr;
     HGLOBAL handle = reinterpret_cast<HGLOBAL>(nextBlock);
@@ -62,6 +64,11 @@ namespace DisplayTesting {
 void FailNextGlobalAlloc() {
     failNextAlloc = true;
 }
+DWORD BlockSize(HGLOBAL handle) {
+    auto it = blocks.find(handle);
+    return it == blocks.end() ? 0 : it->second.size;
+}
+
 int LiveBlocks() {
     return int(blocks.size());
 }
