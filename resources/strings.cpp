@@ -1,0 +1,21 @@
+#include "resources/string_table.h"
+#include "resources/tresk.h"
+
+const StringResource StringTable[] = {
+    {IDS_PROTECTED_KEY, "PWProtected"},
+    {IDS_PROFILE_FILE, "control.ini"},
+    {IDS_SHARED_SECTION, "ScreenSaver"},
+    {IDS_PASSWORD_KEY, "Password"},
+    {IDS_MISMATCH_TEXT,
+     "The values for New Password and Retype New Password do not match.\n\nTry again."},
+    {IDS_CHANGE_CAPTION, "Change Password"},
+    {IDS_WRONG_OLD_TEXT, "The value for Old Password is not correct.\n\nCheck your "
+                         "screen-saver password, and then try again."},
+    {IDS_SECTION_NAME, "ScreenSaver.Tresk"},
+    {IDS_HELP_MEMORY_TEXT, "Not enough memory to start Help.\n\nQuit one or more applications "
+                           "to increase available memory, and then try again."},
+    {IDS_HELP_FILE, "tresk.hlp"},
+    {IDS_CONTACT_LINE, "Write to maintainers@users.noreply.c-seed-e81a147d.example"},
+};
+
+const int StringTableSize = int(sizeof StringTable / sizeof StringTable[0]);

@@ -1,0 +1,32 @@
+// The screen-saver password's stored form, shared by every saver of the machine: the
+// text upper-cased, then scrambled by two chained exclusive-or passes. Passwords are
+// ANSI bytes; a stored form is never turned back, a typed password is encoded and the
+// two forms compared.
+#pragma once
+
+#include "platform/types.h"
+
+// The longest password that a password field takes, and the buffer that holds one.
+constexpr int PasswordLength = 20;
+constexpr int PasswordBufferSize = PasswordLength + 1;
+
+// Replaces the byte by byte XOR (low 8 bits of value) when the result is an acceptable
+// byte, and answers 1; otherwise leaves it and answers 0.
+BOOL XorIfAcceptable(BYTE* byte, WORD value);
+
+// Rewrites the text in place, keeping its length.
+void ScramblePassword(char* text);
+
+// Rewrites the text in place into its stored form: AnsiUpper, then ScramblePassword.
+void EncodePassword(char* text);
+
+// 1 when the typed text (its first 20 bytes) is the password whose stored form is
+// `stored`: the encoded typed text equals it without regard to case.
+BOOL CheckPassword(const char* typed, const char* stored);
+
+// The stored form from the profile ("Password" in the shared section), at most 20 bytes;
+// the empty text when there is none.
+void ReadStoredPassword(char buffer[PasswordBufferSize]);
+
+// Encodes the text (its first 20 bytes) and stores the result as the password.
+BOOL StorePassword(const char* text);
