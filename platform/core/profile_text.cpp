@@ -60,7 +60,10 @@ class LineReader {
         line.start = position_;
         size_t lf = content_.find('\n', position_);
         if (lf == std::string_view::npos) {
-            line.textEnd = line.next = content_.size();
+            // The last line may lack its ending, or have only the CR of one.
+            line.next = content_.size();
+            line.textEnd =
+                line.next > line.start && content_.back() == '\r' ? line.next - 1 : line.next;
         } else {
             line.next = lf + 1;
             line.textEnd = (lf > line.start && content_[lf - 1] == '\r') ? lf - 1 : lf;
@@ -129,6 +132,14 @@ std::string_view LineEnding(std::string_view content) {
     return "\n";
 }
 
+// What a text needs at its end so that a line can follow: nothing after a line feed,
+// the line feed after a lone CR, or the whole line ending.
+std::string_view CompletingEnding(std::string_view text, std::string_view eol) {
+    if (text.empty() || text.back() == '\n')
+        return "";
+    return text.back() == '\r' ? "\n" : eol;
+}
+
 bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -181,8 +192,8 @@ std::string SetProfileEntry(std::string_view content, std::string_view section,
     bool inSection = false;
     bool inFirstSection = false;
     bool sectionFound = false;
-    size_t insertAt = 0;         // after the last line of the first matching section
-    bool insertNeedsEnd = false; // that line is the file's last and has no line ending
+    size_t insertAt = 0;           // after the last line of the first matching section
+    std::string_view insertEnding; // what completes that line's ending, if it lacks one
     while (reader.Next(line)) {
         ParsedLine parsed = Parse(content, line);
         if (parsed.kind == LineKind::Section) {
@@ -201,7 +212,7 @@ std::string SetProfileEntry(std::string_view content, std::string_view section,
         bool sectionText = parsed.kind != LineKind::Blank && parsed.kind != LineKind::Comment;
         if (inFirstSection && sectionText) {
             insertAt = line.next;
-            insertNeedsEnd = line.next == line.textEnd;
+            insertEnding = CompletingEnding(content.substr(0, line.next), eol);
         }
     }
 
@@ -209,15 +220,13 @@ std::string SetProfileEntry(std::string_view content, std::string_view section,
     out.reserve(content.size() + section.size() + entryText.size() + 8);
     if (sectionFound) {
         out.append(content.substr(0, insertAt));
-        if (insertNeedsEnd)
-            out.append(eol);
+        out.append(insertEnding);
         out.append(entryText).append(eol);
         out.append(content.substr(insertAt));
         return out;
     }
     out.append(content);
-    if (!out.empty() && out.back() != '\n')
-        out.append(eol);
+    out.append(CompletingEnding(content, eol));
     // A blank line before the new section, unless the file ends in one already.
     if (!out.empty()) {
         size_t end = out.size() - 1; // the final line feed

@@ -192,6 +192,16 @@ TEST(ProfileWrite, LineFeedFilesGetLineFeeds) {
     ASSERT_EQ(WritePrivateProfileString("A", "z", "3", file.c_str()), 1);
     ASSERT_EQ(WritePrivateProfileString("C", "w", "4", file.c_str()), 1);
     EXPECT_EQ(ReadBytes(file), "[A]\nx=1\nz=3\n\n[B]\ny=2\n\n[C]\nw=4\n");
+
+    // A file that ends in the CR of a line ending: the line feed completes it, and the
+    // entry before keeps its value.
+    WriteBytes(file, "[A]\nk=abc\r");
+    EXPECT_EQ(GetPrivateProfileInt("A", "k", 7, file.c_str()), 0);
+    ASSERT_EQ(WritePrivateProfileString("A", "new", "1", file.c_str()), 1);
+    EXPECT_EQ(ReadBytes(file), "[A]\nk=abc\r\nnew=1\n");
+    char text[8];
+    GetPrivateProfileString("A", "k", "", text, 8, file.c_str());
+    EXPECT_STREQ(text, "abc");
 }
 
 TEST(ProfileWrite, NewFileAndRewritingTheSameValue) {
@@ -201,6 +211,16 @@ TEST(ProfileWrite, NewFileAndRewritingTheSameValue) {
     ASSERT_EQ(WritePrivateProfileString("ScreenSaver.Tresk", "YReps", "6", file.c_str()), 1);
     ASSERT_EQ(WritePrivateProfileString("ScreenSaver.Tresk", "xreps", "8", file.c_str()), 1);
     EXPECT_EQ(ReadBytes(file), "[ScreenSaver.Tresk]\nXReps=8\nYReps=6\n");
+}
+
+TEST(ProfileWrite, ReplacesTheFirstOfTwoEntriesAcrossSectionsOfOneName) {
+    TempFolder folder;
+    const std::string file = folder.File("control.ini");
+    WriteBytes(file, "[A]\nx=0\n[B]\nk=b\n[a]\nK = 1\nk=2\n");
+    ASSERT_EQ(WritePrivateProfileString(" a ", "k", "9", file.c_str()), 1);
+    EXPECT_EQ(ReadBytes(file), "[A]\nx=0\n[B]\nk=b\n[a]\nK = 9\nk=2\n");
+    ASSERT_EQ(WritePrivateProfileString("A", "new", "n", file.c_str()), 1);
+    EXPECT_EQ(ReadBytes(file), "[A]\nx=0\nnew=n\n[B]\nk=b\n[a]\nK = 9\nk=2\n");
 }
 
 // Values that the reader would otherwise trim or unquote are written in quotes, so that

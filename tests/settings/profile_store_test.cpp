@@ -42,7 +42,6 @@ class ProfileStore : public ::testing::Test {
 };
 
 void ExpectInitialValues(const SaverSettingsRecord& s) {
-    const SaverSettingsRecord initial;
     EXPECT_EQ(s.XReps, 8);
     EXPECT_EQ(s.YReps, 6);
     EXPECT_EQ(s.ReflectionMode, 1);
