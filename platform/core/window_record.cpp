@@ -3,7 +3,9 @@
 #include "platform/core/emulated_display.h"
 #include "platform/core/gdi_internal.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -34,4 +36,22 @@ WindowRecord* FindWindowRecord(HWND window) {
 void DestroyWindowRecord(HWND window) {
     ForgetWindowDeviceContexts(window);
     Records().erase(window);
+}
+
+void ForEachWindowRecord(const std::function<void(WindowRecord&)>& visit) {
+    // Handles grow with creation, so sorting them gives the order of creation; the
+    // visit may create or destroy windows, so it walks a copy of the handles.
+    std::vector<HWND> handles;
+    handles.reserve(Records().size());
+    for (auto& entry : Records()) {
+        handles.push_back(entry.first);
+    }
+    std::sort(handles.begin(), handles.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+    });
+    for (HWND handle : handles) {
+        if (WindowRecord* record = FindWindowRecord(handle)) {
+            visit(*record);
+        }
+    }
 }

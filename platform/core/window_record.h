@@ -4,6 +4,7 @@
 
 #include "platform/types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,24 @@ struct WindowRecord {
     DWORD exStyle = 0;
     bool enabled = true;
     HWND owner = nullptr;
+    HWND parent = nullptr; // set for child windows (the controls of a dialog)
+    int16_t id = 0;        // a control's number
+    std::string className; // as registered (controls: "button", "edit", "static")
+    UINT classStyle = 0;
+    HINSTANCE instance = nullptr;
+    HBRUSH background = nullptr;
+    bool visible = false;
+    bool destroying = false;
+    bool erased = false; // the first exposure's background erase was sent
+    uint64_t zOrder = 0; // larger is nearer the top among top-level windows
+    // Modal state of a dialog or message box: set by EndDialog, read by its loop.
+    bool modalEnded = false;
+    int modalResult = 0;
+    bool initialising = false;   // the dialog's WM_INITDIALOG is running
+    bool showAfterInit = false;  // ShowWindow was asked for while initialising
+    bool closeGrayed = false;    // the system menu's Close is greyed
+    HWND pendingFocus = nullptr; // focus asked for before the dialog was shown
+    int16_t defaultId = 0;       // a dialog's default push button, 0 for none
     // The drawing surface of a window that the emulated display paints into (the
     // saver window); null for windows drawn by the windowing system (dialogs).
     std::unique_ptr<EmulatedSurface> surface;
@@ -32,3 +51,5 @@ WindowRecord& NewWindowRecord();
 // The record of a handle, or null for a handle that is not (or no longer) a window.
 WindowRecord* FindWindowRecord(HWND window);
 void DestroyWindowRecord(HWND window);
+// Every live record, in order of creation.
+void ForEachWindowRecord(const std::function<void(WindowRecord&)>& visit);

@@ -1,0 +1,11 @@
+// The windowing application that every window and dialog lives in. The entry routine
+// starts it before anything else and stops it last; the window operations start it
+// themselves (without arguments) if nobody did.
+#pragma once
+
+// Takes the program's arguments for the windowing system (e.g. -platform offscreen);
+// argc and argv must outlive the application. Safe to call more than once.
+void StartApplication(int& argc, char** argv);
+bool ApplicationStarted();
+// Destroys every remaining window and ends the application.
+void StopApplication();

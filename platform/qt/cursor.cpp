@@ -1,0 +1,84 @@
+// The cursor on QCursor: position in device pixels, moves held within the screen, and
+// the blank cursor for "none".
+
+#include "platform/cursor.h"
+
+#include "platform/core/window_record.h"
+#include "platform/qt/host_window.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+HCURSOR current = reinterpret_cast<HCURSOR>(uintptr_t(IDC_ARROW));
+int displayCount = 0;
+
+Qt::CursorShape ShapeOf(HCURSOR cursor) {
+    return cursor == nullptr ? Qt::BlankCursor : Qt::ArrowCursor;
+}
+
+} // namespace
+
+void GetCursorPos(POINT* point) {
+    if (point == nullptr) {
+        return;
+    }
+    EnsureApplication();
+    QPoint p = QCursor::pos();
+    point->x = int16_t(ToDevice(p.x()));
+    point->y = int16_t(ToDevice(p.y()));
+}
+
+void SetCursorPos(int x, int y) {
+    EnsureApplication();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QPoint p(int(std::lround(FromDevice(x))), int(std::lround(FromDevice(y))));
+    if (screen != nullptr) {
+        // Held within the desktop, as the pointer itself is.
+        QRect desktop = screen->virtualGeometry();
+        p.setX(std::clamp(p.x(), desktop.left(), desktop.right()));
+        p.setY(std::clamp(p.y(), desktop.top(), desktop.bottom()));
+    }
+    QCursor::setPos(p);
+}
+
+void ApplyCursor(QWidget* widget) {
+    if (widget != nullptr) {
+        widget->setCursor(ShapeOf(current));
+    }
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    EnsureApplication();
+    HCURSOR previous = current;
+    current = cursor;
+    // The cursor shows over the program's own windows; dialogs keep theirs.
+    ForEachWindowRecord([](WindowRecord& record) {
+        if (auto* host = qobject_cast<HostWindow*>(static_cast<QWidget*>(record.host))) {
+            ApplyCursor(host);
+        }
+    });
+    return previous;
+}
+
+HCURSOR LoadCursor(HINSTANCE, int cursor) {
+    return reinterpret_cast<HCURSOR>(uintptr_t(cursor > 0 ? cursor : IDC_ARROW));
+}
+
+int ShowCursor(BOOL show) {
+    EnsureApplication();
+    int before = displayCount;
+    displayCount += show ? 1 : -1;
+    if (before >= 0 && displayCount < 0) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    } else if (before < 0 && displayCount >= 0) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+    return displayCount;
+}

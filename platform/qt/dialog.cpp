@@ -1,0 +1,314 @@
+// Modal dialogs from templates, their items by number, message boxes.
+
+#include "platform/dialog.h"
+
+#include "platform/core/window_record.h"
+#include "platform/dialog_template.h"
+#include "platform/hook.h"
+#include "platform/qt/ansi_text.h"
+#include "platform/qt/dialog_host.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Marks a dialog or message box above a top-most owner as top-most too, and ties it to
+// its owner for the windowing system.
+void PlaceAboveOwner(QWidget* widget, HWND owner) {
+    WindowRecord* ownerRecord = FindWindowRecord(owner);
+    if (ownerRecord != nullptr && (ownerRecord->exStyle & WS_EX_TOPMOST) != 0) {
+        widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    QWidget* ownerWidget = WidgetOf(owner);
+    widget->winId();
+    if (ownerWidget != nullptr && widget->windowHandle() != nullptr) {
+        ownerWidget->winId();
+        widget->windowHandle()->setTransientParent(ownerWidget->windowHandle());
+    }
+    widget->setWindowModality(Qt::ApplicationModal);
+}
+
+void ApplyPendingFocus(HWND dialog) {
+    WindowRecord* record = FindWindowRecord(dialog);
+    if (record == nullptr || record->pendingFocus == nullptr) {
+        return;
+    }
+    HWND focus = record->pendingFocus;
+    record->pendingFocus = nullptr;
+    if (QWidget* widget = WidgetOf(focus)) {
+        widget->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->selectAll();
+        }
+    }
+}
+
+// Disables the owner for the time of a modal window, if it was enabled; answers
+// whether it did, so that the owner is enabled again exactly then.
+bool DisableOwner(HWND owner) {
+    if (owner == nullptr || !IsWindowEnabled(owner)) {
+        return false;
+    }
+    EnableWindow(owner, 0);
+    return true;
+}
+
+struct MessageBoxRow {
+    QMessageBox::StandardButton button;
+    int id;
+};
+
+constexpr MessageBoxRow kButtonIds[] = {
+    {QMessageBox::Ok, IDOK},       {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Abort, IDABORT},
+    {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}, {QMessageBox::Yes, IDYES},
+    {QMessageBox::No, IDNO},
+};
+
+// The buttons of each MB_ button set, in their order.
+const std::vector<QMessageBox::StandardButton>& ButtonsOf(UINT style) {
+    static const std::vector<QMessageBox::StandardButton> kSets[] = {
+        {QMessageBox::Ok},
+        {QMessageBox::Ok, QMessageBox::Cancel},
+        {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
+        {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+        {QMessageBox::Yes, QMessageBox::No},
+        {QMessageBox::Retry, QMessageBox::Cancel},
+    };
+    UINT set = style & 0x0F;
+    return kSets[set < 6 ? set : 0];
+}
+
+int IdOfButton(QMessageBox::StandardButton button) {
+    for (const MessageBoxRow& row : kButtonIds) {
+        if (row.button == button) {
+            return row.id;
+        }
+    }
+    return IDCANCEL;
+}
+
+// What closing a message box answers: Cancel where it has one, else its first button.
+int CloseAnswer(UINT style) {
+    for (QMessageBox::StandardButton button : ButtonsOf(style)) {
+        if (button == QMessageBox::Cancel) {
+            return IDCANCEL;
+        }
+    }
+    return IdOfButton(ButtonsOf(style).front());
+}
+
+LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* record = FindWindowRecord(box);
+    if (record != nullptr && message == WM_CLOSE) {
+        record->modalEnded = true;
+        record->modalResult = CloseAnswer(UINT(record->style));
+        return 0;
+    }
+    return DefWindowProc(box, message, wParam, lParam);
+}
+
+} // namespace
+
+int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure) {
+    return DialogBoxIndirect(instance, FindDialogTemplate(templateId), owner, procedure);
+}
+
+int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
+                      DLGPROC procedure) {
+    EnsureApplication();
+    if (dialogTemplate == nullptr) {
+        return -1;
+    }
+    owner = TopLevelOf(owner);
+
+    WindowRecord& record = NewWindowRecord();
+    HWND dialog = record.handle;
+    record.procedure = DialogWindowProc;
+    record.dialogProcedure = procedure;
+    record.className = kDialogClass;
+    record.instance = instance;
+    record.title = dialogTemplate->caption != nullptr ? dialogTemplate->caption : "";
+    record.style = dialogTemplate->style & ~WS_VISIBLE;
+    record.owner = owner;
+    record.initialising = true;
+    RaiseZOrder(record);
+    auto* host = new DialogHost(dialog);
+    record.host = host;
+    host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint);
+    host->setWindowTitle(FromAnsi(record.title));
+    HWND firstTabStop = BuildDialog(*dialogTemplate, dialog, host, owner);
+    PlaceAboveOwner(host, owner);
+
+    LRESULT focusFirst =
+        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
+    WindowRecord* live = FindWindowRecord(dialog);
+    if (live == nullptr) {
+        return -1; // the procedure destroyed its dialog while it opened
+    }
+    live->initialising = false;
+    if (focusFirst != 0 && firstTabStop != nullptr) {
+        live->pendingFocus = firstTabStop;
+    }
+    bool ownerDisabled = false;
+    if (!live->modalEnded) {
+        ownerDisabled = DisableOwner(owner);
+        if ((live = FindWindowRecord(dialog)) != nullptr) {
+            live->visible = true;
+            RaiseZOrder(*live);
+            host->show();
+            host->raise();
+            host->activateWindow();
+            ApplyPendingFocus(dialog);
+            RunModalLoop(dialog, MSGF_DIALOGBOX);
+        }
+    }
+    live = FindWindowRecord(dialog);
+    int result = live != nullptr && live->modalEnded ? live->modalResult : 0;
+    // The owner is enabled before the dialog goes, so that it can take the activation.
+    if (ownerDisabled) {
+        EnableWindow(owner, 1);
+    }
+    DestroyWindow(dialog);
+    ActivateWindowOf(owner);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, int result) {
+    WindowRecord* record = FindWindowRecord(dialog);
+    if (record == nullptr || record->className != kDialogClass) {
+        return 0;
+    }
+    record->modalEnded = true;
+    record->modalResult = result;
+    return 1;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    HWND found = nullptr;
+    ForEachWindowRecord([&](WindowRecord& record) {
+        if (found == nullptr && record.parent == dialog && record.id == int16_t(id) &&
+            !record.destroying) {
+            found = record.handle;
+        }
+    });
+    return found;
+}
+
+int GetDlgCtrlID(HWND control) {
+    WindowRecord* record = FindWindowRecord(control);
+    return record != nullptr ? record->id : 0;
+}
+
+void SetDlgItemText(HWND dialog, int id, const char* text) {
+    SetWindowText(GetDlgItem(dialog, id), text);
+}
+
+int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
+    return GetWindowText(GetDlgItem(dialog, id), buffer, size);
+}
+
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", isSigned ? int(int16_t(value)) : int(value));
+    SetDlgItemText(dialog, id, text);
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+}
+
+void CheckDlgButton(HWND dialog, int id, UINT check) {
+    SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return UINT(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+void CheckRadioButton(HWND dialog, int first, int last, int checked) {
+    for (int id = first; id <= last; ++id) {
+        CheckDlgButton(dialog, id, id == checked ? 1 : 0);
+    }
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+    EnsureApplication();
+    owner = TopLevelOf(owner);
+    WindowRecord& record = NewWindowRecord();
+    HWND handle = record.handle;
+    record.procedure = MessageBoxWindowProc;
+    record.className = kMessageBoxClass;
+    record.title = caption != nullptr ? caption : "Error";
+    record.style = style; // the box's own style, for the answer to a close request
+    record.owner = owner;
+    record.visible = true;
+    RaiseZOrder(record);
+
+    auto* box = new QMessageBox();
+    record.host = box;
+    TieWidget(box, handle);
+    box->setWindowTitle(FromAnsi(record.title));
+    box->setText(FromAnsi(text != nullptr ? text : ""));
+    box->setTextFormat(Qt::PlainText);
+    struct IconRow {
+        UINT style;
+        QMessageBox::Icon icon;
+    };
+    static constexpr IconRow kIcons[] = {
+        {MB_ICONHAND, QMessageBox::Critical},
+        {MB_ICONQUESTION, QMessageBox::Question},
+        {MB_ICONEXCLAMATION, QMessageBox::Warning},
+        {MB_ICONASTERISK, QMessageBox::Information},
+    };
+    for (const IconRow& row : kIcons) {
+        if ((style & 0xF0) == row.style) {
+            box->setIcon(row.icon);
+        }
+    }
+    const auto& buttons = ButtonsOf(style);
+    for (QMessageBox::StandardButton button : buttons) {
+        box->addButton(button);
+    }
+    size_t defaultIndex = (style & 0x0F00) >> 8;
+    box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
+    box->setEscapeButton(box->button(QMessageBox::StandardButton(
+        CloseAnswer(style) == IDCANCEL ? QMessageBox::Cancel : buttons.front())));
+    QObject::connect(box, &QMessageBox::finished, box, [handle, box, style] {
+        WindowRecord* r = FindWindowRecord(handle);
+        if (r == nullptr || r->modalEnded) {
+            return;
+        }
+        QAbstractButton* clicked = box->clickedButton();
+        r->modalEnded = true;
+        r->modalResult =
+            clicked != nullptr ? IdOfButton(box->standardButton(clicked)) : CloseAnswer(style);
+    });
+    PlaceAboveOwner(box, owner);
+    bool ownerDisabled = DisableOwner(owner);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    RunModalLoop(handle, MSGF_MESSAGEBOX);
+    WindowRecord* live = FindWindowRecord(handle);
+    int result = live != nullptr && live->modalEnded ? live->modalResult : CloseAnswer(style);
+    if (ownerDisabled) {
+        EnableWindow(owner, 1);
+    }
+    DestroyWindow(handle);
+    ActivateWindowOf(owner);
+    return result;
+}
+
+void MessageBeep(UINT) {
+    EnsureApplication();
+    QApplication::beep();
+}

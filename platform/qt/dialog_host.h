@@ -1,0 +1,44 @@
+// The widget of a dialog, and the building of one from its template: each control is
+// a child window with its own record and number, placed at its template position.
+#pragma once
+
+#include "platform/dialog_template.h"
+#include "platform/types.h"
+
+#include <QDialog>
+
+class DialogHost : public QDialog {
+    Q_OBJECT
+  public:
+    explicit DialogHost(HWND dialog);
+    HWND Handle() const { return dialog_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    HWND dialog_;
+};
+
+// Dialog units to the dialog font's pixels (Qt's logical pixels).
+struct DialogUnits {
+    int baseX; // average character width
+    int baseY; // character height
+    int X(int units) const;
+    int Y(int units) const;
+};
+
+DialogUnits UnitsOfFont(const QFont& font);
+QFont DialogFont(const DialogTemplate& dialogTemplate);
+
+// Creates the controls of the template inside the dialog's widget, sizes the dialog
+// and places it (relative to the owner's client area unless DS_ABSALIGN). Answers the
+// first control with a tab stop, or null.
+HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* host, HWND owner);
+
+// The procedures of dialog windows and of their controls.
+LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure of a control class.
+WNDPROC ControlProcedure(ControlClass kind);

@@ -1,0 +1,236 @@
+#include "platform/qt/host_window.h"
+
+#include "platform/core/emulated_display.h"
+#include "platform/core/window_record.h"
+#include "platform/gdi.h"
+#include "platform/messages.h"
+#include "platform/qt/ansi_text.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+bool SurfacePresenter::Stale(const EmulatedSurface& surface) const {
+    return !haveFrame_ || surface.Generation() != surfaceGeneration_ ||
+           EmulatedDisplay::ColourGeneration() != colourGeneration_ ||
+           frame_.width() != surface.Width() || frame_.height() != surface.Height();
+}
+
+const QImage& SurfacePresenter::Frame(const EmulatedSurface& surface, double deviceRatio) {
+    if (!Stale(surface)) {
+        return frame_;
+    }
+    if (frame_.width() != surface.Width() || frame_.height() != surface.Height()) {
+        frame_ = QImage(surface.Width(), surface.Height(), QImage::Format_RGB32);
+    }
+    frame_.setDevicePixelRatio(deviceRatio);
+    uint64_t colours = EmulatedDisplay::ColourGeneration();
+    if (!haveFrame_ || colours != colourGeneration_) {
+        BuildColourTable(EmulatedDisplay::Colours(), &table_);
+    }
+    // QImage rows are 32-bit aligned, so a frame of 32-bit pixels has no padding.
+    if (!frame_.isNull()) {
+        ConvertCodesToPixels(surface.Codes().data(), surface.Codes().size(), table_,
+                             reinterpret_cast<uint32_t*>(frame_.bits()));
+    }
+    haveFrame_ = true;
+    surfaceGeneration_ = surface.Generation();
+    colourGeneration_ = colours;
+    ++framesConverted_;
+    return frame_;
+}
+
+HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    TieWidget(this, window);
+    setMouseTracking(true); // every movement over the window, not only while dragging
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Frames are checked once per refresh of the display, and painted only on change.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    double rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    refresh_.setTimerType(Qt::PreciseTimer);
+    refresh_.setInterval(std::max(1, int(std::floor(1000.0 / rate))));
+    connect(&refresh_, &QTimer::timeout, this, &HostWindow::CheckForNewFrame);
+}
+
+void HostWindow::ShowHosted() {
+    if (coversScreen_) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            setGeometry(screen->geometry());
+        }
+        showFullScreen();
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+    WindowRecord* record = FindWindowRecord(window_);
+    if (record != nullptr && record->surface) {
+        refresh_.start();
+    }
+}
+
+void HostWindow::GrabInput() {
+    if (coversScreen_ && isVisible() && isEnabled()) {
+        grabKeyboard();
+        grabMouse();
+    }
+}
+
+void HostWindow::ReleaseInput() {
+    releaseKeyboard();
+    releaseMouse();
+}
+
+void HostWindow::CheckForNewFrame() {
+    WindowRecord* record = FindWindowRecord(window_);
+    if (record != nullptr && record->surface && presenter_.Stale(*record->surface)) {
+        update();
+    }
+}
+
+void HostWindow::EraseOnFirstExposure() {
+    WindowRecord* record = FindWindowRecord(window_);
+    if (record == nullptr || record->erased) {
+        return;
+    }
+    record->erased = true;
+    HDC dc = GetDC(window_);
+    SendMessage(window_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(window_, dc);
+    GrabInput();
+}
+
+void HostWindow::paintEvent(QPaintEvent*) {
+    EraseOnFirstExposure();
+    QPainter painter(this);
+    WindowRecord* record = FindWindowRecord(window_);
+    if (record != nullptr && record->surface) {
+        painter.drawImage(QPointF(0, 0), presenter_.Frame(*record->surface, devicePixelRatioF()));
+    } else {
+        painter.fillRect(rect(), Qt::black);
+    }
+}
+
+bool HostWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        SendActivation(window_, true);
+        break;
+    case QEvent::WindowDeactivate:
+        SendActivation(window_, false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void HostWindow::Key(QKeyEvent* event, bool release) {
+    std::string characters;
+    if (!release) {
+        // The key's text in the ANSI set, for TranslateMessage; characters that the set
+        // cannot hold give no character message.
+        for (QChar c : event->text()) {
+            if (AnsiCanHold(c)) {
+                characters += ToAnsi(QString(c));
+            }
+        }
+    }
+    PostInput(window_, KeyMessageOf(event, release), VirtualKeyOf(event), KeyLParam(event, release),
+              characters);
+    event->accept();
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* event) {
+    Key(event, false);
+}
+void HostWindow::keyReleaseEvent(QKeyEvent* event) {
+    Key(event, true);
+}
+
+LPARAM HostWindow::ClientPoint(const QPointF& position) const {
+    double ratio = devicePixelRatioF();
+    auto x = static_cast<int16_t>(std::lround(position.x() * ratio));
+    auto y = static_cast<int16_t>(std::lround(position.y() * ratio));
+    return LPARAM(MAKELONG(WORD(x), WORD(y)));
+}
+
+WPARAM HostWindow::MouseKeys(const QMouseEvent* event) const {
+    WPARAM keys = 0;
+    Qt::MouseButtons buttons = event->buttons();
+    keys |= buttons.testFlag(Qt::LeftButton) ? MK_LBUTTON : 0;
+    keys |= buttons.testFlag(Qt::RightButton) ? MK_RBUTTON : 0;
+    keys |= buttons.testFlag(Qt::MiddleButton) ? MK_MBUTTON : 0;
+    keys |= event->modifiers().testFlag(Qt::ShiftModifier) ? MK_SHIFT : 0;
+    keys |= event->modifiers().testFlag(Qt::ControlModifier) ? MK_CONTROL : 0;
+    return keys;
+}
+
+void HostWindow::SendSetCursor(UINT mouseMessage) {
+    SendMessage(window_, WM_SETCURSOR, reinterpret_cast<WPARAM>(window_),
+                LPARAM(MAKELONG(HTCLIENT, WORD(mouseMessage))));
+    ApplyCursor(this);
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* event) {
+    SendSetCursor(WM_MOUSEMOVE);
+    PostInput(window_, WM_MOUSEMOVE, MouseKeys(event), ClientPoint(event->position()));
+    event->accept();
+}
+
+void HostWindow::Button(QMouseEvent* event, bool release, bool doubleClick) {
+    struct ButtonRow {
+        Qt::MouseButton button;
+        UINT down, up, dblclk;
+    };
+    static constexpr ButtonRow kButtons[] = {
+        {Qt::LeftButton, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+        {Qt::RightButton, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
+        {Qt::MiddleButton, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
+    };
+    WindowRecord* record = FindWindowRecord(window_);
+    bool classTakesDoubleClicks = record != nullptr && (record->classStyle & CS_DBLCLKS) != 0;
+    for (const ButtonRow& row : kButtons) {
+        if (row.button != event->button()) {
+            continue;
+        }
+        UINT message = release                                 ? row.up
+                       : doubleClick && classTakesDoubleClicks ? row.dblclk
+                                                               : row.down;
+        if (!release) {
+            SendSetCursor(message);
+        }
+        PostInput(window_, message, MouseKeys(event), ClientPoint(event->position()));
+    }
+    event->accept();
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* event) {
+    Button(event, false, false);
+}
+void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
+    Button(event, true, false);
+}
+void HostWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    Button(event, false, true);
+}
+
+void HostWindow::enterEvent(QEnterEvent*) {
+    SendSetCursor(WM_MOUSEMOVE);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close is the system command; the window goes only if its
+    // procedure lets the default processing destroy it.
+    event->ignore();
+    SendMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}

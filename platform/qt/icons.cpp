@@ -1,0 +1,70 @@
+// Icons: the desktop's own, drawn by the style, and the program's icon resource.
+
+#include "platform/qt/qt_platform.h"
+#include "platform/window.h"
+
+#include "resources/icon.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QStyle>
+
+namespace {
+
+constexpr uintptr_t kResourceIcon = 0x10000;
+
+struct SystemIconRow {
+    int id;
+    QStyle::StandardPixmap pixmap;
+};
+
+constexpr SystemIconRow kSystemIcons[] = {
+    {IDI_APPLICATION, QStyle::SP_DesktopIcon},
+    {IDI_HAND, QStyle::SP_MessageBoxCritical},
+    {IDI_QUESTION, QStyle::SP_MessageBoxQuestion},
+    {IDI_EXCLAMATION, QStyle::SP_MessageBoxWarning},
+    {IDI_ASTERISK, QStyle::SP_MessageBoxInformation},
+};
+
+QImage ResourceImage(const IconResource& icon) {
+    QImage image(icon.width, icon.height, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height; ++y) {
+        for (int x = 0; x < icon.width; ++x) {
+            char digit = icon.rows[y][x];
+            int index = digit >= '0' && digit <= '9'   ? digit - '0'
+                        : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
+                                                       : -1;
+            image.setPixel(x, y, index < 0 ? 0u : kIconPalette16[index]);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE instance, int icon) {
+    if (instance == nullptr) {
+        for (const SystemIconRow& row : kSystemIcons) {
+            if (row.id == icon) {
+                return reinterpret_cast<HICON>(uintptr_t(icon));
+            }
+        }
+        return nullptr;
+    }
+    return icon == 100 ? reinterpret_cast<HICON>(kResourceIcon | 100) : nullptr;
+}
+
+QPixmap IconPixmap(HICON icon) {
+    EnsureApplication();
+    auto value = reinterpret_cast<uintptr_t>(icon);
+    if (value == (kResourceIcon | 100)) {
+        return QPixmap::fromImage(ResourceImage(kIcon100));
+    }
+    for (const SystemIconRow& row : kSystemIcons) {
+        if (uintptr_t(row.id) == value) {
+            return QApplication::style()->standardIcon(row.pixmap).pixmap(32, 32);
+        }
+    }
+    return {};
+}

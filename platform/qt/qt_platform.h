@@ -1,0 +1,84 @@
+// What the Qt side of the platform layer shares between its files. Internal: nothing
+// here crosses the platform interface.
+#pragma once
+
+#include "platform/message_loop.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <string>
+
+class QKeyEvent;
+class QPixmap;
+class QWidget;
+struct WindowRecord;
+
+// The class names of dialog and message-box records.
+inline constexpr const char* kDialogClass = "#32770";
+inline constexpr const char* kMessageBoxClass = "#32770box";
+
+// Starts the application with no arguments if the entry routine has not.
+void EnsureApplication();
+
+// The interface speaks device pixels; Qt places widgets in its own logical pixels.
+double DeviceRatio();
+int ToDevice(double logical);
+double FromDevice(int device);
+
+// The widget of a window, and the window of a widget (or of its nearest ancestor that
+// hosts one); null when there is none.
+QWidget* WidgetOf(HWND window);
+HWND HandleOf(const QWidget* widget);
+void TieWidget(QWidget* widget, HWND window);
+// Hides a widget whose window is gone and deletes it once no Qt event is being handled.
+void RetireWidget(QWidget* widget);
+
+// The queue. Input arrives with the characters of its key, for TranslateMessage.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+               const std::string& characters = {});
+// Takes the next message without waiting; false when there is none.
+bool TakeMessage(MSG* message);
+// Handles windowing-system events, waiting for one when none is pending.
+void WaitForEvents();
+// Handles pending windowing-system events without waiting.
+void HandlePendingEvents();
+void QueueTimerTick(HWND window, UINT id);
+void DropTimerTicks(HWND window, UINT id);
+void StopTimersOf(HWND window);
+
+// Runs the loop of a modal dialog or message box until its record says it has ended
+// or the window is gone. Every message taken is first offered to the message-filter
+// hook with `filterCode`. A quit message ends the loop and stays queued.
+void RunModalLoop(HWND modal, int filterCode);
+// The modal window on top, or null.
+HWND TopModal();
+// Offers a message to the message-filter hook; true when the hook took it.
+bool CallMessageFilter(int code, MSG* message);
+// Offers a key event of a dialog's or message box's widget to the hook.
+bool FilterDialogKey(QWidget* receiver, QKeyEvent* event);
+void InstallDialogKeyFilter();
+
+// Keys: the virtual key of a Qt key event, and the long parameter of its message.
+WPARAM VirtualKeyOf(const QKeyEvent* event);
+LPARAM KeyLParam(const QKeyEvent* event, bool release);
+bool IsSystemKey(const QKeyEvent* event);
+UINT KeyMessageOf(const QKeyEvent* event, bool release);
+
+// The cursor that SetCursor last set, applied to a window's widget.
+void ApplyCursor(QWidget* widget);
+
+// The picture of an icon handle (LoadIcon), or a null pixmap.
+QPixmap IconPixmap(HICON icon);
+
+// Sends the activation messages of a window gaining (true) or losing its activation,
+// and asks for it back when a deactivation is refused (WM_NCACTIVATE answered 0).
+void SendActivation(HWND window, bool active);
+// Raises the owner of a modal window that ended, so that it is active again.
+void ActivateWindowOf(HWND window);
+// The top-level window of a window or control.
+HWND TopLevelOf(HWND window);
+// Brings a new window to the top of the order that FindWindow searches.
+void RaiseZOrder(WindowRecord& record);

@@ -1,0 +1,683 @@
+// Window classes, window records with their widgets, default processing, showing,
+// enabling, activation and focus, titles and rectangles, metrics, registered messages.
+
+#include "platform/window.h"
+
+#include "platform/core/emulated_display.h"
+#include "platform/core/window_record.h"
+#include "platform/cursor.h"
+#include "platform/gdi.h"
+#include "platform/messages.h"
+#include "platform/qt/ansi_text.h"
+#include "platform/qt/host_window.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kHandleProperty = "plimora.hwnd";
+
+struct WindowClass {
+    std::string name;
+    WNDCLASS attributes;
+};
+
+std::vector<WindowClass>& Classes() {
+    static std::vector<WindowClass> classes;
+    return classes;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const char* b) {
+    if (b == nullptr || a.size() != std::strlen(b)) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+WindowClass* FindClass(const char* name) {
+    for (WindowClass& c : Classes()) {
+        if (SameNameIgnoringCase(c.name, name)) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+uint64_t nextZOrder = 0;
+HWND trackedActive = nullptr;
+
+QRect PrimaryScreenGeometry() {
+    EnsureApplication();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
+}
+
+RECT ToRect(const QRect& logical) {
+    RECT r;
+    r.left = int16_t(ToDevice(logical.left()));
+    r.top = int16_t(ToDevice(logical.top()));
+    r.right = int16_t(ToDevice(logical.left() + logical.width()));
+    r.bottom = int16_t(ToDevice(logical.top() + logical.height()));
+    return r;
+}
+
+} // namespace
+
+// ---- widgets and handles ----
+
+double DeviceRatio() {
+    EnsureApplication();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+int ToDevice(double logical) {
+    return int(std::lround(logical * DeviceRatio()));
+}
+double FromDevice(int device) {
+    return device / DeviceRatio();
+}
+
+QWidget* WidgetOf(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record != nullptr ? static_cast<QWidget*>(record->host) : nullptr;
+}
+
+void TieWidget(QWidget* widget, HWND window) {
+    widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(window)));
+}
+
+HWND HandleOf(const QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        QVariant v = widget->property(kHandleProperty);
+        if (v.isValid()) {
+            HWND window = reinterpret_cast<HWND>(v.value<quintptr>());
+            return FindWindowRecord(window) != nullptr ? window : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+HWND TopLevelOf(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    while (record != nullptr && record->parent != nullptr) {
+        window = record->parent;
+        record = FindWindowRecord(window);
+    }
+    return record != nullptr ? window : nullptr;
+}
+
+void RaiseZOrder(WindowRecord& record) {
+    record.zOrder = ++nextZOrder;
+}
+
+// ---- classes ----
+
+ATOM RegisterClass(const WNDCLASS* windowClass) {
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+        windowClass->lpszClassName[0] == '\0' || windowClass->lpfnWndProc == nullptr ||
+        FindClass(windowClass->lpszClassName) != nullptr) {
+        return 0;
+    }
+    Classes().push_back({windowClass->lpszClassName, *windowClass});
+    Classes().back().attributes.lpszClassName = nullptr; // the name is kept in `name`
+    return ATOM(0xC000 + Classes().size());
+}
+
+BOOL UnregisterClass(const char* className, HINSTANCE) {
+    auto& classes = Classes();
+    auto it = std::find_if(classes.begin(), classes.end(), [&](const WindowClass& c) {
+        return SameNameIgnoringCase(c.name, className);
+    });
+    if (it == classes.end()) {
+        return 0;
+    }
+    classes.erase(it);
+    return 1;
+}
+
+// ---- creation and destruction ----
+
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parent, HMENU menu,
+                    HINSTANCE instance, void* param) {
+    EnsureApplication();
+    WindowClass* windowClass = FindClass(className);
+    bool child = (style & WS_CHILD) != 0;
+    if (windowClass == nullptr || (child && FindWindowRecord(parent) == nullptr)) {
+        return nullptr;
+    }
+    if (x == CW_USEDEFAULT) {
+        x = y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = ToDevice(640);
+        height = ToDevice(480);
+    }
+    width = std::clamp(width, 0, 32767);
+    height = std::clamp(height, 0, 32767);
+
+    WindowRecord& record = NewWindowRecord();
+    HWND window = record.handle;
+    record.procedure = windowClass->attributes.lpfnWndProc;
+    record.className = windowClass->name;
+    record.classStyle = windowClass->attributes.style;
+    record.background = windowClass->attributes.hbrBackground;
+    record.instance = instance;
+    record.title = windowName != nullptr ? windowName : "";
+    record.style = style & ~WS_VISIBLE;
+    record.exStyle = exStyle;
+    record.enabled = (style & WS_DISABLED) == 0;
+    record.clientWidth = int16_t(width);
+    record.clientHeight = int16_t(height);
+    if (child) {
+        record.parent = parent;
+    } else {
+        record.owner = parent != nullptr ? TopLevelOf(parent) : nullptr;
+        RaiseZOrder(record);
+    }
+    // A top-level window is painted by the emulated display, in device pixels.
+    if (!child) {
+        record.surface = std::make_unique<EmulatedSurface>(width, height);
+    }
+
+    auto* host = new HostWindow(window, child ? WidgetOf(parent) : nullptr);
+    record.host = host;
+    Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
+    if (!child && (style & WS_POPUP) != 0) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    if ((exStyle & WS_EX_TOPMOST) != 0) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    host->setWindowFlags(flags);
+    host->setWindowTitle(FromAnsi(record.title));
+    QRect screen = PrimaryScreenGeometry();
+    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= ToDevice(screen.left()) &&
+                          y <= ToDevice(screen.top()) && width >= ToDevice(screen.width()) &&
+                          height >= ToDevice(screen.height()));
+    host->setGeometry(int(FromDevice(x)), int(FromDevice(y)), int(std::ceil(FromDevice(width))),
+                      int(std::ceil(FromDevice(height))));
+    host->setEnabled(record.enabled);
+    // A class without a cursor shows none over its windows until the procedure sets one.
+    if (windowClass->attributes.hCursor == nullptr) {
+        host->setCursor(Qt::BlankCursor);
+    }
+
+    CREATESTRUCT create{param,      instance,   menu,  parent,     int16_t(height), int16_t(width),
+                        int16_t(y), int16_t(x), style, windowName, className,       exStyle};
+    if (SendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    if (FindWindowRecord(window) == nullptr) {
+        return nullptr; // the procedure destroyed its window while it was being created
+    }
+    if ((style & WS_VISIBLE) != 0) {
+        ShowWindow(window, SW_SHOW);
+    }
+    return window;
+}
+
+BOOL DestroyWindow(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || record->destroying) {
+        return 0;
+    }
+    record->destroying = true;
+    if (auto* host = qobject_cast<HostWindow*>(static_cast<QWidget*>(record->host))) {
+        host->ReleaseInput();
+    }
+    SendMessage(window, WM_DESTROY, 0, 0);
+    ForEachWindowRecord([window](WindowRecord& other) {
+        if (other.parent == window) {
+            DestroyWindow(other.handle);
+        }
+    });
+    StopTimersOf(window);
+    record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 1;
+    }
+    WindowRecord* parent = FindWindowRecord(record->parent);
+    // A child's widget goes with its parent's, unless only the child is destroyed.
+    if (parent == nullptr || !parent->destroying) {
+        RetireWidget(static_cast<QWidget*>(record->host));
+    }
+    if (trackedActive == window) {
+        trackedActive = nullptr;
+    }
+    DestroyWindowRecord(window);
+    return 1;
+}
+
+BOOL IsWindow(HWND window) {
+    return FindWindowRecord(window) != nullptr ? 1 : 0;
+}
+
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
+}
+
+// ---- default processing ----
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            SendMessage(window, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case WM_NCACTIVATE:
+        return 1;
+    case WM_ERASEBKGND:
+        if (record->background != nullptr && wParam != 0) {
+            RECT client{0, 0, record->clientWidth, record->clientHeight};
+            FillRect(reinterpret_cast<HDC>(wParam), &client, record->background);
+            return 1;
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (WindowClass* c = FindClass(record->className.c_str());
+            c != nullptr && c->attributes.hCursor != nullptr &&
+            LOWORD(uint32_t(lParam)) == HTCLIENT) {
+            SetCursor(c->attributes.hCursor);
+            return 1;
+        }
+        return 0;
+    case WM_SETTEXT: {
+        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+        if (QWidget* widget = WidgetOf(window); widget != nullptr && widget->isWindow()) {
+            widget->setWindowTitle(FromAnsi(record->title));
+        }
+        return 1;
+    }
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        int size = int(wParam);
+        if (buffer == nullptr || size <= 0) {
+            return 0;
+        }
+        size_t n = std::min(record->title.size(), size_t(size - 1));
+        std::memcpy(buffer, record->title.data(), n);
+        buffer[n] = '\0';
+        return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(record->title.size());
+    default:
+        return 0;
+    }
+}
+
+// ---- showing and enabling ----
+
+BOOL ShowWindow(HWND window, int command) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    BOOL wasVisible = record->visible ? 1 : 0;
+    bool show = command != SW_HIDE;
+    if (record->initialising) {
+        record->showAfterInit = show; // a dialog shows once its WM_INITDIALOG is done
+        return wasVisible;
+    }
+    record->visible = show;
+    QWidget* widget = WidgetOf(window);
+    if (widget == nullptr) {
+        return wasVisible;
+    }
+    if (!show) {
+        widget->hide();
+    } else if (auto* host = qobject_cast<HostWindow*>(widget)) {
+        RaiseZOrder(*record);
+        host->ShowHosted();
+    } else {
+        RaiseZOrder(*record);
+        widget->show();
+        if (widget->isWindow()) {
+            widget->raise();
+            widget->activateWindow();
+        }
+    }
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record != nullptr && record->visible ? 1 : 0;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    BOOL wasDisabled = record->enabled ? 0 : 1;
+    bool on = enable != 0;
+    if (record->enabled == on) {
+        return wasDisabled;
+    }
+    record->enabled = on;
+    if (QWidget* widget = WidgetOf(window)) {
+        auto* host = qobject_cast<HostWindow*>(widget);
+        if (host != nullptr && !on) {
+            host->ReleaseInput(); // so that the dialog that disabled it gets the keys
+        }
+        widget->setEnabled(on);
+        if (host != nullptr && on) {
+            host->GrabInput();
+        }
+    }
+    SendMessage(window, WM_ENABLE, on ? 1 : 0, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record != nullptr && record->enabled ? 1 : 0;
+}
+
+// ---- activation and focus ----
+
+void SendActivation(HWND window, bool active) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || record->destroying) {
+        return;
+    }
+    if (active) {
+        trackedActive = window;
+        RaiseZOrder(*record);
+        SendMessage(window, WM_NCACTIVATE, 1, 0);
+        SendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+        return;
+    }
+    if (trackedActive == window) {
+        trackedActive = nullptr;
+    }
+    LRESULT letGo = SendMessage(window, WM_NCACTIVATE, 0, 0);
+    SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    if (letGo != 0) {
+        return;
+    }
+    // The procedure refused to look inactive: take the activation back, unless a modal
+    // window of the program now stands above this one.
+    QWidget* widget = WidgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    QTimer::singleShot(0, widget, [window] {
+        WindowRecord* r = FindWindowRecord(window);
+        QWidget* w = WidgetOf(window);
+        HWND top = TopModal();
+        if (r == nullptr || w == nullptr || !r->enabled || !w->isVisible() ||
+            (top != nullptr && top != window) || QApplication::activeWindow() == w) {
+            return;
+        }
+        w->raise();
+        w->activateWindow();
+    });
+}
+
+void ActivateWindowOf(HWND window) {
+    QWidget* widget = WidgetOf(TopLevelOf(window));
+    if (widget != nullptr && widget->isVisible()) {
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+HWND GetActiveWindow() {
+    EnsureApplication();
+    if (HWND active = HandleOf(QApplication::activeWindow())) {
+        return TopLevelOf(active);
+    }
+    return FindWindowRecord(trackedActive) != nullptr ? trackedActive : nullptr;
+}
+
+HWND SetActiveWindow(HWND window) {
+    HWND previous = GetActiveWindow();
+    ActivateWindowOf(window);
+    return previous;
+}
+
+HWND GetFocus() {
+    EnsureApplication();
+    if (HWND focus = HandleOf(QApplication::focusWidget())) {
+        return focus;
+    }
+    // Before the windowing system has activated a dialog, its focus is where it was put.
+    if (HWND top = TopModal()) {
+        WindowRecord* record = FindWindowRecord(top);
+        if (record != nullptr && record->pendingFocus != nullptr) {
+            return record->pendingFocus;
+        }
+        QWidget* widget = WidgetOf(top);
+        if (widget != nullptr && widget->focusWidget() != nullptr) {
+            return HandleOf(widget->focusWidget());
+        }
+    }
+    return nullptr;
+}
+
+HWND SetFocus(HWND window) {
+    HWND previous = GetFocus();
+    WindowRecord* record = FindWindowRecord(window);
+    QWidget* widget = WidgetOf(window);
+    if (record == nullptr || widget == nullptr) {
+        return previous;
+    }
+    HWND top = TopLevelOf(window);
+    WindowRecord* topRecord = FindWindowRecord(top);
+    if (topRecord != nullptr && (topRecord->initialising || !topRecord->visible)) {
+        topRecord->pendingFocus = window; // applied when the dialog is shown
+        return previous;
+    }
+    if (widget->isWindow()) {
+        widget->activateWindow();
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+// ---- titles, rectangles, words ----
+
+HWND FindWindow(const char* className, const char* title) {
+    HWND found = nullptr;
+    uint64_t best = 0;
+    ForEachWindowRecord([&](WindowRecord& record) {
+        if (record.parent != nullptr || record.destroying) {
+            return;
+        }
+        if (className != nullptr && !SameNameIgnoringCase(record.className, className)) {
+            return;
+        }
+        if (title != nullptr && record.title != title) {
+            return;
+        }
+        if (found == nullptr || record.zOrder >= best) {
+            found = record.handle;
+            best = record.zOrder;
+        }
+    });
+    return found;
+}
+
+void SetWindowText(HWND window, const char* text) {
+    SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
+}
+
+int GetWindowText(HWND window, char* buffer, int size) {
+    if (buffer != nullptr && size > 0) {
+        buffer[0] = '\0';
+    }
+    return int(SendMessage(window, WM_GETTEXT, WPARAM(std::max(size, 0)),
+                           reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND window) {
+    return int(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+void GetWindowRect(HWND window, RECT* rect) {
+    if (rect == nullptr) {
+        return;
+    }
+    *rect = RECT{0, 0, 0, 0};
+    QWidget* widget = WidgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    if (widget->isWindow()) {
+        *rect = ToRect(widget->frameGeometry());
+    } else {
+        *rect = ToRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    }
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+    QWidget* widget = WidgetOf(window);
+    if (widget == nullptr) {
+        return 0;
+    }
+    QPoint position(int(FromDevice(x)), int(FromDevice(y)));
+    QSize size(int(FromDevice(width)), int(FromDevice(height)));
+    if (widget->isWindow()) {
+        // The rectangle is the outer one: the client keeps what the frame leaves.
+        QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
+        widget->move(position);
+        widget->resize((size - frameExtra).expandedTo(QSize(0, 0)));
+    } else {
+        widget->setGeometry(QRect(position, size));
+    }
+    return 1;
+}
+
+DWORD GetWindowLong(HWND window, int index) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    DWORD visible = record->visible ? WS_VISIBLE : 0;
+    DWORD disabled = record->enabled ? 0 : WS_DISABLED;
+    return index == GWL_STYLE     ? (record->style | visible | disabled)
+           : index == GWL_EXSTYLE ? record->exStyle
+                                  : 0;
+}
+
+WPARAM GetWindowWord(HWND window, int index) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    switch (index) {
+    case GWW_HINSTANCE:
+        return reinterpret_cast<WPARAM>(record->instance);
+    case GWW_HWNDPARENT:
+        return reinterpret_cast<WPARAM>(record->parent != nullptr ? record->parent : record->owner);
+    case GWW_ID:
+        return WORD(record->id);
+    default:
+        return 0;
+    }
+}
+
+HWND GetWindow(HWND window, UINT relation) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || relation != GW_OWNER) {
+        return nullptr;
+    }
+    return record->owner;
+}
+
+HWND GetParent(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    return record->parent != nullptr ? record->parent : record->owner;
+}
+
+// ---- metrics and registered messages ----
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+        return ToDevice(PrimaryScreenGeometry().width());
+    case SM_CYSCREEN:
+        return ToDevice(PrimaryScreenGeometry().height());
+    default:
+        return 0; // SM_PENWINDOWS among them: there is no pen extension
+    }
+}
+
+UINT RegisterWindowMessage(const char* name) {
+    static std::vector<std::string> names;
+    if (name == nullptr || name[0] == '\0') {
+        return 0;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (SameNameIgnoringCase(names[i], name)) {
+            return UINT(0xC000 + i);
+        }
+    }
+    if (names.size() >= 0x4000) {
+        return 0; // the range of registered numbers is used up
+    }
+    names.emplace_back(name);
+    return UINT(0xC000 + names.size() - 1);
+}
+
+// ---- the system menu ----
+
+HMENU GetSystemMenu(HWND window, BOOL) {
+    return FindWindowRecord(window) != nullptr ? reinterpret_cast<HMENU>(window) : nullptr;
+}
+
+int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    HWND window = reinterpret_cast<HWND>(menu);
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || (flags & 0x0400) != 0 || item != SC_CLOSE) {
+        return -1; // only the Close command, by command, is kept
+    }
+    int previous = record->closeGrayed ? int(MF_GRAYED) : int(MF_ENABLED);
+    record->closeGrayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    if (QWidget* widget = WidgetOf(window)) {
+        bool visible = widget->isVisible();
+        widget->setWindowFlag(Qt::WindowCloseButtonHint, !record->closeGrayed);
+        if (visible) {
+            widget->show(); // changing the flags hides a shown window
+        }
+    }
+    return previous;
+}

@@ -1,0 +1,439 @@
+// Modal dialogs from templates 2001 and 2002, their controls, the default button, the
+// owner's disabling, message boxes and the message-filter hook.
+
+#include "tests/platform_qt/platform_fixture.h"
+
+#include "platform/clock_testing.h"
+#include "platform/core/window_record.h"
+#include "platform/dialog.h"
+#include "platform/dialog_template.h"
+#include "platform/hook.h"
+#include "platform/message_loop.h"
+#include "platform/qt/dialog_host.h"
+#include "platform/timer.h"
+#include "resources/dialog_ids.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What the dialog procedure under test saw and does.
+struct DialogScript {
+    std::vector<Received> messages;
+    HWND dialog = nullptr;
+    std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> handle;
+};
+DialogScript script;
+
+BOOL ScriptedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    script.messages.push_back({dialog, message, wParam, lParam, 0});
+    if (message == WM_INITDIALOG) {
+        script.dialog = dialog;
+    }
+    return script.handle ? script.handle(dialog, message, wParam, lParam) : 0;
+}
+
+std::vector<Received> DialogGot(UINT message) {
+    std::vector<Received> result;
+    for (const Received& r : script.messages) {
+        if (r.message == message) {
+            result.push_back(r);
+        }
+    }
+    return result;
+}
+
+QWidget* ItemWidget(HWND dialog, int id) {
+    return WidgetOfWindow(GetDlgItem(dialog, id));
+}
+
+// Runs `act` once the dialog is up (inside its modal loop).
+void WhenShown(std::function<void()> act) {
+    QTimer::singleShot(0, [act = std::move(act)] { act(); });
+}
+
+class DialogsTest : public PlatformTest {
+  protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        script = DialogScript{};
+    }
+};
+
+TEST_F(DialogsTest, ModalDialogDisablesItsOwnerAndAnswersEndDialogsResult) {
+    HWND owner = MakeFullScreenWindow();
+    bool ownerEnabledInside = true;
+    HWND field = nullptr;
+    WhenShown([&] {
+        ownerEnabledInside = IsWindowEnabled(owner) != 0;
+        field = GetDlgItem(script.dialog, IDC_PASSWORD);
+        EndDialog(script.dialog, 5);
+        PostMessage(script.dialog, WM_USER, 0, 0); // not handled: the dialog has ended
+    });
+    TheRecorder().Clear();
+    int result = DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc);
+    EXPECT_EQ(result, 5);
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    auto enables = TheRecorder().Only(WM_ENABLE);
+    ASSERT_EQ(enables.size(), 2u);
+    EXPECT_EQ(enables[0].wParam, 0u);
+    EXPECT_EQ(enables[1].wParam, 1u);
+    ASSERT_FALSE(script.messages.empty());
+    EXPECT_EQ(script.messages.front().message, WM_INITDIALOG);
+    // The word parameter names the first control with a tab stop: the password field.
+    EXPECT_EQ(script.messages.front().wParam, reinterpret_cast<WPARAM>(field));
+    EXPECT_FALSE(IsWindow(script.dialog));
+    EXPECT_EQ(DialogBox(nullptr, 9999, owner, ScriptedDialogProc), -1);
+}
+
+TEST_F(DialogsTest, TemplateControlsStandAtTheirDialogUnitPositions) {
+    WhenShown([] {
+        const DialogTemplate* t = FindDialogTemplate(IDD_GETPASSWORD);
+        DialogUnits units = UnitsOfFont(DialogFont(*t));
+        QWidget* field = ItemWidget(script.dialog, IDC_PASSWORD);
+        EXPECT_EQ(field->geometry(), QRect(units.X(71), units.Y(45), units.X(80), units.Y(14)));
+        EXPECT_EQ(WidgetOfWindow(script.dialog)->size(), QSize(units.X(170), units.Y(96)));
+        auto* label = qobject_cast<QLabel*>(ItemWidget(script.dialog, IDC_PASSWORDLABEL));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "Password:");
+        EXPECT_TRUE(qobject_cast<QPushButton*>(ItemWidget(script.dialog, IDOK))->isDefault());
+        EXPECT_EQ(GetDlgCtrlID(GetDlgItem(script.dialog, IDCANCEL)), IDCANCEL);
+        char caption[32];
+        GetWindowText(script.dialog, caption, sizeof caption);
+        EXPECT_STREQ(caption, "<name of screensaver>");
+        EndDialog(script.dialog, 0);
+    });
+    DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+}
+
+TEST_F(DialogsTest, PasswordFieldIsMaskedAndTakesAtMostItsLimit) {
+    script.handle = [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            SendDlgItemMessage(dialog, IDC_PASSWORD, EM_LIMITTEXT, 20, 0);
+            return 1;
+        }
+        return 0;
+    };
+    std::string text;
+    WhenShown([&] {
+        auto* field = qobject_cast<QLineEdit*>(ItemWidget(script.dialog, IDC_PASSWORD));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(GetFocus(), GetDlgItem(script.dialog, IDC_PASSWORD)); // INITDIALOG said 1
+        QTest::keyClicks(field, "abcdefghijklmnopqrstuvwxy");           // 25 characters
+        QKeyEvent omega(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3A9)));
+        QApplication::sendEvent(field, &omega); // not in the ANSI set: refused
+        char buffer[21];
+        EXPECT_EQ(GetDlgItemText(script.dialog, IDC_PASSWORD, buffer, sizeof buffer), 20);
+        text = buffer;
+        SetDlgItemText(script.dialog, IDC_PASSWORD, "caf\xE9");
+        EXPECT_EQ(field->text(), QString("caf") + QChar(0xE9));
+        EndDialog(script.dialog, 1);
+    });
+    DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+    EXPECT_EQ(text, "abcdefghijklmnopqrst");
+    // Every typed character and the set text reported a change of field 107.
+    auto commands = DialogGot(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 21u);
+    EXPECT_EQ(commands[0].wParam, WPARAM(IDC_PASSWORD));
+    EXPECT_EQ(HIWORD(uint32_t(commands[0].lParam)), EN_CHANGE);
+}
+
+TEST_F(DialogsTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
+    struct KeyCase {
+        const char* name;
+        Qt::Key key;
+        int newDefault; // DM_SETDEFID before the key, 0 for none
+        WPARAM command;
+    };
+    const KeyCase cases[] = {
+        {"enter", Qt::Key_Return, 0, IDOK},
+        {"keypad enter", Qt::Key_Enter, 0, IDOK},
+        {"enter after DM_SETDEFID", Qt::Key_Return, IDCANCEL, IDCANCEL},
+        {"escape", Qt::Key_Escape, 0, IDCANCEL},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = DialogScript{};
+        script.handle = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+            if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+                EndDialog(dialog, int(wParam));
+                return 1;
+            }
+            return message == WM_INITDIALOG;
+        };
+        WhenShown([&] {
+            if (c.newDefault != 0) {
+                SendMessage(script.dialog, DM_SETDEFID, WPARAM(c.newDefault), 0);
+            }
+            QTest::keyClick(ItemWidget(script.dialog, IDC_PASSWORD), c.key);
+        });
+        EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc), int(c.command));
+    }
+}
+
+TEST_F(DialogsTest, ButtonsCloseRequestsAndSystemCommandsReachTheProcedure) {
+    struct CloseCase {
+        const char* name;
+        std::function<void()> act;
+        UINT expectMessage;
+        WPARAM expectWParam;
+    };
+    const CloseCase cases[] = {
+        {"click OK", [] { QTest::mouseClick(ItemWidget(script.dialog, IDOK), Qt::LeftButton); },
+         WM_COMMAND, IDOK},
+        {"WM_CLOSE is Cancel", [] { SendMessage(script.dialog, WM_CLOSE, 0, 0); }, WM_COMMAND,
+         IDCANCEL},
+        {"window-manager close", [] { WidgetOfWindow(script.dialog)->close(); }, WM_SYSCOMMAND,
+         SC_CLOSE},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = DialogScript{};
+        script.handle = [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+            if (message == WM_COMMAND) {
+                EndDialog(dialog, 1);
+            }
+            return 0; // SC_CLOSE gets default processing: Cancel
+        };
+        WhenShown(c.act);
+        DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+        auto got = DialogGot(c.expectMessage);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].wParam, c.expectWParam);
+    }
+}
+
+TEST_F(DialogsTest, GreyedCloseKeepsTheWindowManagerFromClosingTheDialog) {
+    script.handle = [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            SetWindowText(dialog, "Tresk");
+            EXPECT_EQ(EnableMenuItem(GetSystemMenu(dialog, 0), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED),
+                      int(MF_ENABLED));
+        }
+        return 0;
+    };
+    WhenShown([] {
+        EXPECT_EQ(FindWindow(nullptr, "Tresk"), script.dialog);
+        WidgetOfWindow(script.dialog)->close();
+        EXPECT_TRUE(DialogGot(WM_SYSCOMMAND).empty());
+        EndDialog(script.dialog, 0);
+    });
+    DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+}
+
+TEST_F(DialogsTest, OwnersTimersRunWhileTheDialogIsUp) {
+    HWND owner = MakeFullScreenWindow();
+    SetTimer(owner, 787, 15000, nullptr);
+    WhenShown([] {
+        TheRecorder().Clear();
+        AdvanceVirtualClock(15000);
+        EXPECT_EQ(TheRecorder().Only(WM_TIMER).size(), 1u);
+        // As the saver's time-out does: close the window titled with the short name.
+        SetWindowText(script.dialog, "Tresk");
+        SendMessage(FindWindow(nullptr, "Tresk"), WM_CLOSE, 0, 0);
+    });
+    script.handle = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_COMMAND && wParam == IDCANCEL) {
+            EndDialog(dialog, 0);
+        }
+        return 0;
+    };
+    EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc), 0);
+}
+
+TEST_F(DialogsTest, NoticeOwnedByThePromptDisablesThePromptOnly) {
+    HWND owner = MakeFullScreenWindow();
+    static HWND prompt = nullptr;
+    static bool promptEnabledInNotice = true;
+    static bool ownerEnabledInNotice = true;
+    script.handle = [owner](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG && prompt == nullptr) {
+            prompt = dialog;
+            SendDlgItemMessage(dialog, IDC_DIALOGICON, STM_SETICON,
+                               reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_EXCLAMATION)), 0);
+        } else if (message == WM_COMMAND && wParam == IDOK && dialog == prompt) {
+            DialogBox(nullptr, IDD_INVALIDPASSWORD, dialog, ScriptedDialogProc);
+            EndDialog(dialog, 0);
+        } else if (message == WM_COMMAND && dialog != prompt) {
+            promptEnabledInNotice = IsWindowEnabled(prompt) != 0;
+            ownerEnabledInNotice = IsWindowEnabled(owner) != 0;
+            EndDialog(dialog, 1);
+        }
+        return 0;
+    };
+    WhenShown([] {
+        EXPECT_FALSE(qobject_cast<QLabel*>(ItemWidget(prompt, IDC_DIALOGICON))->pixmap().isNull());
+        QTimer::singleShot(0, [] {
+            QTest::keyClick(WidgetOfWindow(FindWindow(nullptr, "<name of screen saver>")),
+                            Qt::Key_Return);
+        });
+        QTest::keyClick(ItemWidget(prompt, IDC_PASSWORD), Qt::Key_Return);
+    });
+    EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc), 0);
+    EXPECT_FALSE(promptEnabledInNotice);
+    EXPECT_FALSE(ownerEnabledInNotice);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    prompt = nullptr;
+}
+
+// The hook's view of a key, and its verdict.
+struct HookLog {
+    std::vector<std::pair<int, MSG>> seen;
+    WPARAM take = 0; // the virtual key the hook takes out, 0 for none
+};
+HookLog hookLog;
+
+LRESULT TestHook(int code, WPARAM, LPARAM lParam) {
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    hookLog.seen.emplace_back(code, *m);
+    return code == MSGF_DIALOGBOX && m->message == WM_KEYDOWN && m->wParam == hookLog.take ? 1 : 0;
+}
+
+TEST_F(DialogsTest, HookSeesTheDialogsKeysAndCanTakeThemOut) {
+    hookLog = HookLog{};
+    hookLog.take = 'B';
+    EXPECT_EQ(SetWindowsHook(WH_MSGFILTER, TestHook), nullptr);
+    std::string typed;
+    HWND field = nullptr;
+    WhenShown([&] {
+        field = GetDlgItem(script.dialog, IDC_PASSWORD);
+        QTest::keyClicks(ItemWidget(script.dialog, IDC_PASSWORD), "abc");
+        char buffer[21];
+        GetDlgItemText(script.dialog, IDC_PASSWORD, buffer, sizeof buffer);
+        typed = buffer;
+        EndDialog(script.dialog, 0);
+    });
+    DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+    EXPECT_TRUE(UnhookWindowsHook(WH_MSGFILTER, TestHook));
+    EXPECT_EQ(typed, "ac");
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const auto& [code, m] : hookLog.seen) {
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+            EXPECT_EQ(code, MSGF_DIALOGBOX);
+            EXPECT_EQ(m.hwnd, field);
+            keys.emplace_back(m.message, m.wParam);
+        }
+    }
+    // Each key once, at the field, though an unhandled one travels on to the dialog.
+    EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'A'},
+                                                          {WM_KEYUP, 'A'},
+                                                          {WM_KEYDOWN, 'B'},
+                                                          {WM_KEYUP, 'B'},
+                                                          {WM_KEYDOWN, 'C'},
+                                                          {WM_KEYUP, 'C'}}));
+}
+
+TEST_F(DialogsTest, MessageBoxAnswersItsButtonAndHooksSeeItWithItsOwnCode) {
+    HWND owner = MakeFullScreenWindow();
+    hookLog = HookLog{};
+    SetWindowsHook(WH_MSGFILTER, TestHook);
+    struct BoxCase {
+        const char* name;
+        UINT style;
+        Qt::Key key;
+        int answer;
+    };
+    const BoxCase cases[] = {
+        {"OK by Enter", MB_OK | MB_ICONHAND, Qt::Key_Return, IDOK},
+        {"OK by Escape", MB_OK, Qt::Key_Escape, IDOK},
+        {"Cancel by Escape", MB_OKCANCEL, Qt::Key_Escape, IDCANCEL},
+        {"Yes by Enter", MB_YESNO | MB_ICONQUESTION, Qt::Key_Return, IDYES},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheRecorder().Clear();
+        WhenShown([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, c.key);
+        });
+        EXPECT_EQ(MessageBox(owner, "Not enough memory.\n\nTry again.", "Tresk", c.style),
+                  c.answer);
+        EXPECT_EQ(TheRecorder().Numbers({WM_ENABLE}), (std::vector<UINT>{WM_ENABLE, WM_ENABLE}));
+    }
+    UnhookWindowsHook(WH_MSGFILTER, TestHook);
+    bool sawMessageBoxCode = false;
+    for (const auto& entry : hookLog.seen) {
+        sawMessageBoxCode = sawMessageBoxCode || entry.first == MSGF_MESSAGEBOX;
+    }
+    EXPECT_TRUE(sawMessageBoxCode);
+}
+
+} // namespace
+
+namespace {
+
+// The kinds that the configuration dialogs use, in one template.
+constexpr DialogControl kKindsControls[] = {
+    {ControlClass::Button, BS_GROUPBOX, "&Configuration", -1, 3, 6, 85, 47},
+    {ControlClass::Button, BS_AUTORADIOBUTTON | WS_GROUP, "&All Clockwise", 1024, 11, 18, 54, 10},
+    {ControlClass::Button, BS_AUTORADIOBUTTON, "&Symmetric", 1025, 11, 29, 44, 10},
+    {ControlClass::Button, BS_AUTORADIOBUTTON, "In and &Out", 1030, 11, 40, 46, 10},
+    {ControlClass::Button, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, "Sp&lit In/Out", 1032, 11, 66,
+     49, 10},
+    {ControlClass::Static, SS_RIGHT, "&Vertical", -1, 149, 19, 26, 8},
+    {ControlClass::Edit, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, nullptr, 1027, 149, 31, 32, 12},
+    {ControlClass::Static, SS_CENTER, "%d sets", 1023, 8, 82, 152, 8},
+    {ControlClass::Static, SS_BLACKFRAME, nullptr, -1, 3, 77, 162, 18},
+    {ControlClass::Static, SS_GRAYRECT, nullptr, 2042, 4, 163, 182, 25},
+    {ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "OK", 1, 3, 193, 85, 16},
+    {ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 2, 91, 193, 41, 16},
+};
+constexpr DialogTemplate kKinds = {1,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                   "Plimora",
+                                   "Helv",
+                                   8,
+                                   62,
+                                   44,
+                                   190,
+                                   212,
+                                   kKindsControls,
+                                   std::size(kKindsControls)};
+
+TEST_F(DialogsTest, CheckBoxesRadioButtonsLabelsAndFramesOfATemplate) {
+    std::vector<std::pair<int, UINT>> checks; // (id, state after its click)
+    script.handle = [&checks](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            CheckDlgButton(dialog, 1025, 1);
+            SendDlgItemMessage(dialog, 1032, BM_SETCHECK, 1, 0);
+            SetDlgItemText(dialog, 1023, "21 sets");
+        } else if (message == WM_COMMAND && wParam != IDOK && wParam != IDCANCEL) {
+            checks.emplace_back(int(wParam), IsDlgButtonChecked(dialog, int(wParam)));
+        }
+        return message == WM_INITDIALOG;
+    };
+    WhenShown([] {
+        EXPECT_TRUE(IsDlgButtonChecked(script.dialog, 1025));
+        QTest::mouseClick(ItemWidget(script.dialog, 1030), Qt::LeftButton);
+        EXPECT_FALSE(IsDlgButtonChecked(script.dialog, 1025)); // one of the group at a time
+        EXPECT_TRUE(IsDlgButtonChecked(script.dialog, 1030));
+        QTest::mouseClick(ItemWidget(script.dialog, 1032), Qt::LeftButton);
+        auto* label = qobject_cast<QLabel*>(ItemWidget(script.dialog, 1023));
+        EXPECT_EQ(label->text(), "21 sets");
+        EXPECT_TRUE(label->alignment().testFlag(Qt::AlignHCenter));
+        char text[16];
+        GetDlgItemText(script.dialog, 1023, text, sizeof text);
+        EXPECT_STREQ(text, "21 sets");
+        EXPECT_NE(GetDlgItem(script.dialog, 2042), nullptr);
+        EXPECT_EQ(GetWindowLong(GetDlgItem(script.dialog, 1027), GWL_STYLE) & WS_CHILD, WS_CHILD);
+        EXPECT_EQ(HWND(GetWindowWord(GetDlgItem(script.dialog, 1027), GWW_HWNDPARENT)),
+                  script.dialog);
+        EndDialog(script.dialog, 1);
+    });
+    EXPECT_EQ(DialogBoxIndirect(nullptr, &kKinds, nullptr, ScriptedDialogProc), 1);
+    EXPECT_EQ(checks, (std::vector<std::pair<int, UINT>>{{1030, 1}, {1032, 0}}));
+}
+
+} // namespace
