@@ -1,0 +1,23 @@
+// The program's entry routine and its two modes: the saver and the configuration.
+#pragma once
+
+#include "platform/types.h"
+
+// The saver window's class.
+extern const char SaverClassName[];
+
+// (instance, previous instance, command line, show command) -> exit code: 0 in saver
+// mode, 1 in configuration mode (0 when its dialog cannot be made).
+int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
+
+// 1 when the saver window exists, else 0.
+BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
+// Registers the saver window's class; non-zero on success. CreateSaverWindow does this;
+// the headless renderer uses it to make a saver window of its own size.
+BOOL RegisterSaverClass(HINSTANCE instance);
+// The saver mode's message loop: runs until the quit message and answers its value.
+int16_t RunSaverLoop();
+
+int16_t RunConfiguration(HINSTANCE instance, BOOL hasOwner);
+// The hook before the configuration dialog: non-zero lets it be shown.
+int16_t PrepareConfiguration(HINSTANCE instance);

@@ -1,0 +1,116 @@
+#include "shell/password_dialogs.h"
+
+#include "platform/dialog.h"
+#include "platform/message_loop.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "resources/dialog_ids.h"
+#include "shell/password.h"
+#include "shell/shell_state.h"
+
+PasswordDialogsRecord PasswordDialogs;
+
+namespace {
+
+HINSTANCE InstanceOf(HWND window) {
+    return reinterpret_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
+}
+
+// Centred on the screen, size unchanged, each halving truncated toward zero.
+void CentreOnScreen(HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int16_t left = int16_t(GetSystemMetrics(SM_CXSCREEN) / 2 + (r.left - r.right) / 2);
+    const int16_t top = int16_t(GetSystemMetrics(SM_CYSCREEN) / 2 + (r.top - r.bottom) / 2);
+    MoveWindow(dialog, left, top, r.right - r.left, r.bottom - r.top, 0);
+}
+
+bool TypedPasswordIsRight(HWND dialog) {
+    char typed[PasswordBufferSize] = {};
+    GetDlgItemText(dialog, IDC_PASSWORD, typed, PasswordBufferSize);
+    char stored[PasswordBufferSize] = {};
+    ReadStoredPassword(stored);
+    return CheckPassword(typed, stored) != 0;
+}
+
+// A wrong password: the notice, owned by the prompt, then the prompt ends with 0.
+void ShowWrongPasswordNotice(HWND dialog) {
+    PasswordDialogs.NoticeOpen = 1;
+    // When the notice cannot be shown the prompt goes on as if it had been dismissed.
+    DialogBox(InstanceOf(dialog), IDD_INVALIDPASSWORD, dialog, DLGINVALIDPASSWORD);
+    PasswordDialogs.NoticeOpen = 0;
+}
+
+bool IsSwitchCommand(WPARAM command) {
+    return command == SC_NEXTWINDOW || command == SC_PREVWINDOW;
+}
+
+} // namespace
+
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        SendDlgItemMessage(dialog, IDC_DIALOGICON, STM_SETICON,
+                           reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_EXCLAMATION)), 0);
+        SetWindowText(dialog, ShortName);
+        CentreOnScreen(dialog);
+        PostMessage(GetDlgItem(dialog, IDC_PASSWORD), EM_LIMITTEXT, PasswordLength, 0);
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        EnableMenuItem(GetSystemMenu(dialog, 0), UINT(SC_CLOSE), MF_BYCOMMAND | MF_GRAYED);
+        return 1; // the focus goes to the password field
+    case WM_COMMAND:
+        switch (LOWORD(uint32_t(wParam))) {
+        case IDOK:
+            if (TypedPasswordIsRight(dialog)) {
+                EndDialog(dialog, 1);
+                return 1;
+            }
+            ShowWrongPasswordNotice(dialog);
+            EndDialog(dialog, 0);
+            return 0;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return 0;
+        }
+        return 0;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        // Keeps its active state, unless the notice is taking it.
+        return wParam == 0 && !PasswordDialogs.NoticeOpen ? 1 : 0;
+    case WM_SYSCOMMAND:
+        if (IsSwitchCommand(wParam))
+            return PasswordDialogs.NoticeOpen ? 0 : 1;
+        if (wParam == SC_CLOSE || wParam == SC_TASKLIST || wParam == SC_HOTKEY)
+            return 1;
+        return 0;
+    }
+    return 0;
+}
+
+BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        PasswordDialogs.NoticeDismissed = 0;
+        SendDlgItemMessage(dialog, IDC_DIALOGICON, STM_SETICON,
+                           reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_HAND)), 0);
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        SetWindowText(dialog, ShortName);
+        return 1;
+    case WM_COMMAND:
+        PasswordDialogs.NoticeDismissed = 1;
+        EndDialog(dialog, 1);
+        return 1;
+    case WM_NCACTIVATE:
+        return wParam == 0 && !PasswordDialogs.NoticeDismissed ? 1 : 0;
+    case WM_SYSCOMMAND:
+        if (IsSwitchCommand(wParam))
+            return 1;
+        if (wParam == SC_TASKLIST || wParam == SC_HOTKEY)
+            return 1;
+        return 0; // Close included: carried out
+    }
+    return 0;
+}

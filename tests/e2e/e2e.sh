@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# One end-to-end scenario of the saver on its own X server, with real X input:
+#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE
+# The X server picks a free display itself; the profile and the saver's lock live in a
+# temporary folder; everything started here is stopped when the script ends.
+set -euo pipefail
+
+scenario=$1
+quenva=$2
+probe=$3
+protect=$4
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    [ -s "$work/saver.log" ] && sed 's/^/  saver: /' "$work/saver.log" >&2
+    exit 1
+}
+
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_CONFIG_HOME/plimora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+profile="$XDG_CONFIG_HOME/plimora/control.ini"
+
+saver=""
+start_saver() {
+    "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    for _ in $(seq 400); do
+        window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        kill -0 "$saver" 2>/dev/null || fail "the saver ended before it showed: $(cat "$work/saver.log")"
+        sleep 0.05
+    done
+    fail "no saver window appeared"
+}
+
+running() { kill -0 "$saver" 2>/dev/null; }
+
+# Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
+# code, or to "still running".
+await_exit() {
+    local pid=$1 limit=$2
+    for _ in $(seq $((limit * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        code="still running"
+        return 0
+    fi
+    code=0
+    wait "$pid" || code=$?
+}
+
+# Waits for a visible top-level window titled exactly $1 other than $2; prints it.
+wait_for_title() {
+    local title=$1 other=${2:-none} found
+    for _ in $(seq 200); do
+        for found in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true); do
+            if [ "$found" != "$other" ]; then
+                echo "$found"
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    fail "no window titled $title appeared"
+}
+
+case $scenario in
+covers_screen)
+    xdotool mousemove 10 10
+    start_saver
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] ||
+        fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole screen"
+    sleep 2
+    read -r w h colours hash1 < <("$probe")
+    [ "$w" = 1024 ] && [ "$h" = 768 ] || fail "screen probe saw ${w}x$h"
+    [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe")
+    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    running || fail "the saver ended by itself"
+    xdotool key Escape
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a key"
+    echo "covered 1024x768 with $colours colours"
+    ;;
+mouse_threshold)
+    xdotool mousemove 500 400
+    start_saver
+    sleep 0.5
+    xdotool mousemove 501 400 # the first movement: the reference
+    sleep 0.5
+    xdotool mousemove 503 401 # three pixels from it
+    sleep 1
+    running || fail "a movement of 3 pixels ended the saver"
+    xdotool mousemove 505 400 # four pixels from it
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after a movement of 4 pixels: $code"
+    echo "3 pixels kept the saver, 4 ended it"
+    ;;
+space_keeps)
+    start_saver
+    sleep 0.3
+    for _ in 1 2 3 4 5; do
+        xdotool key space
+        sleep 0.1
+    done
+    xdotool keydown space
+    sleep 0.8 # long enough for the key to repeat
+    xdotool keyup space
+    sleep 1
+    running || fail "the space bar ended the saver"
+    xdotool click 1
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a click"
+    echo "the space bar kept the saver"
+    ;;
+password_prompt)
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    sleep 0.3
+    xdotool key a
+    prompt=$(wait_for_title Tresk)
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    centre_x=$((X + WIDTH / 2))
+    centre_y=$((Y + HEIGHT / 2))
+    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
+        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 3 ] ||
+        fail "the prompt is centred at $centre_x,$centre_y"
+    xdotool type --delay 20 wrong
+    xdotool key Return
+    notice=$(wait_for_title Tresk "$prompt")
+    sleep 0.2
+    xdotool key Return
+    sleep 1
+    running || fail "a wrong password ended the saver"
+    xdotool key b
+    prompt=$(wait_for_title Tresk)
+    xdotool type --delay 20 SeCrEt
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "the prompt and the notice appeared; the right password ended the saver"
+    ;;
+second_copy)
+    start_saver
+    begin=$(date +%s%N)
+    code=0
+    timeout 20 "$quenva" /s || code=$?
+    took=$((($(date +%s%N) - begin) / 1000000))
+    [ "$code" = 0 ] || fail "the second copy ended with $code"
+    [ "$took" -lt 5000 ] || fail "the second copy took $took ms to end"
+    running || fail "the first copy ended"
+    xdotool key x
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the first copy ended with $code"
+    echo "the second copy ended at once (${took} ms)"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac

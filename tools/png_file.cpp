@@ -1,0 +1,74 @@
+#include "tools/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct ErrorSink {
+    std::string message;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
+    sink->message = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     std::string* error) {
+    if (width <= 0 || height <= 0 || codes.size() != size_t(width) * size_t(height) ||
+        palette.empty() || palette.size() > 256) {
+        *error = "nothing to write";
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    ErrorSink sink;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        *error = "out of memory";
+        return false;
+    }
+    std::vector<png_color> colours(palette.size());
+    for (size_t i = 0; i < palette.size(); ++i)
+        colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+    // libpng reports its errors by a long jump back here; nothing with a destructor is
+    // made between this point and the last libpng call.
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        *error = sink.message.empty() ? "cannot write the picture" : sink.message;
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours.data(), int(colours.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, codes.data() + size_t(y) * size_t(width));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,212 @@
+// quenva-render: runs the saver window headless, on the virtual clock, and writes what
+// its screen shows as an 8-bit indexed PNG whose palette is the codes' current colours.
+//
+//   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--palette-size N]
+//                 [--profile FILE] --out FILE.png
+//
+// Bad arguments give a one-line error on standard error and exit code 2; a picture that
+// cannot be written gives exit code 1.
+
+#include "platform/app.h"
+#include "platform/clock_testing.h"
+#include "platform/display_testing.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+#include "shell/entry.h"
+#include "shell/shell_state.h"
+#include "shell/shell_strings.h"
+#include "tools/png_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
+                      "[--palette-size N] [--profile FILE] --out FILE.png";
+
+struct RenderOptions {
+    int width = 640;
+    int height = 480;
+    int64_t time = 0;
+    bool timeGiven = false;
+    int64_t ms = 1000;
+    int paletteSize = 256;
+    bool paletteSizeGiven = false;
+    std::string profile;
+    std::string out;
+};
+
+// A whole decimal number within [low, high], the whole text and nothing else.
+bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t* value) {
+    if (text.empty() || text.size() > 19)
+        return false;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '-' || text[0] == '+') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size())
+        return false;
+    int64_t n = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    n = negative ? -n : n;
+    if (n < low || n > high)
+        return false;
+    *value = n;
+    return true;
+}
+
+// The client size is held in 16-bit coordinates.
+constexpr int64_t kLargestSide = 16384;
+
+bool ParseSize(const std::string& text, RenderOptions* options) {
+    const size_t x = text.find_first_of("xX");
+    int64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), 1, kLargestSide, &w) ||
+        !ParseNumber(text.substr(x + 1), 1, kLargestSide, &h) || text[0] == '+' ||
+        text[x + 1] == '+')
+        return false;
+    options->width = int(w);
+    options->height = int(h);
+    return true;
+}
+
+bool ParseTime(const std::string& text, RenderOptions* options) {
+    options->timeGiven = ParseNumber(text, INT64_MIN / 2, INT64_MAX / 2, &options->time);
+    return options->timeGiven;
+}
+
+bool ParseMs(const std::string& text, RenderOptions* options) {
+    return ParseNumber(text, 0, INT32_MAX, &options->ms);
+}
+
+bool ParsePaletteSize(const std::string& text, RenderOptions* options) {
+    int64_t n = 0;
+    if (!ParseNumber(text, 0, 32767, &n))
+        return false;
+    options->paletteSize = int(n);
+    options->paletteSizeGiven = true;
+    return true;
+}
+
+bool ParseProfile(const std::string& text, RenderOptions* options) {
+    options->profile = text;
+    return !text.empty();
+}
+
+bool ParseOut(const std::string& text, RenderOptions* options) {
+    options->out = text;
+    return !text.empty();
+}
+
+struct OptionRow {
+    const char* name;
+    const char* valueName;
+    bool (*parse)(const std::string&, RenderOptions*);
+};
+
+constexpr OptionRow kOptions[] = {
+    {"--size", "WxH (each 1 to 16384)", ParseSize},
+    {"--time", "a whole number of seconds", ParseTime},
+    {"--ms", "a whole number of milliseconds, 0 or more", ParseMs},
+    {"--palette-size", "a whole number from 0 to 32767", ParsePaletteSize},
+    {"--profile", "a file name", ParseProfile},
+    {"--out", "a file name", ParseOut},
+};
+
+int BadArguments(const std::string& message) {
+    std::fprintf(stderr, "quenva-render: %s (%s)\n", message.c_str(), kUsage);
+    return 2;
+}
+
+// 0 when the arguments are good, otherwise the exit code after the error line.
+int ParseArguments(const std::vector<std::string>& args, RenderOptions* options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const OptionRow* row = nullptr;
+        for (const OptionRow& candidate : kOptions) {
+            if (args[i] == candidate.name)
+                row = &candidate;
+        }
+        if (row == nullptr)
+            return BadArguments("unknown argument '" + args[i] + "'");
+        if (i + 1 == args.size())
+            return BadArguments(std::string(row->name) + " needs " + row->valueName);
+        if (!row->parse(args[++i], options))
+            return BadArguments(std::string(row->name) + " needs " + row->valueName + ", not '" +
+                                args[i] + "'");
+    }
+    if (options->out.empty())
+        return BadArguments("--out FILE.png is required");
+    return 0;
+}
+
+// Runs the saver window from creation to destruction and keeps its last picture.
+bool RunSaver(const RenderOptions& options, std::vector<uint8_t>* codes,
+              std::vector<PngColour>* palette) {
+    HINSTANCE instance = nullptr; // the program has one set of resources
+    InstanceHandle = instance;
+    LoadSectionName();
+    if (!RegisterSaverClass(instance))
+        return false;
+    SaverWindow =
+        CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                       options.width, options.height, nullptr, nullptr, instance, nullptr);
+    if (SaverWindow == nullptr)
+        return false;
+    AdvanceVirtualClock(DWORD(options.ms));
+    const EmulatedSurface* surface = DisplayTesting::Surface(SaverWindow);
+    if (surface == nullptr)
+        return false;
+    *codes = surface->Codes();
+    for (const Rgb& c : DisplayTesting::Colours())
+        palette->push_back(PngColour{c.r, c.g, c.b});
+    DestroyWindow(SaverWindow);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RenderOptions options;
+    if (int code = ParseArguments(args, &options); code != 0)
+        return code;
+
+    // Headless whatever the desktop, and on the virtual clock from the start.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    StartApplication(qtArgc, argv);
+    UseVirtualClock(true);
+    SetVirtualCalendarTime(options.timeGiven ? options.time : int64_t(std::time(nullptr)));
+    if (options.paletteSizeGiven)
+        DisplayTesting::SetPaletteSize(options.paletteSize);
+    if (!options.profile.empty())
+        SetProfileFileOverride(options.profile.c_str());
+
+    std::vector<uint8_t> codes;
+    std::vector<PngColour> palette;
+    const bool ran = RunSaver(options, &codes, &palette);
+    StopApplication();
+    if (!ran) {
+        std::fprintf(stderr, "quenva-render: the saver window could not be made\n");
+        return 1;
+    }
+    std::string error;
+    if (!WriteIndexedPng(options.out, options.width, options.height, codes, palette, &error)) {
+        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.out.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    return 0;
+}
