@@ -1,5 +1,6 @@
 #include "shell/entry.h"
 
+#include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/instance_lock.h"
@@ -8,7 +9,7 @@
 #include "platform/window.h"
 #include "resources/tresk.h"
 #include "saver/saver_window.h"
-#include "shell/configuration_placeholder.h"
+#include "shell/help_hook.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 
@@ -99,7 +100,7 @@ int16_t RunConfiguration(HINSTANCE instance, BOOL hasOwner) {
     HWND owner = hasOwner ? GetActiveWindow() : nullptr;
     if (PrepareConfiguration(instance) != 0) {
         SaverWindow = nullptr;
-        ShowConfiguration(instance, owner);
+        DialogBox(instance, IDD_CONFIGURE, owner, SCREENSAVERCONFIGUREDIALOG);
     }
     return 1;
 }
@@ -111,6 +112,8 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
     // there is no pen registration to make or undo.
     LoadSectionName();
     HelpRequestMessage = RegisterWindowMessage(SectionName);
+    // The F1 hook, only with a help request message to post.
+    InstallHelpHook();
 
     int16_t exitCode = 0;
     const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "");
@@ -118,5 +121,6 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
         exitCode = CreateSaverWindow(instance, previous) ? RunSaverLoop() : int16_t(0);
     else
         exitCode = RunConfiguration(instance, mode == Mode::OwnedConfiguration ? 1 : 0);
+    RemoveHelpHook();
     return exitCode;
 }

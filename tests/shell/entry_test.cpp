@@ -57,9 +57,9 @@ TEST_F(EntryTest, OtherTextsOpenTheConfiguration) {
     for (const char* line : {"/c", "-C", "c", "", "/s x", "s ", "/p 1234", "config"}) {
         SCOPED_TRACE(line);
         bool shown = false;
-        WhenWindowAppears("Tresk", [&](HWND box) {
+        WhenWindowAppears("Plimora", [&](HWND dialog) {
             shown = true;
-            SendMessage(box, WM_CLOSE, 0, 0);
+            SendMessage(dialog, WM_CLOSE, 0, 0); // closing is the Cancel command
         });
         SaverWindow = reinterpret_cast<HWND>(1);
         EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOWNORMAL), 1);
