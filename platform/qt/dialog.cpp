@@ -33,7 +33,9 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
         ownerWidget->winId();
         widget->windowHandle()->setTransientParent(ownerWidget->windowHandle());
     }
-    widget->setWindowModality(Qt::ApplicationModal);
+    // Modal to its owner's chain only (the owner is disabled besides), so that windows
+    // that belong to no dialog, such as the help window, stay usable meanwhile.
+    widget->setWindowModality(Qt::WindowModal);
 }
 
 void ApplyPendingFocus(HWND dialog) {

@@ -14,6 +14,9 @@
 #include "settings/profile_store.h"
 #include "shell/shell_state.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +268,15 @@ TEST_F(ConfigureDialogTest, HelpButtonOpensTheContentsOrSaysSo) {
     Then([] { Click(ActiveDialog(), IDC_HELP_BUTTON); });
     Then([] {
         EXPECT_EQ(HelpTesting::ShownTopic(), kHelpIndexTopic);
+        // The help window takes input while the dialog runs: Escape closes it.
+        QWidget* help = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle().startsWith("Plimora Help"))
+                help = w;
+        }
+        ASSERT_NE(help, nullptr);
+        QTest::keyClick(help, Qt::Key_Escape);
+        EXPECT_EQ(HelpTesting::ShownTopic(), -1);
         Click(ActiveDialog(), IDCANCEL);
     });
     Run();
