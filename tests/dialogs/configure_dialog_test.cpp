@@ -275,7 +275,7 @@ TEST_F(ConfigureDialogTest, HelpButtonOpensTheContentsOrSaysSo) {
                 help = w;
         }
         ASSERT_NE(help, nullptr);
-        QTest::keyClick(help, Qt::Key_Escape);
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
         EXPECT_EQ(HelpTesting::ShownTopic(), -1);
         Click(ActiveDialog(), IDCANCEL);
     });
