@@ -13,7 +13,14 @@ const HelpTopic kHelpTopics[] = {
      "<li><a href=\"#palette\">The palette</a></li>"
      "<li><a href=\"#speed\">The spinning rate and its speed limit</a></li>"
      "<li><a href=\"#password\">Password protection</a></li>"
-     "</ul>"},
+     "</ul>"
+     "<p>Every dialog works from the keyboard: Tab moves through the fields in order, Alt "
+     "and an underlined letter jumps to a field or presses a button, Enter confirms and "
+     "Escape cancels. The Palette and Spinning Rate dialogs write their settings as soon "
+     "as you press their OK.</p>"
+     "<p>If the configuration dialog warns <i>Invalid Screen Mode</i>, the display has no "
+     "colour palette: the settings can still be changed, but the saver shows a one-line "
+     "notice instead of the pattern.</p>"},
     {0, "pattern", "Pattern;Configuration;Swirls;Swirliness;Segmentation;Randomize",
      "The pattern settings",
      "<p><b>Configuration.</b> The screen is divided into tiles that all show the same "
@@ -46,7 +53,9 @@ const HelpTopic kHelpTopics[] = {
      "at the bounds.</p>"
      "<p><b>Bands</b> is how many times the channel sweeps up and back across its range "
      "over the whole palette: 1 gives one smooth band, 2 two bands, 0.5 half a band, and 0 "
-     "keeps the channel at one level. Bands are kept to hundredths.</p>"
+     "keeps the channel at one level. Bands are kept to hundredths, from 0 to 655.35; "
+     "a negative band, or one of 655.36 or more, wraps around within that range "
+     "(-1.5 comes back as 653.86).</p>"
      "<p>Narrow ranges give soft, pastel pictures; a channel fixed at 0 (Lowest 0, Highest "
      "1) takes that colour out of the picture. When you press OK, each lowest level is "
      "kept within 0 to 254 and each highest level at least one above its lowest.</p>"

@@ -217,6 +217,17 @@ TEST_F(ConfigureDialogTest, KeyboardMnemonicsMoveToFieldsAndSelectTheirText) {
     Then([] {
         EXPECT_TRUE(Checked(ActiveDialog(), IDC_ALL_CLOCKWISE));
         EXPECT_FALSE(Checked(ActiveDialog(), IDC_SYMMETRIC));
+        EXPECT_EQ(FocusId(), IDC_ALL_CLOCKWISE);
+        Key(Qt::Key_Down); // the arrows move within the radio group and choose
+        Key(Qt::Key_Down);
+    });
+    Then([] {
+        EXPECT_EQ(FocusId(), IDC_IN_AND_OUT);
+        EXPECT_TRUE(Checked(ActiveDialog(), IDC_IN_AND_OUT));
+        EXPECT_FALSE(Checked(ActiveDialog(), IDC_ALL_CLOCKWISE));
+        Key(Qt::Key_A, Qt::AltModifier);
+    });
+    Then([] {
         Key(Qt::Key_L, Qt::AltModifier); // a check box's mnemonic toggles it
     });
     Then([] {
