@@ -2,6 +2,7 @@
 // opens the configuration.
 
 #include "platform/app.h"
+#include "platform/instance.h"
 #include "platform/window.h"
 #include "shell/entry.h"
 
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
             commandLine += ' ';
         commandLine += argv[i];
     }
-    // Every program is its own instance here: the previous instance is never known, and
-    // a running saver is found by its lock instead.
-    const int exitCode = WinMain(nullptr, nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+    // Every program is its own instance here: there is never a previous instance, and a
+    // running saver is found by its lock instead.
+    const int exitCode = WinMain(ProgramInstance(), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
     StopApplication();
     return exitCode;
 }

@@ -3,7 +3,7 @@
 #include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
-#include "platform/instance_lock.h"
+#include "platform/instance.h"
 #include "platform/message_loop.h"
 #include "platform/text.h"
 #include "platform/window.h"

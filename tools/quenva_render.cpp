@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
+#include "platform/instance.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "shell/entry.h"
@@ -154,7 +155,7 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
 // Runs the saver window from creation to destruction and keeps its last picture.
 bool RunSaver(const RenderOptions& options, std::vector<uint8_t>* codes,
               std::vector<PngColour>* palette) {
-    HINSTANCE instance = nullptr; // the program has one set of resources
+    HINSTANCE instance = ProgramInstance();
     InstanceHandle = instance;
     LoadSectionName();
     if (!RegisterSaverClass(instance))

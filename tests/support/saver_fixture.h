@@ -7,7 +7,7 @@
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
-#include "platform/instance_lock.h"
+#include "platform/instance.h"
 #include "platform/message_loop.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -82,11 +82,11 @@ class SaverFixture : public ::testing::Test {
     // The saver window of the given client size, created as the shell creates it.
     HWND MakeSaver(int width = 640, int height = 480) {
         if (!registered_) {
-            registered_ = RegisterSaverClass(nullptr) != 0;
+            registered_ = RegisterSaverClass(ProgramInstance()) != 0;
             EXPECT_TRUE(registered_);
         }
         SaverWindow = CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                     width, height, nullptr, nullptr, nullptr, nullptr);
+                                     width, height, nullptr, nullptr, ProgramInstance(), nullptr);
         EXPECT_NE(SaverWindow, nullptr);
         return SaverWindow;
     }

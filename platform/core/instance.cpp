@@ -1,4 +1,4 @@
-#include "platform/instance_lock.h"
+#include "platform/instance.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,6 +33,12 @@ std::string LockFolder() {
 }
 
 } // namespace
+
+HINSTANCE ProgramInstance() {
+    // One program, one set of resources: any handle that is not null names them.
+    static char instance;
+    return reinterpret_cast<HINSTANCE>(&instance);
+}
 
 BOOL ClaimSaverInstance() {
     if (lockFd >= 0)
