@@ -15,7 +15,7 @@ const StringResource StringTable[] = {
     {IDS_HELP_MEMORY_TEXT, "Not enough memory to start Help.\n\nQuit one or more applications "
                            "to increase available memory, and then try again."},
     {IDS_HELP_FILE, "tresk.hlp"},
-    {IDS_CONTACT_LINE, "Write to maintainers@users.noreply.c-seed-e81a147d.example"},
+    {IDS_CONTACT_LINE, "Contact: see Contact in README.md"},
 };
 
 const int StringTableSize = int(sizeof StringTable / sizeof StringTable[0]);
