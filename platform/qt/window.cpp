@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -222,6 +223,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     host->setGeometry(int(FromDevice(x)), int(FromDevice(y)), int(std::ceil(FromDevice(width))),
                       int(std::ceil(FromDevice(height))));
     host->setEnabled(record.enabled);
+    if (windowClass->attributes.hIcon != nullptr) {
+        host->setWindowIcon(QIcon(IconPixmap(windowClass->attributes.hIcon)));
+    }
     // A class without a cursor shows none over its windows until the procedure sets one.
     if (windowClass->attributes.hCursor == nullptr) {
         host->setCursor(Qt::BlankCursor);

@@ -437,3 +437,40 @@ TEST_F(DialogsTest, CheckBoxesRadioButtonsLabelsAndFramesOfATemplate) {
 }
 
 } // namespace
+
+namespace {
+
+// A dialog procedure that handles its deactivation refuses it (the window's answer to
+// WM_NCACTIVATE 0 is then 0, after which the layer takes the activation back, as the
+// input tests show for windows); one that leaves it to the default lets it through.
+TEST_F(DialogsTest, DeactivationHandledByTheDialogIsRefused) {
+    static bool refuse = false;
+    script.handle = [](HWND, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        return refuse && message == WM_NCACTIVATE && wParam == 0; // as the prompt does
+    };
+    std::vector<LRESULT> answers;
+    for (bool r : {true, false}) {
+        refuse = r;
+        WhenShown([&] {
+            answers.push_back(SendMessage(script.dialog, WM_NCACTIVATE, 0, 0));
+            answers.push_back(SendMessage(script.dialog, WM_NCACTIVATE, 1, 0));
+            EndDialog(script.dialog, 0);
+        });
+        DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+    }
+    EXPECT_EQ(answers, (std::vector<LRESULT>{0, 1, 1, 1}));
+    // The activation leaving the program reaches the dialog as WM_NCACTIVATE 0.
+    refuse = false;
+    WhenShown([] {
+        QWidget* dialog = WidgetOfWindow(script.dialog);
+        RunUntil([&] { return QApplication::activeWindow() == dialog; });
+        QApplication::setActiveWindow(nullptr);
+        EndDialog(script.dialog, 0);
+    });
+    DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc);
+    ASSERT_FALSE(DialogGot(WM_NCACTIVATE).empty());
+    EXPECT_EQ(DialogGot(WM_NCACTIVATE).back().wParam, 0u);
+    EXPECT_EQ(DialogGot(WM_ACTIVATE).back().wParam, WA_INACTIVE);
+}
+
+} // namespace
