@@ -168,6 +168,31 @@ password_prompt)
     [ "$code" = 0 ] || fail "after the right password: $code"
     echo "the prompt and the notice appeared; the right password ended the saver"
     ;;
+prompt_time_out)
+    # Another program's window bears the prompt's title; the time-out must leave it be.
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    xmessage -title Tresk -geometry 200x80+0+0 "not the prompt" &
+    other=$!
+    started+=("$other")
+    wait_for_title Tresk >/dev/null
+    others=$(xdotool search --onlyvisible --name '^Tresk$' | head -n 1)
+    start_saver
+    sleep 0.3
+    xdotool key a
+    prompt=$(wait_for_title Tresk "$others")
+    sleep 16 # the prompt's time-out is 15 seconds
+    [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null | grep -vx "$others" || true)" ] ||
+        fail "the prompt is still shown after its time-out"
+    kill -0 "$other" 2>/dev/null || fail "the time-out closed another program's window"
+    running || fail "the time-out ended the saver"
+    xdotool key b
+    prompt=$(wait_for_title Tresk "$others")
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "the time-out closed the prompt and left the other program's Tresk window"
+    ;;
 second_copy)
     start_saver
     begin=$(date +%s%N)
