@@ -89,6 +89,15 @@ wait_for_title() {
     fail "no window titled $title appeared"
 }
 
+# Waits until window $1 has the keyboard focus, so that typed keys reach it.
+wait_for_focus() {
+    for _ in $(seq 200); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "window $1 never took the keyboard focus"
+}
+
 case $scenario in
 covers_screen)
     xdotool mousemove 10 10
@@ -153,15 +162,17 @@ password_prompt)
     [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
         [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 3 ] ||
         fail "the prompt is centred at $centre_x,$centre_y"
+    wait_for_focus "$prompt"
     xdotool type --delay 20 wrong
     xdotool key Return
     notice=$(wait_for_title Tresk "$prompt")
-    sleep 0.2
+    wait_for_focus "$notice"
     xdotool key Return
     sleep 1
     running || fail "a wrong password ended the saver"
     xdotool key b
     prompt=$(wait_for_title Tresk)
+    wait_for_focus "$prompt"
     xdotool type --delay 20 SeCrEt
     xdotool key Return
     await_exit "$saver" 10
@@ -187,6 +198,7 @@ prompt_time_out)
     running || fail "the time-out ended the saver"
     xdotool key b
     prompt=$(wait_for_title Tresk "$others")
+    wait_for_focus "$prompt"
     xdotool type --delay 20 secret
     xdotool key Return
     await_exit "$saver" 10
