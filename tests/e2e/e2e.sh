@@ -89,6 +89,15 @@ wait_for_title() {
     fail "no window titled $title appeared"
 }
 
+# Waits until window $1 has the keyboard focus, so that typed keys reach it.
+wait_for_focus() {
+    for _ in $(seq 200); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "window $1 never took the keyboard focus"
+}
+
 case $scenario in
 covers_screen)
     xdotool mousemove 10 10
@@ -153,20 +162,48 @@ password_prompt)
     [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
         [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 3 ] ||
         fail "the prompt is centred at $centre_x,$centre_y"
+    wait_for_focus "$prompt"
     xdotool type --delay 20 wrong
     xdotool key Return
     notice=$(wait_for_title Tresk "$prompt")
-    sleep 0.2
+    wait_for_focus "$notice"
     xdotool key Return
     sleep 1
     running || fail "a wrong password ended the saver"
     xdotool key b
     prompt=$(wait_for_title Tresk)
+    wait_for_focus "$prompt"
     xdotool type --delay 20 SeCrEt
     xdotool key Return
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "after the right password: $code"
     echo "the prompt and the notice appeared; the right password ended the saver"
+    ;;
+prompt_time_out)
+    # Another program's window bears the prompt's title; the time-out must leave it be.
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    xmessage -title Tresk -geometry 200x80+0+0 "not the prompt" &
+    other=$!
+    started+=("$other")
+    wait_for_title Tresk >/dev/null
+    others=$(xdotool search --onlyvisible --name '^Tresk$' | head -n 1)
+    start_saver
+    sleep 0.3
+    xdotool key a
+    prompt=$(wait_for_title Tresk "$others")
+    sleep 16 # the prompt's time-out is 15 seconds
+    [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null | grep -vx "$others" || true)" ] ||
+        fail "the prompt is still shown after its time-out"
+    kill -0 "$other" 2>/dev/null || fail "the time-out closed another program's window"
+    running || fail "the time-out ended the saver"
+    xdotool key b
+    prompt=$(wait_for_title Tresk "$others")
+    wait_for_focus "$prompt"
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "the time-out closed the prompt and left the other program's Tresk window"
     ;;
 second_copy)
     start_saver
