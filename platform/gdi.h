@@ -64,8 +64,8 @@ UINT RealizePalette(HDC dc);
 BOOL AnimatePalette(HPALETTE palette, UINT first, UINT count, const PALETTEENTRY* entries);
 BOOL DeleteObject(HPALETTE palette);
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName);
 HFONT SelectObject(HDC dc, HFONT font);
 BOOL DeleteObject(HFONT font);
@@ -74,7 +74,7 @@ BOOL DeleteObject(HFONT font);
 DWORD GetTextExtent(HDC dc, const char* text, int count);
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text,
-                UINT count, const int* spacing);
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                const int* spacing);
 
 void GetClientRect(HWND window, RECT* rect);

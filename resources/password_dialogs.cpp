@@ -1,6 +1,6 @@
 // Templates 2001 (the password prompt) and 2002 (the wrong-password notice).
 
-#include "resources/dialog_ids.h"
+#include "resources/tresk.h"
 
 #include "platform/dialog_template.h"
 #include "platform/window.h"

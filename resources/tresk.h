@@ -22,6 +22,13 @@ constexpr unsigned IDD_CONFIGURE = 2003;
 constexpr unsigned IDD_PALETTE = 102;
 constexpr unsigned IDD_SPEED = 103;
 
+// Password prompt (template 2001) and wrong-password notice (template 2002).
+constexpr unsigned IDD_GETPASSWORD = 2001;
+constexpr unsigned IDD_INVALIDPASSWORD = 2002;
+constexpr int IDC_PASSWORDLABEL = 103;
+constexpr int IDC_PASSWORD = 107;
+constexpr int IDC_DIALOGICON = 108;
+
 // Shared by the configuration, palette and spinning-rate dialogs: the "?" button.
 constexpr int IDC_HELP_BUTTON = 1007;
 

@@ -4,7 +4,7 @@
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "resources/dialog_ids.h"
+#include "resources/tresk.h"
 #include "shell/password.h"
 #include "shell/shell_state.h"
 

@@ -3,7 +3,7 @@
 #include "platform/dialog.h"
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "resources/dialog_ids.h"
+#include "resources/tresk.h"
 #include "shell/password_dialogs.h"
 #include "shell/shell_state.h"
 

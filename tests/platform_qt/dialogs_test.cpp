@@ -11,7 +11,7 @@
 #include "platform/message_loop.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/timer.h"
-#include "resources/dialog_ids.h"
+#include "resources/tresk.h"
 
 #include <QApplication>
 #include <QKeyEvent>
