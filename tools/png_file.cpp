@@ -21,6 +21,23 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// The libpng calls, in a frame of plain values only: libpng reports its errors by a long
+// jump back to the setjmp here, which must not skip any destructor.
+bool WritePngRows(png_structp png, png_infop info, FILE* file, int width, int height,
+                  const uint8_t* codes, const png_color* colours, int colourCount) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours, colourCount);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, codes + size_t(y) * size_t(width));
+    png_write_end(png, info);
+    return true;
+}
+
 } // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
@@ -49,23 +66,14 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
     std::vector<png_color> colours(palette.size());
     for (size_t i = 0; i < palette.size(); ++i)
         colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
-    // libpng reports its errors by a long jump back here; nothing with a destructor is
-    // made between this point and the last libpng call.
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
+    const bool written = WritePngRows(png, info, file, width, height, codes.data(), colours.data(),
+                                      int(colours.size()));
+    png_destroy_write_struct(&png, &info);
+    if (!written) {
         std::fclose(file);
         *error = sink.message.empty() ? "cannot write the picture" : sink.message;
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours.data(), int(colours.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, codes.data() + size_t(y) * size_t(width));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     if (std::fclose(file) != 0) {
         *error = std::strerror(errno);
         return false;

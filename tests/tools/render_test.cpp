@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -24,6 +26,37 @@ struct Picture {
     std::vector<uint8_t> codes;
 };
 
+// The libpng calls, each in a frame of plain values only: libpng reports its errors by
+// a long jump back to the setjmp, which must not skip any destructor.
+struct PngHeader {
+    int width, height, colourType, bitDepth, colourCount;
+    png_color colours[256];
+};
+
+bool ReadPngHeader(png_structp png, png_infop info, FILE* file, PngHeader* header) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    header->width = int(png_get_image_width(png, info));
+    header->height = int(png_get_image_height(png, info));
+    header->colourType = png_get_color_type(png, info);
+    header->bitDepth = png_get_bit_depth(png, info);
+    png_colorp colours = nullptr;
+    header->colourCount = 0;
+    if (png_get_PLTE(png, info, &colours, &header->colourCount) != 0)
+        std::memcpy(header->colours, colours, sizeof(png_color) * size_t(header->colourCount));
+    return true;
+}
+
+bool ReadPngRows(png_structp png, uint8_t* codes, int width, int height) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    for (int y = 0; y < height; ++y)
+        png_read_row(png, codes + size_t(y) * size_t(width), nullptr);
+    return true;
+}
+
 Picture ReadPng(const std::string& path) {
     Picture picture;
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -31,26 +64,29 @@ Picture ReadPng(const std::string& path) {
         return picture;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return Picture{};
+    PngHeader header{};
+    bool ok = ReadPngHeader(png, info, file, &header);
+    if (ok) {
+        picture.width = header.width;
+        picture.height = header.height;
+        picture.indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
+        picture.bitDepth = header.bitDepth;
+        picture.palette.assign(header.colours, header.colours + header.colourCount);
+        // Only an 8-bit indexed picture is read on: one byte a pixel, the codes. Any other
+        // form fails the tests on its header already.
+        if (!picture.indexed || picture.bitDepth != 8) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            std::fclose(file);
+            picture.ok = true;
+            return picture;
+        }
+        picture.codes.resize(size_t(picture.width) * size_t(picture.height));
+        ok = ReadPngRows(png, picture.codes.data(), picture.width, picture.height);
     }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    picture.width = int(png_get_image_width(png, info));
-    picture.height = int(png_get_image_height(png, info));
-    picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    picture.bitDepth = png_get_bit_depth(png, info);
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &colours, &count) != 0)
-        picture.palette.assign(colours, colours + count);
-    picture.codes.resize(size_t(picture.width) * size_t(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        png_read_row(png, picture.codes.data() + size_t(y) * size_t(picture.width), nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
+    if (!ok)
+        return Picture{};
     picture.ok = true;
     return picture;
 }
