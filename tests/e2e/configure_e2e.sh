@@ -9,37 +9,9 @@ set -euo pipefail
 
 quenva=$1
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL (configure): $*" >&2
-    [ -f "$work/quenva.log" ] && sed 's/^/  quenva: /' "$work/quenva.log" >&2
-    exit 1
-}
-
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/plimora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-profile="$XDG_CONFIG_HOME/plimora/control.ini"
+fail_label=configure fail_log=quenva.log log_prefix=quenva
+# shellcheck source=tests/e2e/xserver.sh
+source "$(dirname "$0")/xserver.sh"
 
 "$quenva" /c >"$work/quenva.log" 2>&1 &
 pid=$!
@@ -63,15 +35,7 @@ xdotool key --delay 50 alt+v
 xdotool type --delay 50 5
 xdotool key --delay 50 Return
 
-code="still running"
-for _ in $(seq 200); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        code=0
-        wait "$pid" || code=$?
-        break
-    fi
-    sleep 0.05
-done
+await_exit "$pid" 10
 [ "$code" = 1 ] || fail "exit code $code, not 1"
 [ -f "$profile" ] || fail "no profile was written"
 grep -qx 'XReps=12' "$profile" || fail "XReps=12 not in the profile: $(cat "$profile")"

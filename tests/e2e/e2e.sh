@@ -10,37 +10,9 @@ quenva=$2
 probe=$3
 protect=$4
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL ($scenario): $*" >&2
-    [ -s "$work/saver.log" ] && sed 's/^/  saver: /' "$work/saver.log" >&2
-    exit 1
-}
-
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/plimora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-profile="$XDG_CONFIG_HOME/plimora/control.ini"
+fail_label=$scenario fail_log=saver.log log_prefix=saver
+# shellcheck source=tests/e2e/xserver.sh
+source "$(dirname "$0")/xserver.sh"
 
 saver=""
 start_saver() {
@@ -57,22 +29,6 @@ start_saver() {
 }
 
 running() { kill -0 "$saver" 2>/dev/null; }
-
-# Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
-# code, or to "still running".
-await_exit() {
-    local pid=$1 limit=$2
-    for _ in $(seq $((limit * 20))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        code="still running"
-        return 0
-    fi
-    code=0
-    wait "$pid" || code=$?
-}
 
 # Waits for a visible top-level window titled exactly $1 other than $2; prints it.
 wait_for_title() {
