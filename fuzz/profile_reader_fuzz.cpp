@@ -34,24 +34,6 @@ void Require(bool condition) {
         std::abort();
 }
 
-bool SameTrimmedName(std::string_view a, std::string_view b) {
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-            s.remove_prefix(1);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.remove_suffix(1);
-        return s;
-    };
-    a = trim(a);
-    b = trim(b);
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AnsiUpperChar(BYTE(a[i])) != AnsiUpperChar(BYTE(b[i])))
-            return false;
-    return true;
-}
-
 std::string Lookup(std::string_view content, std::string_view section, std::string_view key) {
     std::optional<std::string_view> value = FindProfileEntry(content, section, key);
     if (!value)
@@ -87,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(Lookup(updated, section, key) == value);
     Require(SetProfileEntry(updated, section, key, value) == updated);
     for (size_t i = 0; i < std::size(Probes); ++i) {
-        if (SameTrimmedName(Probes[i].section, section) && SameTrimmedName(Probes[i].key, key))
+        if (SameProfileName(Probes[i].section, section) && SameProfileName(Probes[i].key, key))
             continue;
         Require(Lookup(updated, Probes[i].section, Probes[i].key) == before[i]);
     }

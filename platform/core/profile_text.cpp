@@ -166,6 +166,10 @@ std::optional<std::string_view> FindProfileEntry(std::string_view content, std::
     return std::nullopt;
 }
 
+bool SameProfileName(std::string_view a, std::string_view b) {
+    return SameName(Trim(a), Trim(b));
+}
+
 bool CanWriteProfileEntry(std::string_view section, std::string_view key, std::string_view value) {
     std::string_view s = Trim(section);
     std::string_view k = Trim(key);

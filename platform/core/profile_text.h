@@ -22,6 +22,10 @@
 std::optional<std::string_view> FindProfileEntry(std::string_view content, std::string_view section,
                                                  std::string_view key);
 
+// True when two section names, or two keys, name the same thing: equal once blanks are
+// trimmed, without regard to case by the ANSI set's capitals.
+bool SameProfileName(std::string_view a, std::string_view b);
+
 // True when the names and the value can be written as one entry line that reads back as
 // they are: no line breaks or zero bytes, no "=" in the key and no "]" in the section,
 // neither name empty once trimmed and neither starting a section or a comment line.

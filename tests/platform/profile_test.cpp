@@ -1,4 +1,5 @@
 // The profile's reading and writing rules, on files in a temporary folder.
+#include "platform/core/profile_text.h"
 #include "platform/profile.h"
 #include "tests/support/temp_folder.h"
 
@@ -279,3 +280,25 @@ TEST(ProfileFile, LongLinesAndLargeFiles) {
 }
 
 } // namespace
+
+// How the reader matches the names of sections and keys; the fuzz target relies on it too.
+TEST(ProfileNames, MatchTrimmedWithoutRegardToCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"XReps", "xreps", true},
+        {" \tScreenSaver.Tresk ", "SCREENSAVER.TRESK", true},
+        {"\xE9t\xE9", "\xC9T\xC9", true}, // the ANSI set's capitals
+        {"", "  ", true},
+        {"XReps", "YReps", false},
+        {"X Reps", "XReps", false}, // blanks inside a name count
+        {"XRep", "XReps", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(SameProfileName(c.a, c.b), c.same);
+        EXPECT_EQ(SameProfileName(c.b, c.a), c.same);
+    }
+}
