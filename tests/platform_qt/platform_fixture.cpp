@@ -1,10 +1,10 @@
 #include "tests/platform_qt/platform_fixture.h"
 
-#include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/core/window_record.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
+#include "tests/support/test_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,18 +15,8 @@
 
 namespace {
 
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "platform_qt_test";
-        static char* argv[] = {name, nullptr};
-        StartApplication(argc, argv);
-    }
-    void TearDown() override { StopApplication(); }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TestApplication("platform_qt_test"));
 
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "dialogs/configure_dialog.h"
 #include "pattern/settings.h"
-#include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/display_testing.h"
 #include "platform/help_testing.h"
@@ -15,6 +14,7 @@
 #include "shell/help_hook.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
+#include "tests/support/test_application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,18 +30,8 @@
 
 namespace {
 
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "dialog_test";
-        static char* argv[] = {name, nullptr};
-        StartApplication(argc, argv);
-    }
-    void TearDown() override { StopApplication(); }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TestApplication("dialog_test"));
 
 std::deque<std::function<void()>>& Steps() {
     static std::deque<std::function<void()>> steps;

@@ -4,7 +4,6 @@
 
 #include "palette/palette.h"
 #include "pattern/settings.h"
-#include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
 #include "platform/instance.h"
@@ -18,6 +17,7 @@
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +32,8 @@
 // Calendar time whose low 16 bits are 1: the generator is seeded with 1.
 constexpr int64_t SeedOneTime = 65537;
 
-// The application lives for the whole test program and ends before static destruction.
-class SaverApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "saver-tests";
-        static char* argv[] = {name, nullptr};
-        StartApplication(argc, argv);
-    }
-    void TearDown() override { StopApplication(); }
-};
-
 inline const ::testing::Environment* const kSaverApplicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new SaverApplicationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new TestApplication("saver-tests"));
 
 class SaverFixture : public ::testing::Test {
   protected:
