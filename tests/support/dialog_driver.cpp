@@ -1,9 +1,7 @@
 #include "tests/support/dialog_driver.h"
 
 #include "dialogs/configure_dialog.h"
-#include "pattern/settings.h"
 #include "platform/dialog.h"
-#include "platform/display_testing.h"
 #include "platform/help_testing.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -14,6 +12,7 @@
 #include "shell/help_hook.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
+#include "tests/support/engine_state.h"
 #include "tests/support/test_application.h"
 
 #include <QAbstractButton>
@@ -209,10 +208,9 @@ BoxSeen AnswerMessageBox() {
 void DialogTest::SetUp() {
     profile_ = folder_.File("control.ini");
     SetProfileFileOverride(profile_.c_str());
-    SaverSettings = SaverSettingsRecord{};
+    ResetEngineState();
     ConfigureDialog = ConfigureDialogRecord{};
     ChangePassword = ChangePasswordRecord{};
-    DisplayTesting::Reset();
     HelpTesting::SetUnavailable(false);
     HelpTesting::Close();
     LoadSectionName();

@@ -5,7 +5,6 @@
 #include "palette/palette.h"
 #include "pattern/settings.h"
 #include "platform/clock_testing.h"
-#include "platform/display_testing.h"
 #include "platform/instance.h"
 #include "platform/message_loop.h"
 #include "platform/profile.h"
@@ -16,6 +15,7 @@
 #include "shell/password_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
+#include "tests/support/engine_state.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_application.h"
 
@@ -41,13 +41,9 @@ class SaverFixture : public ::testing::Test {
         runtime_ = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", folder_.Path().c_str());
         profile_ = folder_.File("control.ini");
         SetProfileFileOverride(profile_.c_str());
-        DisplayTesting::Reset();
+        ResetEngineState();
         UseVirtualClock(true);
         SetVirtualCalendarTime(SeedOneTime);
-        SaverSettings = SaverSettingsRecord{};
-        PatternState = PatternStateRecord{};
-        PaletteState = PaletteStateRecord{};
-        ColorWalk = ColorWalkRecord{};
         SaverWindowState = SaverWindowStateRecord{};
         InputWatch = InputWatchRecord{};
         PasswordDialogs = PasswordDialogsRecord{};
