@@ -1,6 +1,7 @@
 #include "pattern/randomizer.h"
 
 #include "tests/support/engine_state.h"
+#include "tests/support/initial_settings.h"
 
 #include <cmath>
 
@@ -45,8 +46,7 @@ TEST_F(Randomizer, ResultsForKnownSeeds) {
 TEST_F(Randomizer, ThirteenDrawsWhenOnNoneWhenOff) {
     SeedRandom(1);
     RandomizePattern(); // Randomized is 0
-    EXPECT_EQ(SaverSettings.XReps, 8);
-    EXPECT_EQ(SaverSettings.Swirliness, 9.0);
+    ExpectInitialSettings(SaverSettings);
     EXPECT_EQ(NextRandom(), 41);
 
     SeedRandom(500);

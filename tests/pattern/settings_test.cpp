@@ -1,27 +1,10 @@
 #include "pattern/settings.h"
+#include "tests/support/initial_settings.h"
 
 #include <gtest/gtest.h>
 
 TEST(Settings, InitialValues) {
-    SaverSettingsRecord s;
-    EXPECT_EQ(s.XReps, 8);
-    EXPECT_EQ(s.YReps, 6);
-    EXPECT_EQ(s.ReflectionMode, 1);
-    EXPECT_EQ(s.Swirliness, 9.0);
-    EXPECT_EQ(s.NumSwirls, 3.0);
-    EXPECT_EQ(s.NumBreaks, 3);
-    EXPECT_EQ(s.SplitInOut, 1);
-    EXPECT_EQ(s.SplitLeftRight, 0);
-    EXPECT_EQ(s.Perspective, 0);
-    EXPECT_EQ(s.Randomized, 0);
-    EXPECT_EQ(s.Version, 0);
-    EXPECT_EQ(s.RedMin + s.GreenMin + s.BlueMin, 0);
-    EXPECT_EQ(s.RedMax & s.GreenMax & s.BlueMax, 255);
-    EXPECT_EQ(s.RedBands, 1.0);
-    EXPECT_EQ(s.GreenBands, 1.0);
-    EXPECT_EQ(s.BlueBands, 2.0);
-    EXPECT_EQ(s.SpeedInterval, 20);
-    EXPECT_EQ(s.SpeedGroupSize, 12);
+    ExpectInitialSettings(SaverSettingsRecord{});
 }
 
 TEST(Settings, GeometryFromClientSizeAndTileCounts) {

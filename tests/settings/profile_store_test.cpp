@@ -5,6 +5,7 @@
 #include "settings/profile_store.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
+#include "tests/support/initial_settings.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -41,33 +42,9 @@ class ProfileStore : public ::testing::Test {
     std::unique_ptr<ScopedEnv> xdg_;
 };
 
-void ExpectInitialValues(const SaverSettingsRecord& s) {
-    EXPECT_EQ(s.XReps, 8);
-    EXPECT_EQ(s.YReps, 6);
-    EXPECT_EQ(s.ReflectionMode, 1);
-    EXPECT_EQ(s.Swirliness, 9.0);
-    EXPECT_EQ(s.NumSwirls, 3.0);
-    EXPECT_EQ(s.NumBreaks, 3);
-    EXPECT_EQ(s.SplitInOut, 1);
-    EXPECT_EQ(s.SplitLeftRight, 0);
-    EXPECT_EQ(s.Perspective, 0);
-    EXPECT_EQ(s.Randomized, 0);
-    EXPECT_EQ(s.RedMin, 0);
-    EXPECT_EQ(s.GreenMin, 0);
-    EXPECT_EQ(s.BlueMin, 0);
-    EXPECT_EQ(s.RedMax, 255);
-    EXPECT_EQ(s.GreenMax, 255);
-    EXPECT_EQ(s.BlueMax, 255);
-    EXPECT_EQ(s.RedBands, 1.0);
-    EXPECT_EQ(s.GreenBands, 1.0);
-    EXPECT_EQ(s.BlueBands, 2.0);
-    EXPECT_EQ(s.SpeedInterval, 20);
-    EXPECT_EQ(s.SpeedGroupSize, 12);
-}
-
 TEST_F(ProfileStore, EmptyProfileGivesTheInitialValues) {
     ReadAllSettings();
-    ExpectInitialValues(SaverSettings);
+    ExpectInitialSettings(SaverSettings);
     EXPECT_FALSE(Exists(ProfilePath())); // reading makes no file
 }
 
