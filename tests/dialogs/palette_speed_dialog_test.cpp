@@ -9,11 +9,13 @@
 #include "dialogs/palette_dialog.h"
 #include "dialogs/speed_dialog.h"
 #include "pattern/settings.h"
+#include "platform/dialog.h"
 #include "platform/help_testing.h"
 #include "platform/window.h"
 #include "resources/help_text.h"
 #include "resources/tresk.h"
 #include "settings/profile_store.h"
+#include "shell/shell_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +170,54 @@ TEST_F(PaletteDialogTest, SubDialogsOpenCentredOverTheConfigurationDialog) {
         EXPECT_LE(std::abs(ownerX - subX), 1);
         EXPECT_LE(std::abs(ownerY - subY), 1);
         EXPECT_GT(sub.right - sub.left, 0);
+    }
+}
+
+// The placement rule itself, on owners placed by hand: halves of 16-bit sums and
+// differences, each truncated toward zero (so not rounded down left of the screen), and
+// sums that wrap around in 16 bits.
+RECT probeOwner{}, probeDialog{};
+int probeWidth = 0, probeHeight = 0;
+
+BOOL CentringProbe(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG)
+        return 0;
+    MoveWindow(dialog, 0, 0, probeWidth, probeHeight, 0);
+    CentreOverOwner(dialog);
+    GetWindowRect(GetWindow(dialog, GW_OWNER), &probeOwner);
+    GetWindowRect(dialog, &probeDialog);
+    EndDialog(dialog, 1);
+    return 1;
+}
+
+TEST_F(PaletteDialogTest, CentreOverOwnerHalvesIn16BitsTowardZero) {
+    struct Case {
+        int ownerLeft, ownerTop, ownerWidth, ownerHeight, width, height;
+        int16_t left, top;
+    };
+    const Case cases[] = {
+        {100, 50, 400, 400, 231, 150, 185, 175},    // the worked example
+        {-301, -100, 301, 100, 101, 51, -200, -75}, // -150 - 50 and -50 - 25
+        {20000, 0, 10000, 100, 100, 50, -7818, 25}, // 50000 wraps to -15536
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ownerLeft);
+        probeWidth = c.width;
+        probeHeight = c.height;
+        probeDialog = RECT{};
+        Then([&] {
+            HWND owner = ActiveDialog();
+            MoveWindow(owner, c.ownerLeft, c.ownerTop, c.ownerWidth, c.ownerHeight, 0);
+            DialogBox(InstanceHandle, IDD_SPEED, owner, CentringProbe);
+        });
+        Then([] { Click(ActiveDialog(), IDCANCEL); });
+        RunDialog(IDD_CONFIGURE, SCREENSAVERCONFIGUREDIALOG);
+        ASSERT_EQ(probeOwner.left, c.ownerLeft);
+        ASSERT_EQ(probeOwner.right - probeOwner.left, c.ownerWidth);
+        EXPECT_EQ(probeDialog.left, c.left);
+        EXPECT_EQ(probeDialog.top, c.top);
+        EXPECT_EQ(probeDialog.right - probeDialog.left, c.width);
+        EXPECT_EQ(probeDialog.bottom - probeDialog.top, c.height);
     }
 }
 
