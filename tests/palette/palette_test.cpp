@@ -95,6 +95,20 @@ TEST_F(Palette, DeviceTestOutcomes) {
     }
 }
 
+// The start level's range and remainder are 16-bit integers: bounds whose difference
+// passes 32767 (only a hand-edited profile gives them) take the remainder by the
+// wrapped difference. Without a palette the walk stays at its start levels.
+TEST_F(Palette, StartLevelsTakeTheRangeIn16Bits) {
+    SaverSettings.RedMin = -32768; // 65535 wraps to -1: every remainder is 0
+    SaverSettings.RedMax = 32767;
+    SaverSettings.GreenMin = -30000; // 60000 wraps to -5536
+    SaverSettings.GreenMax = 30000;
+    Build(0);
+    EXPECT_EQ(ColorWalk.Red, -32768.0);           // 41 rem -1 = 0
+    EXPECT_EQ(ColorWalk.Green, 1859.0 - 30000.0); // 18467 rem -5536 = 1859
+    EXPECT_EQ(ColorWalk.Blue, 214.0);             // 6334 rem 255
+}
+
 // Steps computed with 236 entries cover only 63/236 of their travel on a 64-entry
 // display: red from 41 goes up by 63 steps of 2.16, never reaching the top.
 TEST_F(Palette, ASmallerPaletteKeepsTheStepsOf236) {
