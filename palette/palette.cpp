@@ -116,12 +116,14 @@ void BuildPalette(HWND window) {
         {s.BlueMin, s.BlueMax, s.BlueBands, &ColorWalk.Blue, &ColorWalk.BlueStep},
     };
     // Start levels: one draw per channel whatever the bounds, so that the randomizer
-    // always sees the same draws. The range is taken in 32 bits; for every pair of
-    // bounds whose difference fits 16 bits that is the same remainder.
+    // always sees the same draws. The difference and the remainder are 16-bit: bounds
+    // more than 32767 apart take the remainder by the wrapped difference, which is never
+    // 0 while the maximum is above the minimum, and the level still lies between them.
+    // A channel without a range holds its minimum.
     for (Channel& c : channels) {
-        int range = int(c.max) - int(c.min);
-        int draw = NextRandom();
-        *c.level = range > 0 ? double(draw % range + c.min) : double(c.min);
+        const int16_t range = int16_t(c.max - c.min);
+        const int16_t draw = NextRandom();
+        *c.level = c.max > c.min ? double(int16_t(draw % range + c.min)) : double(c.min);
     }
     // Steps, from the count before the device test. A step that is not a number (huge
     // or non-finite bands) would carry the level nowhere sensible: it counts as 0.

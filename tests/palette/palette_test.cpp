@@ -42,6 +42,30 @@ TEST_F(Palette, WorkedExample) {
         EXPECT_EQ(Entry(97 + k).peRed, red[k]) << 97 + k;
 }
 
+// The walk turns at the bottom as at the top, reversing its step, and a step longer
+// than the range is folded back by whole ranges after the mirroring. Seed 1: red from
+// 41 and blue from 214 as in the worked example; green from 107 between 100 and 110
+// with steps of 10 / 236 × 2 × 200 = 16.95.
+TEST_F(Palette, WalkTurnsAtBothBoundsAndFoldsLongSteps) {
+    SaverSettings.GreenMin = 100;
+    SaverSettings.GreenMax = 110;
+    SaverSettings.GreenBands = 200.0;
+    Build();
+    // Red reaches 0.06 at entry 216 and turns up: -2.10 mirrors to 2.10.
+    const int red[] = {2, 0, 2, 4, 6};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Entry(215 + k).peRed, red[k]) << 215 + k;
+    EXPECT_GT(ColorWalk.RedStep, 0); // turned at the top, then at the bottom
+    const int blue[] = {6, 2, 2, 6, 10};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Entry(66 + k).peBlue, blue[k]) << 66 + k;
+    // Entry 0: 123.95 mirrors to 96.05 and comes up by 10; entry 1: 89.10 mirrors to
+    // 110.90 and goes down by 10.
+    const int green[] = {106, 100, 102, 104, 108, 108, 104, 102, 100, 106};
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(Entry(k).peGreen, green[k]) << k;
+}
+
 TEST_F(Palette, RecordLayoutInItsBlock) {
     Build();
     EXPECT_EQ(DisplayTesting::BlockSize(PaletteState.PaletteBlock), 952u);
@@ -93,6 +117,20 @@ TEST_F(Palette, DeviceTestOutcomes) {
         ReleasePalette();
         EXPECT_EQ(DisplayTesting::LiveBlocks(), blocks);
     }
+}
+
+// The start level's range and remainder are 16-bit integers: bounds whose difference
+// passes 32767 (only a hand-edited profile gives them) take the remainder by the
+// wrapped difference. Without a palette the walk stays at its start levels.
+TEST_F(Palette, StartLevelsTakeTheRangeIn16Bits) {
+    SaverSettings.RedMin = -32768; // 65535 wraps to -1: every remainder is 0
+    SaverSettings.RedMax = 32767;
+    SaverSettings.GreenMin = -30000; // 60000 wraps to -5536
+    SaverSettings.GreenMax = 30000;
+    Build(0);
+    EXPECT_EQ(ColorWalk.Red, -32768.0);           // 41 rem -1 = 0
+    EXPECT_EQ(ColorWalk.Green, 1859.0 - 30000.0); // 18467 rem -5536 = 1859
+    EXPECT_EQ(ColorWalk.Blue, 214.0);             // 6334 rem 255
 }
 
 // Steps computed with 236 entries cover only 63/236 of their travel on a 64-entry

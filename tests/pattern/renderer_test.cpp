@@ -230,6 +230,31 @@ TEST_F(Renderer, TheNoticeIsDrawnOnceWithoutAReservedPalette) {
     EXPECT_EQ(DisplayTesting::LiveFonts(), fonts); // the notice's font is gone again
 }
 
+// The halves of the text's extent are unsigned and the rectangle is 16-bit: an extent
+// of 65535 by 40001 halves to 32767 by 20000 (not to the halves of -1 and -25535), and
+// the right edge wraps.
+TEST_F(Renderer, TheNoticeRectangleFromUnsignedHalves) {
+    struct Wide : TextRasterizer {
+        void Measure(const std::string&, int, BYTE, int* w, int* h) override {
+            *w = 65535;
+            *h = 40001;
+        }
+        void Draw(EmulatedSurface&, const DrawnText&) override {}
+    } wide;
+    EmulatedDisplay::SetRasterizer(&wide);
+    Open(640, 480, 0);
+    DrawPatternStep(dc);
+    EmulatedDisplay::SetRasterizer(nullptr);
+    ASSERT_EQ(Surface().Texts().size(), 1u);
+    const DrawnText& notice = Surface().Texts()[0];
+    EXPECT_EQ(notice.clip.left, 320 - 32767);
+    EXPECT_EQ(notice.clip.top, 240 - 20000);
+    EXPECT_EQ(notice.clip.right, 320 + 32767 - 65536);
+    EXPECT_EQ(notice.clip.bottom, 240 + 20000);
+    EXPECT_EQ(notice.x, notice.clip.left);
+    EXPECT_EQ(notice.y, notice.clip.top);
+}
+
 // Tile counts and sizes that only a hand-edited profile or the dialog give: every step
 // ends, nothing is divided by zero, nothing of the pattern is drawn.
 TEST_F(Renderer, DegenerateTileCounts) {

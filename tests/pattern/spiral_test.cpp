@@ -97,6 +97,13 @@ TEST_F(Spiral, RingNumbersDecideTheSplits) {
         EXPECT_EQ(OnOddRing(c.dx, c.dy), c.odd)
             << "breaks " << c.breaks << " at " << c.dx << "," << c.dy;
     }
+    // With Perspective the rings still count the true distance, not 30 √r (126.9 and
+    // 94.9 for the first two, rings 7 and 5 of width 18).
+    SaverSettings.NumBreaks = 3;
+    SaverSettings.Perspective = 1;
+    EXPECT_FALSE(OnOddRing(16, 8));
+    EXPECT_FALSE(OnOddRing(10, 0));
+    EXPECT_TRUE(OnOddRing(18, 0));
 }
 
 TEST_F(Spiral, SplitsOnAnOddRing) {
