@@ -29,7 +29,7 @@ struct WindowRecord {
     HBRUSH background = nullptr;
     bool visible = false;
     bool destroying = false;
-    bool erased = false; // the first exposure's background erase was sent
+    bool erased = false; // the background erase of its first showing was sent
     uint64_t zOrder = 0; // larger is nearer the top among top-level windows
     // Modal state of a dialog or message box: set by EndDialog, read by its loop.
     bool modalEnded = false;

@@ -72,6 +72,10 @@ void HostWindow::ShowHosted() {
     } else {
         show();
     }
+    // The background is erased as the window becomes visible, before any message of the
+    // loop (a drawing tick among them) can reach it: the windowing system's first
+    // exposure may come later, and must not wipe what was drawn meanwhile.
+    EraseBackgroundOnce();
     WindowRecord* record = FindWindowRecord(window_);
     if (record != nullptr && record->surface) {
         refresh_.start();
@@ -97,7 +101,7 @@ void HostWindow::CheckForNewFrame() {
     }
 }
 
-void HostWindow::EraseOnFirstExposure() {
+void HostWindow::EraseBackgroundOnce() {
     WindowRecord* record = FindWindowRecord(window_);
     if (record == nullptr || record->erased) {
         return;
@@ -106,11 +110,15 @@ void HostWindow::EraseOnFirstExposure() {
     HDC dc = GetDC(window_);
     SendMessage(window_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(window_, dc);
-    GrabInput();
 }
 
 void HostWindow::paintEvent(QPaintEvent*) {
-    EraseOnFirstExposure();
+    EraseBackgroundOnce();
+    // Input is grabbed once the window is on the screen, which a grab needs.
+    if (!exposed_) {
+        exposed_ = true;
+        GrabInput();
+    }
     QPainter painter(this);
     WindowRecord* record = FindWindowRecord(window_);
     if (record != nullptr && record->surface) {

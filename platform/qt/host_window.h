@@ -60,11 +60,12 @@ class HostWindow : public QWidget {
     LPARAM ClientPoint(const QPointF& position) const;
     WPARAM MouseKeys(const QMouseEvent* event) const;
     void SendSetCursor(UINT mouseMessage);
-    void EraseOnFirstExposure();
+    void EraseBackgroundOnce();
     void CheckForNewFrame();
 
     HWND window_;
     bool coversScreen_ = false;
+    bool exposed_ = false; // painted at least once
     QTimer refresh_;
     SurfacePresenter presenter_;
 };

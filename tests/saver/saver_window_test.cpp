@@ -161,6 +161,30 @@ TEST_F(SaverWindowTest, BackgroundEraseFillsBlack) {
         ASSERT_EQ(code, BlackCode);
 }
 
+// The windowing system may expose the window only after the first ticks have drawn (a
+// compositor answers late, the period is short): the background erase must not wipe
+// what they drew, since the renderer never draws those pixels again.
+TEST_F(SaverWindowTest, LateFirstExposureKeepsWhatTheFirstTicksDrew) {
+    MakeSaver();
+    SendMessage(SaverWindow, WM_TIMER, DrawingTimerId, 0);
+    const EmulatedSurface* surface = DisplayTesting::Surface(SaverWindow);
+    ASSERT_NE(surface, nullptr);
+    auto drawn = [surface] {
+        int n = 0;
+        for (uint8_t code : surface->Codes())
+            n += code != BlackCode ? 1 : 0;
+        return n;
+    };
+    const int before = drawn();
+    ASSERT_GT(before, 0);
+    // Now the window is exposed and painted.
+    QWidget* widget = WidgetOf(SaverWindow);
+    ASSERT_NE(widget, nullptr);
+    widget->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(drawn(), before);
+}
+
 TEST_F(SaverWindowTest, DisabledStopsDrawingAndResumesAtTheUsersPace) {
     WriteProfile("[ScreenSaver.Tresk]\nSpeedInterval=100\nSpeedGroupSize=1\n");
     MakeSaver();
