@@ -2,8 +2,13 @@
 //
 // Showing a frame: the codes of a framebuffer converted through the colour table into
 // 32-bit pixels, beside a plain copy of a 32-bit frame of the same size, which is what
-// the conversion is measured against (it should cost at most 1.5 times the copy). The
-// plain loop, which processors without byte permutes run, is measured beside it.
+// the conversion is measured against (it should cost at most 1.5 times the copy). Each
+// path of the conversion is run explicitly, so that one machine measures them all.
+//
+// Beside them run two AVX2 loops that processors without byte permutes could take, kept
+// here so that the choice can be measured again on such processors: gathers from the
+// table, eight pixels each, and byte shuffles over sixteen sub-tables of sixteen colours.
+// Where they are no faster than the plain loop, the plain loop stays the path.
 
 #include "platform/core/frame_conversion.h"
 
@@ -11,6 +16,11 @@
 
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PLIMORA_HAVE_AVX2_CANDIDATES 1
+#endif
 
 namespace {
 
@@ -30,6 +40,15 @@ struct Frame {
             table[i] = 0xFF000000u | uint32_t(i * 0x010305u);
         }
     }
+
+    bool PixelsRight() const {
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (pixels[i] != table[codes[i]]) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 void Report(benchmark::State& state, size_t pixels) {
@@ -38,27 +57,135 @@ void Report(benchmark::State& state, size_t pixels) {
         double(state.iterations()) * double(pixels) / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_ConvertCodes(benchmark::State& state) {
+// Runs convert(frame) over the frame once to check its pixels, then measures it.
+template <typename Convert>
+void Measure(benchmark::State& state, Convert convert) {
     Frame frame(int(state.range(0)), int(state.range(1)));
+    convert(frame);
+    if (!frame.PixelsRight()) {
+        state.SkipWithError("wrong pixels");
+        return;
+    }
     for (auto _ : state) {
-        ConvertCodesToPixels(frame.codes.data(), frame.codes.size(), frame.table,
-                             frame.pixels.data());
+        convert(frame);
         benchmark::DoNotOptimize(frame.pixels.data());
         benchmark::ClobberMemory();
     }
     Report(state, frame.codes.size());
 }
 
-void BM_ConvertCodesPlain(benchmark::State& state) {
-    Frame frame(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        ConvertCodesToPixelsPlain(frame.codes.data(), frame.codes.size(), frame.table,
-                                  frame.pixels.data());
-        benchmark::DoNotOptimize(frame.pixels.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, frame.codes.size());
+void BM_ConvertCodes(benchmark::State& state) {
+    Measure(state, [](Frame& f) {
+        ConvertCodesToPixels(f.codes.data(), f.codes.size(), f.table, f.pixels.data());
+    });
 }
+
+void MeasurePath(benchmark::State& state, ConversionPath path) {
+    if (!ConversionPathRuns(path)) {
+        state.SkipWithError("the processor lacks this path");
+        return;
+    }
+    Measure(state, [path](Frame& f) {
+        ConvertCodesToPixelsBy(path, f.codes.data(), f.codes.size(), f.table, f.pixels.data());
+    });
+}
+
+void BM_ConvertCodesPlain(benchmark::State& state) {
+    MeasurePath(state, ConversionPath::Plain);
+}
+void BM_ConvertCodesVbmi(benchmark::State& state) {
+    MeasurePath(state, ConversionPath::Vbmi);
+}
+
+#ifdef PLIMORA_HAVE_AVX2_CANDIDATES
+
+__attribute__((target("avx2"))) void ConvertAvx2Gather(const uint8_t* codes, size_t count,
+                                                       const uint32_t* t, uint32_t* pixels) {
+    const int* table = reinterpret_cast<const int*>(t);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i got[4];
+        for (int k = 0; k < 4; ++k) {
+            __m256i index = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + i + 8 * k)));
+            got[k] = _mm256_i32gather_epi32(table, index, 4);
+        }
+        for (int k = 0; k < 4; ++k) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i + 8 * k), got[k]);
+        }
+    }
+    for (; i < count; ++i) {
+        pixels[i] = t[codes[i]];
+    }
+}
+
+// Blue, green and red planes of 16 sub-tables, each in both 128-bit lanes. Sub-table k
+// answers only the codes 16k .. 16k + 15: (code ^ 16k) + 0x70, saturated, keeps bit 7
+// clear (so the shuffle looks up the low four bits) only where the high four bits are k.
+__attribute__((target("avx2"))) void ConvertAvx2Shuffle(const uint8_t* codes, size_t count,
+                                                        const uint32_t* t, uint32_t* pixels) {
+    alignas(32) uint8_t planes[16][3][32];
+    for (int i = 0; i < 256; ++i) {
+        for (int p = 0; p < 3; ++p) {
+            planes[i >> 4][p][i & 15] = planes[i >> 4][p][16 + (i & 15)] = uint8_t(t[i] >> (8 * p));
+        }
+    }
+    const __m256i bias = _mm256_set1_epi8(0x70);
+    const __m256i opaque = _mm256_set1_epi8(char(0xFF));
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i code = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + i));
+        __m256i blue = _mm256_setzero_si256();
+        __m256i green = blue;
+        __m256i red = blue;
+        for (int k = 0; k < 16; ++k) {
+            __m256i index =
+                _mm256_adds_epu8(_mm256_xor_si256(code, _mm256_set1_epi8(char(k << 4))), bias);
+            const __m256i* plane = reinterpret_cast<const __m256i*>(planes[k]);
+            blue = _mm256_or_si256(blue, _mm256_shuffle_epi8(_mm256_load_si256(plane), index));
+            green =
+                _mm256_or_si256(green, _mm256_shuffle_epi8(_mm256_load_si256(plane + 1), index));
+            red = _mm256_or_si256(red, _mm256_shuffle_epi8(_mm256_load_si256(plane + 2), index));
+        }
+        __m256i bgLow = _mm256_unpacklo_epi8(blue, green);
+        __m256i bgHigh = _mm256_unpackhi_epi8(blue, green);
+        __m256i raLow = _mm256_unpacklo_epi8(red, opaque);
+        __m256i raHigh = _mm256_unpackhi_epi8(red, opaque);
+        // Within each lane: a = pixels 0-3, b = 4-7, c = 8-11, d = 12-15 (lane 1: +16).
+        __m256i a = _mm256_unpacklo_epi16(bgLow, raLow);
+        __m256i b = _mm256_unpackhi_epi16(bgLow, raLow);
+        __m256i c = _mm256_unpacklo_epi16(bgHigh, raHigh);
+        __m256i d = _mm256_unpackhi_epi16(bgHigh, raHigh);
+        __m256i* out = reinterpret_cast<__m256i*>(pixels + i);
+        _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(c, d, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(a, b, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(c, d, 0x31));
+    }
+    for (; i < count; ++i) {
+        pixels[i] = t[codes[i]];
+    }
+}
+
+void MeasureAvx2(benchmark::State& state,
+                 void (*convert)(const uint8_t*, size_t, const uint32_t*, uint32_t*)) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("the processor lacks AVX2");
+        return;
+    }
+    Measure(state, [convert](Frame& f) {
+        convert(f.codes.data(), f.codes.size(), f.table.data(), f.pixels.data());
+    });
+}
+
+void BM_CandidateAvx2Gather(benchmark::State& state) {
+    MeasureAvx2(state, ConvertAvx2Gather);
+}
+void BM_CandidateAvx2Shuffle(benchmark::State& state) {
+    MeasureAvx2(state, ConvertAvx2Shuffle);
+}
+
+#endif
 
 void BM_CopyFrame32(benchmark::State& state) {
     Frame frame(int(state.range(0)), int(state.range(1)));
@@ -70,11 +197,16 @@ void BM_CopyFrame32(benchmark::State& state) {
     Report(state, frame.codes.size());
 }
 
-BENCHMARK(BM_ConvertCodes)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConvertCodesPlain)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopyFrame32)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+#define PLIMORA_FRAME_SIZES(bench)                                                                 \
+    BENCHMARK(bench)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)
+
+PLIMORA_FRAME_SIZES(BM_ConvertCodes);
+PLIMORA_FRAME_SIZES(BM_ConvertCodesPlain);
+PLIMORA_FRAME_SIZES(BM_ConvertCodesVbmi);
+#ifdef PLIMORA_HAVE_AVX2_CANDIDATES
+PLIMORA_FRAME_SIZES(BM_CandidateAvx2Gather);
+PLIMORA_FRAME_SIZES(BM_CandidateAvx2Shuffle);
+#endif
+PLIMORA_FRAME_SIZES(BM_CopyFrame32);
 
 } // namespace

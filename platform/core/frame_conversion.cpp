@@ -99,6 +99,14 @@ ConvertVbmi(const uint8_t* codes, size_t count, const uint32_t* t, uint32_t* pix
     }
 }
 
+bool IsOpaque(const ColourTable& table) {
+    uint32_t all = 0xFF000000u;
+    for (uint32_t entry : table) {
+        all &= entry;
+    }
+    return all == 0xFF000000u;
+}
+
 bool HaveVbmi() {
     static const bool have = __builtin_cpu_supports("avx512f") &&
                              __builtin_cpu_supports("avx512bw") &&
@@ -110,14 +118,39 @@ bool HaveVbmi() {
 
 } // namespace
 
-void ConvertCodesToPixels(const uint8_t* codes, size_t count, const ColourTable& table,
-                          uint32_t* pixels) {
+bool ConversionPathRuns(ConversionPath path) {
+    switch (path) {
+    case ConversionPath::Plain:
+        return true;
+    case ConversionPath::Vbmi:
 #ifdef PLIMORA_HAVE_VBMI_PATH
-    // Every entry of the table is opaque (BuildColourTable), so the planes hold it whole.
-    if (count >= 64 && HaveVbmi()) {
+        return HaveVbmi();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void ConvertCodesToPixelsBy(ConversionPath path, const uint8_t* codes, size_t count,
+                            const ColourTable& table, uint32_t* pixels) {
+#ifdef PLIMORA_HAVE_VBMI_PATH
+    // The planes hold blue, green and red only: the alpha byte is put back as 0xFF, so
+    // the permutes give the table's entries only where every one of them is opaque
+    // (BuildColourTable makes them so; checking costs 256 loads against millions).
+    if (path == ConversionPath::Vbmi && count >= 64 && HaveVbmi() && IsOpaque(table)) {
         ConvertVbmi(codes, count, table.data(), pixels);
         return;
     }
+#else
+    (void)path;
 #endif
     ConvertCodesToPixelsPlain(codes, count, table, pixels);
+}
+
+void ConvertCodesToPixels(const uint8_t* codes, size_t count, const ColourTable& table,
+                          uint32_t* pixels) {
+    const ConversionPath fastest =
+        ConversionPathRuns(ConversionPath::Vbmi) ? ConversionPath::Vbmi : ConversionPath::Plain;
+    ConvertCodesToPixelsBy(fastest, codes, count, table, pixels);
 }

@@ -13,30 +13,48 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
-TEST(FrameConversion, EveryPixelIsItsCodesTableEntry) {
-    ColourTable table;
+TEST(FrameConversion, EveryPathGivesEveryPixelItsCodesTableEntry) {
+    ColourTable opaque;
+    ColourTable translucent; // not what BuildColourTable makes, but still a table
     for (size_t i = 0; i < 256; ++i) {
-        table[i] = 0xFF000000u | uint32_t(i * 0x010203u);
+        opaque[i] = 0xFF000000u | uint32_t(i * 0x010203u);
+        translucent[i] = uint32_t(i * 0x01030507u);
+    }
+    const ConversionPath paths[] = {ConversionPath::Plain, ConversionPath::Vbmi};
+    for (ConversionPath path : paths) {
+        if (!ConversionPathRuns(path)) {
+            std::printf("conversion path %d does not run on this processor\n", int(path));
+        }
     }
     // Lengths around the eight- and 64-code steps, so that every tail is covered too;
     // from 256 codes on, every code occurs.
-    for (size_t count : {0u, 1u, 7u, 8u, 9u, 17u, 63u, 64u, 65u, 200u, 1000u, 4099u}) {
-        std::vector<uint8_t> codes(count);
-        for (size_t i = 0; i < count; ++i) {
-            codes[i] = uint8_t(i * 37 + 11);
+    for (const ColourTable* table : {&opaque, &translucent}) {
+        for (size_t count : {0u, 1u, 7u, 8u, 9u, 17u, 63u, 64u, 65u, 127u, 200u, 1000u, 4099u}) {
+            std::vector<uint8_t> codes(count);
+            for (size_t i = 0; i < count; ++i) {
+                codes[i] = uint8_t(i * 37 + 11);
+            }
+            std::vector<uint32_t> chosen(count + 1, 0xDEADBEEF);
+            ConvertCodesToPixels(codes.data(), count, *table, chosen.data());
+            std::vector<std::vector<uint32_t>> byPath;
+            for (ConversionPath path : paths) {
+                byPath.emplace_back(count + 1, 0xDEADBEEF);
+                ConvertCodesToPixelsBy(path, codes.data(), count, *table, byPath.back().data());
+            }
+            byPath.push_back(std::move(chosen));
+            for (size_t p = 0; p < byPath.size(); ++p) {
+                const std::vector<uint32_t>& pixels = byPath[p];
+                for (size_t i = 0; i < count; ++i) {
+                    ASSERT_EQ(pixels[i], (*table)[codes[i]])
+                        << "path " << p << " count " << count << " at " << i;
+                }
+                EXPECT_EQ(pixels[count], 0xDEADBEEF) << "path " << p; // nothing past the end
+            }
         }
-        std::vector<uint32_t> pixels(count + 1, 0xDEADBEEF);
-        std::vector<uint32_t> plain(count + 1, 0xDEADBEEF);
-        ConvertCodesToPixels(codes.data(), count, table, pixels.data());
-        ConvertCodesToPixelsPlain(codes.data(), count, table, plain.data());
-        for (size_t i = 0; i < count; ++i) {
-            ASSERT_EQ(pixels[i], table[codes[i]]) << "count " << count << " at " << i;
-            ASSERT_EQ(plain[i], table[codes[i]]) << "count " << count << " at " << i;
-        }
-        EXPECT_EQ(pixels[count], 0xDEADBEEF); // nothing written past the end
-        EXPECT_EQ(plain[count], 0xDEADBEEF);
     }
 }
 
