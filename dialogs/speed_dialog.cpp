@@ -12,20 +12,26 @@
 
 #include <cstdio>
 
-int16_t CyclesOfField(int16_t typed) {
+namespace {
+
+// The one range rule of both fields: 1000 or more gives 1000, then `lowest` or less gives
+// `lowest`.
+int16_t SpeedFieldInRange(int16_t typed, int16_t lowest) {
     if (typed >= 1000)
         typed = 1000;
-    if (typed <= 1)
-        typed = 1;
+    if (typed <= lowest)
+        typed = lowest;
     return typed;
 }
 
+} // namespace
+
+int16_t CyclesOfField(int16_t typed) {
+    return SpeedFieldInRange(typed, 1);
+}
+
 int16_t IntervalOfField(int16_t typed) {
-    if (typed >= 1000)
-        typed = 1000;
-    if (typed <= 5)
-        typed = 5;
-    return typed;
+    return SpeedFieldInRange(typed, 5);
 }
 
 namespace {
