@@ -24,13 +24,16 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // The libpng calls, in a frame of plain values only: libpng reports its errors by a long
 // jump back to the setjmp here, which must not skip any destructor.
 bool WritePngRows(png_structp png, png_infop info, FILE* file, int width, int height,
-                  const uint8_t* codes, const png_color* colours, int colourCount) {
+                  const uint8_t* codes, const png_color* colours, int colourCount,
+                  const uint8_t* alpha, int alphaCount) {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_init_io(png, file);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, colourCount);
+    if (alphaCount > 0)
+        png_set_tRNS(png, info, alpha, alphaCount, nullptr);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, codes + size_t(y) * size_t(width));
@@ -43,8 +46,14 @@ bool WritePngRows(png_structp png, png_infop info, FILE* file, int width, int he
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
                      std::string* error) {
+    return WriteIndexedPng(path, width, height, codes, palette, {}, error);
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& alpha, std::string* error) {
     if (width <= 0 || height <= 0 || codes.size() != size_t(width) * size_t(height) ||
-        palette.empty() || palette.size() > 256) {
+        palette.empty() || palette.size() > 256 || alpha.size() > palette.size()) {
         *error = "nothing to write";
         return false;
     }
@@ -67,7 +76,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
     for (size_t i = 0; i < palette.size(); ++i)
         colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
     const bool written = WritePngRows(png, info, file, width, height, codes.data(), colours.data(),
-                                      int(colours.size()));
+                                      int(colours.size()), alpha.data(), int(alpha.size()));
     png_destroy_write_struct(&png, &info);
     if (!written) {
         std::fclose(file);

@@ -14,3 +14,9 @@ struct PngColour {
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
                      std::string* error);
+
+// The same with an opacity for each code (0 transparent to 255 opaque), written as the
+// picture's transparency chunk; codes beyond `alpha` are opaque.
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& alpha, std::string* error);
