@@ -41,7 +41,7 @@ bool WritePngRows(png_structp png, png_infop info, FILE* file, int width, int he
 } // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      std::string* error) {
     if (width <= 0 || height <= 0 || codes.size() != size_t(width) * size_t(height) ||
         palette.empty() || palette.size() > 256) {
