@@ -249,7 +249,8 @@ RunResult RunSaver(const RenderOptions& options, GifStream* gif, std::string* gi
         }
     }
     if (result == RunResult::Done) {
-        AdvanceVirtualClock(DWORD(options.ms - now));
+        // The last frame starts at or before the end; never a step back in time.
+        AdvanceVirtualClock(DWORD(std::max<int64_t>(0, options.ms - now)));
         if (!TakePicture(codes, colours))
             result = RunResult::NoWindow;
     }
@@ -265,6 +266,17 @@ int main(int argc, char** argv) {
     if (int code = ParseArguments(args, &options); code != 0)
         return code;
 
+    // The GIF's file is made first, so that a name that cannot be written is told
+    // before the show starts.
+    GifStream gif;
+    std::string error;
+    if (!options.gif.empty() &&
+        !OpenGifStream(options.gif, options.width, options.height, &gif, &error)) {
+        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.gif.c_str(),
+                     error.c_str());
+        return 1;
+    }
+
     // Headless whatever the desktop, and on the virtual clock from the start.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
@@ -276,17 +288,6 @@ int main(int argc, char** argv) {
     if (!options.profile.empty())
         SetProfileFileOverride(options.profile.c_str());
 
-    // The GIF's file is made first, so that a name that cannot be written is told
-    // before the show runs.
-    GifStream gif;
-    std::string error;
-    if (!options.gif.empty() &&
-        !OpenGifStream(options.gif, options.width, options.height, &gif, &error)) {
-        StopApplication();
-        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.gif.c_str(),
-                     error.c_str());
-        return 1;
-    }
     std::vector<uint8_t> codes;
     std::vector<CodeColour> palette;
     RunResult result =
