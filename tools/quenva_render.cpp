@@ -14,7 +14,8 @@
 // delays shorter than 2 centiseconds as 10.
 //
 // Bad arguments give a one-line error on standard error and exit code 2; a picture that
-// cannot be written gives exit code 1 (and no partial GIF).
+// cannot be written gives exit code 1. A GIF that fails, or a run ended by a signal,
+// leaves no partial GIF behind.
 
 #include "platform/app.h"
 #include "platform/clock_testing.h"
@@ -30,11 +31,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -258,6 +261,30 @@ RunResult RunSaver(const RenderOptions& options, GifStream* gif, std::string* gi
     return result;
 }
 
+// The GIF's temporary file while it is being written, for the interrupt handler: an
+// interrupted run leaves no partial file either. Set before the handlers are installed
+// and never changed after, so that the handler reads a complete name.
+const char* InterruptedGifTemporary = nullptr;
+
+void RemoveTemporaryAndEnd(int signalNumber) {
+    if (InterruptedGifTemporary != nullptr)
+        unlink(InterruptedGifTemporary);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+// Removes the temporary file on an interrupt, hang-up or termination; a signal that the
+// caller has set to be ignored stays ignored.
+void RemoveTemporaryOnInterrupt(const std::string& temporaryPath) {
+    static std::string name;
+    name = temporaryPath;
+    InterruptedGifTemporary = name.c_str();
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        if (std::signal(signalNumber, RemoveTemporaryAndEnd) == SIG_IGN)
+            std::signal(signalNumber, SIG_IGN);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +303,8 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 1;
     }
+    if (!options.gif.empty())
+        RemoveTemporaryOnInterrupt(gif.temporaryPath);
 
     // Headless whatever the desktop, and on the virtual clock from the start.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

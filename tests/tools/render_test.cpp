@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -467,6 +469,20 @@ TEST_F(RenderTest, UnwritableGifIsAnErrorAndLeavesNothing) {
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"taken.gif"});
     }
+}
+
+// Ended while the GIF is being written (a show of over half an hour), the run takes its
+// temporary file with it, and still ends by the signal.
+TEST_F(RenderTest, InterruptedGifLeavesNothing) {
+    const std::string script =
+        QUENVA_RENDER " --size 64x40 --ms 2000000 --fps 50 --time 1 --profile '" + Profile() +
+        "' --gif '" + Out("long.gif") + "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
+        "'.* >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2; "
+        "kill -TERM $p; wait $p";
+    const int status = std::system(script.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
 }
 
 } // namespace
