@@ -44,7 +44,7 @@ bool WritePngRows(png_structp png, png_infop info, FILE* file, int width, int he
 } // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      std::string* error) {
     return WriteIndexedPng(path, width, height, codes, palette, {}, error);
 }

@@ -1,18 +1,16 @@
 // Writes a picture of palette codes as an 8-bit indexed PNG file.
 #pragma once
 
+#include "tools/code_colour.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct PngColour {
-    uint8_t r, g, b;
-};
-
 // `codes` holds width x height bytes, row by row; `palette` the colour of every code.
 // Answers false, with a reason in *error, when the file cannot be written.
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      std::string* error);
 
 // The same with an opacity for each code (0 transparent to 255 opaque), written as the

@@ -1,11 +1,21 @@
 // quenva-render: runs the saver window headless, on the virtual clock, and writes what
-// its screen shows as an 8-bit indexed PNG whose palette is the codes' current colours.
+// its screen shows as an 8-bit indexed PNG whose palette is the codes' current colours,
+// or the show from its start as an animated GIF, or both.
 //
 //   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--palette-size N]
-//                 [--profile FILE] --out FILE.png
+//                 [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
+//
+// The PNG is the screen after --ms milliseconds. The GIF lasts --ms milliseconds at
+// --fps frames a second (10): frame k shows the screen at virtual time k * 1000 / fps
+// ms (whole milliseconds, the clock's unit), for k = 0 .. N - 1 with N = ms * fps / 1000
+// rounded to nearest (halves up), and at least one frame. Frame k starts at k * 100 /
+// fps centiseconds rounded, the end at ms / 10 rounded, so the delays add up to the
+// length in the GIF's unit, without drift. At most 50 frames a second: browsers show
+// delays shorter than 2 centiseconds as 10.
 //
 // Bad arguments give a one-line error on standard error and exit code 2; a picture that
-// cannot be written gives exit code 1.
+// cannot be written gives exit code 1. A GIF that fails, or a run ended by a signal,
+// leaves no partial GIF behind.
 
 #include "platform/app.h"
 #include "platform/clock_testing.h"
@@ -16,20 +26,25 @@
 #include "shell/entry.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
+#include "tools/gif_file.h"
 #include "tools/png_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
-                      "[--palette-size N] [--profile FILE] --out FILE.png";
+                      "[--palette-size N] [--profile FILE] [--out FILE.png] "
+                      "[--gif FILE.gif [--fps N]]";
 
 struct RenderOptions {
     int width = 640;
@@ -41,6 +56,9 @@ struct RenderOptions {
     bool paletteSizeGiven = false;
     std::string profile;
     std::string out;
+    std::string gif;
+    int fps = 10;
+    bool fpsGiven = false;
 };
 
 // A whole decimal number within [low, high], the whole text and nothing else.
@@ -111,6 +129,22 @@ bool ParseOut(const std::string& text, RenderOptions* options) {
     return !text.empty();
 }
 
+bool ParseGif(const std::string& text, RenderOptions* options) {
+    options->gif = text;
+    return !text.empty();
+}
+
+constexpr int64_t kMostFramesPerSecond = 50;
+
+bool ParseFps(const std::string& text, RenderOptions* options) {
+    int64_t n = 0;
+    if (!ParseNumber(text, 1, kMostFramesPerSecond, &n))
+        return false;
+    options->fps = int(n);
+    options->fpsGiven = true;
+    return true;
+}
+
 struct OptionRow {
     const char* name;
     const char* valueName;
@@ -124,6 +158,8 @@ constexpr OptionRow kOptions[] = {
     {"--palette-size", "a whole number from 0 to 32767", ParsePaletteSize},
     {"--profile", "a file name", ParseProfile},
     {"--out", "a file name", ParseOut},
+    {"--gif", "a file name", ParseGif},
+    {"--fps", "a whole number of frames a second from 1 to 50", ParseFps},
 };
 
 int BadArguments(const std::string& message) {
@@ -147,33 +183,106 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
             return BadArguments(std::string(row->name) + " needs " + row->valueName + ", not '" +
                                 args[i] + "'");
     }
-    if (options->out.empty())
-        return BadArguments("--out FILE.png is required");
+    if (options->out.empty() && options->gif.empty())
+        return BadArguments("--out FILE.png or --gif FILE.gif is required");
+    if (options->fpsGiven && options->gif.empty())
+        return BadArguments("--fps needs --gif FILE.gif");
     return 0;
 }
 
-// Runs the saver window from creation to destruction and keeps its last picture.
-bool RunSaver(const RenderOptions& options, std::vector<uint8_t>* codes,
-              std::vector<PngColour>* palette) {
-    HINSTANCE instance = ProgramInstance();
-    InstanceHandle = instance;
-    LoadSectionName();
-    if (!RegisterSaverClass(instance))
-        return false;
-    SaverWindow =
-        CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                       options.width, options.height, nullptr, nullptr, instance, nullptr);
-    if (SaverWindow == nullptr)
-        return false;
-    AdvanceVirtualClock(DWORD(options.ms));
+// The animation's time line (see the top of the file).
+int64_t FrameCount(const RenderOptions& options) {
+    return std::max<int64_t>(1, (options.ms * options.fps * 2 + 1000) / 2000);
+}
+
+int64_t FrameStartMs(int64_t frame, const RenderOptions& options) {
+    return frame * 1000 / options.fps;
+}
+
+int FrameDelayCentiseconds(int64_t frame, const RenderOptions& options) {
+    auto boundary = [&](int64_t k) {
+        return k == FrameCount(options) ? (options.ms + 5) / 10
+                                        : (k * 200 + options.fps) / (2 * options.fps);
+    };
+    return int(boundary(frame + 1) - boundary(frame));
+}
+
+// The screen of the saver window now: its codes and the colour of every code.
+bool TakePicture(std::vector<uint8_t>* codes, std::vector<CodeColour>* colours) {
     const EmulatedSurface* surface = DisplayTesting::Surface(SaverWindow);
     if (surface == nullptr)
         return false;
     *codes = surface->Codes();
+    colours->clear();
     for (const Rgb& c : DisplayTesting::Colours())
-        palette->push_back(PngColour{c.r, c.g, c.b});
-    DestroyWindow(SaverWindow);
+        colours->push_back(CodeColour{c.r, c.g, c.b});
     return true;
+}
+
+enum class RunResult { Done, NoWindow, GifFailed };
+
+// Runs the saver window from creation to destruction, writes the frames of the GIF
+// stream (when open) on the way, and keeps the last picture.
+RunResult RunSaver(const RenderOptions& options, GifStream* gif, std::string* gifError,
+                   std::vector<uint8_t>* codes, std::vector<CodeColour>* colours) {
+    HINSTANCE instance = ProgramInstance();
+    InstanceHandle = instance;
+    LoadSectionName();
+    if (!RegisterSaverClass(instance))
+        return RunResult::NoWindow;
+    SaverWindow =
+        CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                       options.width, options.height, nullptr, nullptr, instance, nullptr);
+    if (SaverWindow == nullptr)
+        return RunResult::NoWindow;
+    RunResult result = RunResult::Done;
+    int64_t now = 0;
+    for (int64_t frame = 0; gif != nullptr && frame < FrameCount(options); ++frame) {
+        const int64_t start = FrameStartMs(frame, options);
+        AdvanceVirtualClock(DWORD(start - now));
+        now = start;
+        if (!TakePicture(codes, colours)) {
+            result = RunResult::NoWindow;
+            break;
+        }
+        if (!WriteGifFrame(gif, *codes, *colours, FrameDelayCentiseconds(frame, options),
+                           gifError)) {
+            result = RunResult::GifFailed;
+            break;
+        }
+    }
+    if (result == RunResult::Done) {
+        // The last frame starts at or before the end; never a step back in time.
+        AdvanceVirtualClock(DWORD(std::max<int64_t>(0, options.ms - now)));
+        if (!TakePicture(codes, colours))
+            result = RunResult::NoWindow;
+    }
+    DestroyWindow(SaverWindow);
+    return result;
+}
+
+// The GIF's temporary file while it is being written, for the interrupt handler: an
+// interrupted run leaves no partial file either. Set before the handlers are installed
+// and never changed after, so that the handler reads a complete name.
+const char* InterruptedGifTemporary = nullptr;
+
+void RemoveTemporaryAndEnd(int signalNumber) {
+    if (InterruptedGifTemporary != nullptr)
+        unlink(InterruptedGifTemporary);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+// Removes the temporary file on an interrupt, hang-up or termination; a signal that the
+// caller has set to be ignored stays ignored.
+void RemoveTemporaryOnInterrupt(const std::string& temporaryPath) {
+    static std::string name;
+    name = temporaryPath;
+    InterruptedGifTemporary = name.c_str();
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        if (std::signal(signalNumber, RemoveTemporaryAndEnd) == SIG_IGN)
+            std::signal(signalNumber, SIG_IGN);
+    }
 }
 
 } // namespace
@@ -183,6 +292,19 @@ int main(int argc, char** argv) {
     RenderOptions options;
     if (int code = ParseArguments(args, &options); code != 0)
         return code;
+
+    // The GIF's file is made first, so that a name that cannot be written is told
+    // before the show starts.
+    GifStream gif;
+    std::string error;
+    if (!options.gif.empty() &&
+        !OpenGifStream(options.gif, options.width, options.height, &gif, &error)) {
+        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.gif.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    if (!options.gif.empty())
+        RemoveTemporaryOnInterrupt(gif.temporaryPath);
 
     // Headless whatever the desktop, and on the virtual clock from the start.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -196,15 +318,24 @@ int main(int argc, char** argv) {
         SetProfileFileOverride(options.profile.c_str());
 
     std::vector<uint8_t> codes;
-    std::vector<PngColour> palette;
-    const bool ran = RunSaver(options, &codes, &palette);
+    std::vector<CodeColour> palette;
+    RunResult result =
+        RunSaver(options, options.gif.empty() ? nullptr : &gif, &error, &codes, &palette);
     StopApplication();
-    if (!ran) {
+    if (result == RunResult::Done && !options.gif.empty() && !FinishGifStream(&gif, &error))
+        result = RunResult::GifFailed;
+    AbandonGifStream(&gif);
+    if (result == RunResult::NoWindow) {
         std::fprintf(stderr, "quenva-render: the saver window could not be made\n");
         return 1;
     }
-    std::string error;
-    if (!WriteIndexedPng(options.out, options.width, options.height, codes, palette, &error)) {
+    if (result == RunResult::GifFailed) {
+        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.gif.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    if (!options.out.empty() &&
+        !WriteIndexedPng(options.out, options.width, options.height, codes, palette, &error)) {
         std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.out.c_str(),
                      error.c_str());
         return 1;

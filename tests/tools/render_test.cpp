@@ -1,15 +1,19 @@
 // quenva-render as a user runs it: its command line, the picture it writes (an 8-bit
-// indexed PNG whose palette is the codes' colours), the virtual clock's ticks, the seed
-// from --time, the emulated device and the profile it reads and writes.
+// indexed PNG whose palette is the codes' colours), the animated GIF of the show, the
+// virtual clock's ticks, the seed from --time, the emulated device and the profile it
+// reads and writes.
 
 #include "tests/support/temp_folder.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstring>
-
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -89,6 +93,85 @@ Picture ReadPng(const std::string& path) {
         return Picture{};
     picture.ok = true;
     return picture;
+}
+
+struct GifFrame {
+    int left, top, width, height;
+    bool interlaced;
+    std::vector<GifColorType> colours; // the frame's own table
+    std::vector<uint8_t> codes;
+    int delay; // centiseconds, -1 without a graphics control block
+};
+
+struct Animation {
+    bool ok = false;
+    int width = 0, height = 0;
+    bool globalColours = false;
+    bool loopsForever = false;
+    std::vector<GifFrame> frames;
+};
+
+// The looping extension before the first frame: the application block "NETSCAPE2.0",
+// then the sub-block 1 with a repeat count of 0 (forever).
+bool LoopsForever(const SavedImage& first) {
+    for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& name = first.ExtensionBlocks[i];
+        const ExtensionBlock& data = first.ExtensionBlocks[i + 1];
+        if (name.Function == APPLICATION_EXT_FUNC_CODE && name.ByteCount == 11 &&
+            std::memcmp(name.Bytes, "NETSCAPE2.0", 11) == 0 &&
+            data.Function == CONTINUE_EXT_FUNC_CODE && data.ByteCount == 3 && data.Bytes[0] == 1 &&
+            data.Bytes[1] == 0 && data.Bytes[2] == 0)
+            return true;
+    }
+    return false;
+}
+
+Animation ReadGif(const std::string& path) {
+    Animation animation;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr)
+        return animation;
+    if (DGifSlurp(gif) == GIF_OK) {
+        animation.ok = true;
+        animation.width = gif->SWidth;
+        animation.height = gif->SHeight;
+        animation.globalColours = gif->SColorMap != nullptr;
+        animation.loopsForever = gif->ImageCount > 0 && LoopsForever(gif->SavedImages[0]);
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& image = gif->SavedImages[i];
+            const GifImageDesc& d = image.ImageDesc;
+            GifFrame frame{d.Left, d.Top, d.Width, d.Height, d.Interlace, {}, {}, -1};
+            if (d.ColorMap != nullptr)
+                frame.colours.assign(d.ColorMap->Colors,
+                                     d.ColorMap->Colors + d.ColorMap->ColorCount);
+            frame.codes.assign(image.RasterBits,
+                               image.RasterBits + size_t(d.Width) * size_t(d.Height));
+            GraphicsControlBlock control;
+            if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK)
+                frame.delay = control.DelayTime;
+            animation.frames.push_back(std::move(frame));
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return animation;
+}
+
+bool SameColours(const std::vector<GifColorType>& gif, const std::vector<png_color>& png) {
+    if (gif.size() != png.size())
+        return false;
+    for (size_t i = 0; i < gif.size(); ++i) {
+        if (gif[i].Red != png[i].red || gif[i].Green != png[i].green || gif[i].Blue != png[i].blue)
+            return false;
+    }
+    return true;
+}
+
+bool SameColours(const std::vector<GifColorType>& a, const std::vector<GifColorType>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](GifColorType x, GifColorType y) {
+               return x.Red == y.Red && x.Green == y.Green && x.Blue == y.Blue;
+           });
 }
 
 struct RenderRun {
@@ -249,6 +332,14 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--frames 3" + out,
         "extra" + out,
         "--out",
+        "--fps 10" + out, // no GIF to time
+        "--gif",
+        "--gif ''" + out,
+        "--gif '" + Out("a.gif") + "' --fps 0",
+        "--gif '" + Out("a.gif") + "' --fps 51",
+        "--gif '" + Out("a.gif") + "' --fps ten",
+        "--gif '" + Out("a.gif") + "' --fps 2.5",
+        "--gif '" + Out("a.gif") + "' --fps",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -259,6 +350,7 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         EXPECT_EQ(run.errors.rfind("quenva-render: ", 0), 0u);
     }
     EXPECT_FALSE(Exists(Out()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
 }
 
 TEST_F(RenderTest, UnwritableOutputIsAnError) {
@@ -266,6 +358,131 @@ TEST_F(RenderTest, UnwritableOutputIsAnError) {
                                  folder_.File("no/such/dir.png") + "'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find("cannot write"), std::string::npos);
+}
+
+// The GIF of the show: frame k is the screen at k / fps seconds, as the PNG of that
+// moment has it, with the colours of that moment in its own table.
+TEST_F(RenderTest, GifHoldsTheShowFrameByFrame) {
+    const std::string common = "--size 160x100 --time 65537 --profile '" + Profile() + "' ";
+    ASSERT_EQ(Render(common + "--ms 1000 --out '" + Out("ref.png") + "'").exitCode, 0);
+    RenderRun run = Render(common + "--ms 2000 --fps 10 --gif '" + Out("show.gif") + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // Together with a PNG, which is the picture at the end, the GIF at another rate.
+    run = Render(common + "--ms 1000 --fps 5 --gif '" + Out("short.gif") + "' --out '" +
+                 Out("short.png") + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Picture ref = ReadPng(Out("ref.png"));
+    const Picture end = ReadPng(Out("short.png"));
+    const Animation show = ReadGif(Out("show.gif"));
+    const Animation shorter = ReadGif(Out("short.gif"));
+    ASSERT_TRUE(ref.ok && end.ok && show.ok && shorter.ok);
+
+    EXPECT_EQ(show.width, 160);
+    EXPECT_EQ(show.height, 100);
+    EXPECT_TRUE(show.loopsForever);
+    EXPECT_FALSE(show.globalColours);
+    ASSERT_EQ(show.frames.size(), 20u);
+    for (const GifFrame& f : show.frames) {
+        EXPECT_TRUE(f.left == 0 && f.top == 0 && f.width == 160 && f.height == 100);
+        EXPECT_FALSE(f.interlaced);
+        EXPECT_EQ(f.colours.size(), 256u);
+        EXPECT_EQ(f.delay, 10);
+    }
+    // From the start: the black screen before the first tick.
+    EXPECT_EQ(std::set<uint8_t>(show.frames[0].codes.begin(), show.frames[0].codes.end()),
+              std::set<uint8_t>{236});
+    // Frame 10 is the screen at 1 s, not a neighbour: the colours flow every tick.
+    EXPECT_EQ(show.frames[10].codes, ref.codes);
+    EXPECT_TRUE(SameColours(show.frames[10].colours, ref.palette));
+    EXPECT_FALSE(SameColours(show.frames[9].colours, ref.palette));
+    EXPECT_FALSE(SameColours(show.frames[11].colours, ref.palette));
+
+    EXPECT_EQ(end.codes, ref.codes);
+    EXPECT_TRUE(SameColours(show.frames[10].colours, end.palette));
+    ASSERT_EQ(shorter.frames.size(), 5u);
+    EXPECT_EQ(shorter.frames[2].delay, 20);
+    EXPECT_EQ(shorter.frames[2].codes, show.frames[4].codes);
+    EXPECT_TRUE(SameColours(shorter.frames[2].colours, show.frames[4].colours));
+}
+
+TEST_F(RenderTest, GifFrameDelaysAddUpToTheLength) {
+    struct Case {
+        const char* args;
+        size_t frames;
+        int total, shortest, longest; // centiseconds
+    };
+    const Case cases[] = {
+        {"--ms 2000", 20, 200, 10, 10},          // 10 frames a second unless told
+        {"--ms 1000 --fps 30", 30, 100, 3, 4},   // 3 1/3 centiseconds each, no drift
+        {"--ms 1050 --fps 10", 11, 105, 5, 10},  // 10.5 frames round up; the last is short
+        {"--ms 1040 --fps 10", 10, 104, 10, 14}, // 10.4 round down; the last is long
+        {"--ms 1234 --fps 50", 62, 123, 1, 2},   // to the nearest centisecond
+        {"--ms 30", 1, 3, 3, 3},                 // shorter than a frame: one frame
+        {"--ms 0", 1, 0, 0, 0},                  // the picture at the start only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RenderRun run = Render("--size 16x10 --time 65537 --profile '" + Profile() +
+                                     "' --gif '" + Out("a.gif") + "' " + c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Animation a = ReadGif(Out("a.gif"));
+        ASSERT_EQ(a.frames.size(), c.frames);
+        int total = 0;
+        for (const GifFrame& f : a.frames) {
+            EXPECT_GE(f.delay, c.shortest);
+            EXPECT_LE(f.delay, c.longest);
+            total += f.delay;
+        }
+        EXPECT_EQ(total, c.total);
+    }
+}
+
+// A GIF that cannot be written is an error of its own line, and leaves no file behind:
+// not when its folder is missing, nor when the disk takes no more mid-way (a file size
+// limit, its signal ignored so that writes fail), nor when the finished file cannot
+// take the name (a folder has it). No PNG is written either.
+TEST_F(RenderTest, UnwritableGifIsAnErrorAndLeavesNothing) {
+    std::filesystem::create_directory(Out("taken.gif"));
+    // A runtime folder, so that the windowing platform has no warning of its own to add.
+    TempFolder runtime;
+    const std::string env = "XDG_RUNTIME_DIR='" + runtime.Path().string() + "'";
+    const struct {
+        std::string gif;
+        std::string env;
+    } cases[] = {
+        {Out("no/such/show.gif"), env},
+        {Out("show.gif"), "trap '' XFSZ; ulimit -f 16; " + env},
+        {Out("taken.gif"), env},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gif + " " + c.env);
+        const RenderRun run =
+            Render("--size 160x100 --ms 2000 --time 65537 --profile '" + Profile() + "' --gif '" +
+                       c.gif + "' --out '" + Out("end.png") + "'",
+                   c.env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors.rfind("quenva-render: cannot write " + c.gif + ": ", 0), 0u)
+            << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"taken.gif"});
+    }
+}
+
+// Ended while the GIF is being written (a show of over half an hour), the run takes its
+// temporary file with it, and still ends by the signal.
+TEST_F(RenderTest, InterruptedGifLeavesNothing) {
+    const std::string script =
+        QUENVA_RENDER " --size 64x40 --ms 2000000 --fps 50 --time 1 --profile '" + Profile() +
+        "' --gif '" + Out("long.gif") + "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
+        "'.* >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2; "
+        "kill -TERM $p; wait $p";
+    const int status = std::system(script.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+// The colour that one palette code shows, as the picture files store it.
+#pragma once
+
+#include <cstdint>
+
+struct CodeColour {
+    uint8_t r, g, b;
+};
