@@ -41,13 +41,13 @@ int WriteIcon(int scale, const std::string& path) {
             codes[size_t(y) * size_t(width) + size_t(x)] =
                 uint8_t(DigitCode(icon.rows[y / scale][x / scale]));
     }
-    std::vector<PngColour> palette;
+    std::vector<CodeColour> palette;
     std::vector<uint8_t> alpha;
     for (uint32_t argb : kIconPalette16) {
-        palette.push_back(PngColour{uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)});
+        palette.push_back(CodeColour{uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)});
         alpha.push_back(uint8_t(argb >> 24));
     }
-    palette.push_back(PngColour{0, 0, 0});
+    palette.push_back(CodeColour{0, 0, 0});
     alpha.push_back(0);
     std::string error;
     if (!WriteIndexedPng(path, width, height, codes, palette, alpha, &error)) {

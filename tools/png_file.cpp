@@ -50,7 +50,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      const std::vector<uint8_t>& alpha, std::string* error) {
     if (width <= 0 || height <= 0 || codes.size() != size_t(width) * size_t(height) ||
         palette.empty() || palette.size() > 256 || alpha.size() > palette.size()) {

@@ -16,5 +16,5 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
 // The same with an opacity for each code (0 transparent to 255 opaque), written as the
 // picture's transparency chunk; codes beyond `alpha` are opaque.
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& codes, const std::vector<PngColour>& palette,
+                     const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      const std::vector<uint8_t>& alpha, std::string* error);
