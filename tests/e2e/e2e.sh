@@ -207,11 +207,15 @@ two_screens)
     ;;
 two_screens_prompt)
     "$protect" "$profile" secret || fail "cannot write the profile"
-    xdotool mousemove 1300 300
+    # A click at the primary monitor's right edge, which is no edge of the desktop: the
+    # cursor is nudged up and to the right, onto the second monitor.
+    xdotool mousemove 1023 300
     start_saver
     sleep 0.3
-    xdotool key a
+    xdotool click 1
     prompt=$(wait_for_title Tresk)
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" = 1024 ] && [ "$Y" = 299 ] || fail "the click's nudge put the cursor at $X,$Y"
     eval "$(xdotool getwindowgeometry --shell "$prompt")"
     centre_x=$((X + WIDTH / 2))
     centre_y=$((Y + HEIGHT / 2))
