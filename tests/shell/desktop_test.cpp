@@ -1,4 +1,4 @@
-// The saver on a desktop of two screens (the offscreen platform, set up by
+// The saver and its dialogs on a desktop of two screens (the offscreen platform, set up by
 // two_screens.json): the primary screen of 1024x768 at Qt's 800,0, and a screen of
 // 800x600 left of it at 0,100. Screen coordinates put the primary screen's corner at
 // 0,0, so the desktop spans -800..1024 across and 0..768 down.
@@ -115,6 +115,19 @@ TEST_F(DesktopTest, PromptIsCentredOnThePrimaryScreen) {
     SendMessage(SaverWindow, WM_KEYDOWN, 'K', 0);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(IsWindow(SaverWindow)); // cancelled: the saver goes on
+}
+
+TEST_F(DesktopTest, DialogWithoutOwnerIsPlacedFromThePrimaryScreensCorner) {
+    bool shown = false;
+    WhenWindowAppears("Plimora", [&](HWND dialog) {
+        shown = true;
+        const QRect frame = WidgetOf(dialog)->frameGeometry();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame))
+            << "at " << frame.x() << "," << frame.y();
+        SendMessage(dialog, WM_CLOSE, 0, 0);
+    });
+    RunConfiguration(nullptr, 0);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
