@@ -57,7 +57,7 @@ await_display() {
 
 host_screen=1024x768x24
 [ -n "${nested_screens:-}" ] && host_screen=2048x1536x24
-Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp >"$work/display" 2>"$work/Xvfb.log" &
 started+=($!)
 await_display display Xvfb
 if [ -n "${nested_screens:-}" ]; then
