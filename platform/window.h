@@ -130,9 +130,15 @@ constexpr UINT GW_OWNER = 4;
 HWND GetWindow(HWND window, UINT relation);
 HWND GetParent(HWND window);
 
-// Screen metrics in device pixels.
-constexpr int SM_CXSCREEN = 0;
+// Screen metrics in device pixels. Screen coordinates put the primary screen's top-left
+// corner at 0,0; the virtual desktop, the rectangle that holds every screen, may start
+// left of or above it, at negative coordinates.
+constexpr int SM_CXSCREEN = 0; // the primary screen
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_XVIRTUALSCREEN = 76; // the virtual desktop
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_PENWINDOWS = 41; // 0: this desktop has no pen extension
 int GetSystemMetrics(int index);
 

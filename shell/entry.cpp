@@ -74,10 +74,13 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
         return 0;
     if (!RegisterSaverClass(instance))
         return 0;
-    // The title is empty, so that the prompt time-out never finds the saver window.
-    SaverWindow = CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                 nullptr, nullptr, instance, nullptr);
+    // The title is empty, so that the prompt time-out never finds the saver window. The
+    // window covers the whole desktop, every screen of it.
+    SaverWindow =
+        CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE,
+                       GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                       nullptr, nullptr, instance, nullptr);
     return SaverWindow != nullptr ? 1 : 0;
 }
 

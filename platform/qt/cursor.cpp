@@ -1,4 +1,4 @@
-// The cursor on QCursor: position in device pixels, moves held within the screen, and
+// The cursor on QCursor: position in screen coordinates, moves held within the desktop, and
 // the blank cursor for "none".
 
 #include "platform/cursor.h"
@@ -9,10 +9,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -30,21 +28,18 @@ void GetCursorPos(POINT* point) {
         return;
     }
     EnsureApplication();
-    QPoint p = QCursor::pos();
-    point->x = int16_t(ToDevice(p.x()));
-    point->y = int16_t(ToDevice(p.y()));
+    QPoint p = ScreenFromGlobal(QCursor::pos());
+    point->x = int16_t(p.x());
+    point->y = int16_t(p.y());
 }
 
 void SetCursorPos(int x, int y) {
     EnsureApplication();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QPoint p(int(std::lround(FromDevice(x))), int(std::lround(FromDevice(y))));
-    if (screen != nullptr) {
-        // Held within the desktop, as the pointer itself is.
-        QRect desktop = screen->virtualGeometry();
-        p.setX(std::clamp(p.x(), desktop.left(), desktop.right()));
-        p.setY(std::clamp(p.y(), desktop.top(), desktop.bottom()));
-    }
+    // Held within the desktop, every screen of it, as the pointer itself is.
+    QPoint p = GlobalFromScreen(x, y);
+    QRect desktop = DesktopGeometry();
+    p.setX(std::clamp(p.x(), desktop.left(), desktop.right()));
+    p.setY(std::clamp(p.y(), desktop.top(), desktop.bottom()));
     QCursor::setPos(p);
 }
 

@@ -441,7 +441,9 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
         }
     }
 
-    QPoint origin(0, 0);
+    // Without an owner (or with DS_ABSALIGN) the template's position is in screen
+    // coordinates, from the primary screen's corner.
+    QPoint origin = GlobalFromScreen(0, 0);
     QWidget* ownerWidget = WidgetOf(owner);
     if (ownerWidget != nullptr && (dialogTemplate.style & DS_ABSALIGN) == 0) {
         origin = ownerWidget->mapToGlobal(QPoint(0, 0));

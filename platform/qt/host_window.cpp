@@ -63,10 +63,16 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(
 
 void HostWindow::ShowHosted() {
     if (coversScreen_) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            setGeometry(screen->geometry());
+        // A window over one screen is full-screen on it. A window that reaches over
+        // further screens keeps its rectangle, frameless and top-most as it was made: a
+        // full-screen window would cover only one of them.
+        QRect primary = PrimaryScreenGeometry();
+        if (primary.contains(geometry())) {
+            setGeometry(primary);
+            showFullScreen();
+        } else {
+            show();
         }
-        showFullScreen();
         raise();
         activateWindow();
     } else {

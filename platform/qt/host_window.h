@@ -34,7 +34,8 @@ class HostWindow : public QWidget {
   public:
     HostWindow(HWND window, QWidget* parent);
     HWND Handle() const { return window_; }
-    // Full-screen and grabbing input, for a top-most pop-up of the screen's size.
+    // Full-screen (or, over several screens, at its rectangle) and grabbing input, for a
+    // top-most pop-up that covers the primary screen.
     void SetCoversScreen(bool covers) { coversScreen_ = covers; }
     bool CoversScreen() const { return coversScreen_; }
     void ShowHosted();

@@ -28,6 +28,15 @@ double DeviceRatio();
 int ToDevice(double logical);
 double FromDevice(int device);
 
+// The screens in Qt's global logical coordinates: the primary screen, and the virtual
+// desktop, the smallest rectangle that holds every screen.
+QRect PrimaryScreenGeometry();
+QRect DesktopGeometry();
+// The interface's screen coordinates (device pixels, the primary screen's top-left corner
+// at 0,0) to and from Qt's global logical coordinates.
+QPoint GlobalFromScreen(int x, int y);
+QPoint ScreenFromGlobal(const QPoint& global);
+
 // The widget of a window, and the window of a widget (or of its nearest ancestor that
 // hosts one); null when there is none.
 QWidget* WidgetOf(HWND window);

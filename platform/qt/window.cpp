@@ -70,18 +70,16 @@ WindowClass* FindClass(const char* name) {
 uint64_t nextZOrder = 0;
 HWND trackedActive = nullptr;
 
-QRect PrimaryScreenGeometry() {
-    EnsureApplication();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
-}
-
+// A rectangle in Qt's global coordinates, in screen coordinates.
 RECT ToRect(const QRect& logical) {
+    QPoint topLeft = ScreenFromGlobal(logical.topLeft());
+    QPoint bottomRight =
+        ScreenFromGlobal(logical.topLeft() + QPoint(logical.width(), logical.height()));
     RECT r;
-    r.left = int16_t(ToDevice(logical.left()));
-    r.top = int16_t(ToDevice(logical.top()));
-    r.right = int16_t(ToDevice(logical.left() + logical.width()));
-    r.bottom = int16_t(ToDevice(logical.top() + logical.height()));
+    r.left = int16_t(topLeft.x());
+    r.top = int16_t(topLeft.y());
+    r.right = int16_t(bottomRight.x());
+    r.bottom = int16_t(bottomRight.y());
     return r;
 }
 
@@ -216,11 +214,16 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     }
     host->setWindowFlags(flags);
     host->setWindowTitle(FromAnsi(record.title));
-    QRect screen = PrimaryScreenGeometry();
-    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= ToDevice(screen.left()) &&
-                          y <= ToDevice(screen.top()) && width >= ToDevice(screen.width()) &&
-                          height >= ToDevice(screen.height()));
-    host->setGeometry(int(FromDevice(x)), int(FromDevice(y)), int(std::ceil(FromDevice(width))),
+    // A top-level pop-up over the whole primary screen covers the screen; it may reach
+    // over the other screens too. A top-level window is placed in screen coordinates, a
+    // child in its parent's client area.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
+                          x + width >= screenWidth && y + height >= screenHeight);
+    QPoint position =
+        child ? QPoint(int(FromDevice(x)), int(FromDevice(y))) : GlobalFromScreen(x, y);
+    host->setGeometry(position.x(), position.y(), int(std::ceil(FromDevice(width))),
                       int(std::ceil(FromDevice(height))));
     host->setEnabled(record.enabled);
     if (windowClass->attributes.hIcon != nullptr) {
@@ -599,15 +602,15 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     if (widget == nullptr) {
         return 0;
     }
-    QPoint position(int(FromDevice(x)), int(FromDevice(y)));
     QSize size(int(FromDevice(width)), int(FromDevice(height)));
     if (widget->isWindow()) {
+        QPoint position = GlobalFromScreen(x, y);
         // The rectangle is the outer one: the client keeps what the frame leaves.
         QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
         widget->move(position);
         widget->resize((size - frameExtra).expandedTo(QSize(0, 0)));
     } else {
-        widget->setGeometry(QRect(position, size));
+        widget->setGeometry(QRect(QPoint(int(FromDevice(x)), int(FromDevice(y))), size));
     }
     return 1;
 }
@@ -665,6 +668,14 @@ int GetSystemMetrics(int index) {
         return ToDevice(PrimaryScreenGeometry().width());
     case SM_CYSCREEN:
         return ToDevice(PrimaryScreenGeometry().height());
+    case SM_XVIRTUALSCREEN:
+        return ScreenFromGlobal(DesktopGeometry().topLeft()).x();
+    case SM_YVIRTUALSCREEN:
+        return ScreenFromGlobal(DesktopGeometry().topLeft()).y();
+    case SM_CXVIRTUALSCREEN:
+        return ToDevice(DesktopGeometry().width());
+    case SM_CYVIRTUALSCREEN:
+        return ToDevice(DesktopGeometry().height());
     default:
         return 0; // SM_PENWINDOWS among them: there is no pen extension
     }

@@ -11,6 +11,11 @@ probe=$3
 protect=$4
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
+# The two_screens scenarios run on one desktop of two monitors side by side: the primary
+# one of 1024x768, and one of 800x600 right of it.
+case $scenario in
+two_screens*) nested_screens="1024x768+0+0 800x600+1024+0" ;;
+esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -174,6 +179,55 @@ second_copy)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "the first copy ended with $code"
     echo "the second copy ended at once (${took} ms)"
+    ;;
+two_screens)
+    xdotool mousemove 1300 300
+    start_saver
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1824 ] && [ "$HEIGHT" = 768 ] ||
+        fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole desktop"
+    sleep 2
+    read -r _ _ first _ < <("$probe" 0 0 1024 768)
+    read -r _ _ second _ < <("$probe" 1024 0 800 600)
+    [ "$first" -ge 100 ] || fail "the primary monitor shows only $first colours"
+    [ "$second" -ge 100 ] || fail "the second monitor shows only $second colours"
+    running || fail "the saver ended by itself"
+    # The input watch on the second monitor: 3 pixels from the reference keep the saver,
+    # 4 end it.
+    xdotool mousemove 1301 300
+    sleep 0.5
+    xdotool mousemove 1303 301
+    sleep 1
+    running || fail "a movement of 3 pixels ended the saver"
+    xdotool mousemove 1305 300
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after a movement of 4 pixels: $code"
+    echo "covered 1824x768: $first colours on the primary monitor, $second on the second"
+    ;;
+two_screens_prompt)
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    # A click at the primary monitor's right edge, which is no edge of the desktop: the
+    # cursor is nudged up and to the right, onto the second monitor.
+    xdotool mousemove 1023 300
+    start_saver
+    sleep 0.3
+    xdotool click 1
+    prompt=$(wait_for_title Tresk)
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" = 1024 ] && [ "$Y" = 299 ] || fail "the click's nudge put the cursor at $X,$Y"
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    centre_x=$((X + WIDTH / 2))
+    centre_y=$((Y + HEIGHT / 2))
+    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
+        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 3 ] ||
+        fail "the prompt is centred at $centre_x,$centre_y, not on the primary monitor"
+    wait_for_focus "$prompt"
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "the prompt appeared on the primary monitor; the right password ended the saver"
     ;;
 *)
     fail "unknown scenario"

@@ -4,6 +4,10 @@
 #   fail_label  the name that starts each failure message
 #   fail_log    the name of the log in the temporary folder shown after a failure
 #   log_prefix  what starts each line of that log in the failure report
+# and may set
+#   nested_screens  the screens of an Xephyr server with Xinerama, run inside the Xvfb
+#                   one, e.g. "1024x768+0+0 800x600+1024+0": one desktop over several
+#                   monitors side by side (Xvfb's own screens would all lie at 0,0)
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops),
 # `profile` (where the program's profile lives), `fail` and `await_exit`.
 
@@ -40,14 +44,34 @@ await_exit() {
     wait "$pid" || code=$?
 }
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+# Waits for the X server that writes its display number to $work/$1 (its log is
+# $work/$2.log); sets DISPLAY to it.
+await_display() {
+    for _ in $(seq 200); do
+        [ -s "$work/$1" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/$1" ] || fail "$2 did not start: $(cat "$work/$2.log")"
+    export DISPLAY=":$(head -n 1 "$work/$1")"
+}
+
+host_screen=1024x768x24
+[ -n "${nested_screens:-}" ] && host_screen=2048x1536x24
+Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp >"$work/display" 2>"$work/Xvfb.log" &
 started+=($!)
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+await_display display Xvfb
+if [ -n "${nested_screens:-}" ]; then
+    xephyr_screens=()
+    for screen in $nested_screens; do
+        xephyr_screens+=(-screen "$screen")
+    done
+    # -noreset: the server would start afresh (the pointer back in the middle) whenever
+    # its last client, an xdotool command among them, disconnects.
+    Xephyr -displayfd 1 -noreset +xinerama "${xephyr_screens[@]}" -nolisten tcp \
+        >"$work/nested_display" 2>"$work/Xephyr.log" &
+    started+=($!)
+    await_display nested_display Xephyr
+fi
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
