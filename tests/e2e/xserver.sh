@@ -4,6 +4,7 @@
 #   fail_label  the name that starts each failure message
 #   fail_log    the name of the log in the temporary folder shown after a failure
 #   log_prefix  what starts each line of that log in the failure report
+# and may set xvfb_screen, the screen's WIDTHxHEIGHTxDEPTH (1024x768x24).
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops),
 # `profile` (where the program's profile lives), `fail` and `await_exit`.
 
@@ -40,7 +41,7 @@ await_exit() {
     wait "$pid" || code=$?
 }
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 1 -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 started+=($!)
 for _ in $(seq 200); do
     [ -s "$work/display" ] && break
