@@ -4,7 +4,8 @@
 #   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW
 # Scenarios:
 #   window_id     `quenva -window-id` into a window of host_window, resized while it runs;
-#                 input on the window leaves it be; the window going away ends it with 0
+#                 input on the window leaves it be, a second module runs beside it, and
+#                 the window going away ends it with 0
 #   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
@@ -71,6 +72,15 @@ window_id)
     xdotool mousemove 100 100 click 1 key a
     sleep 0.3
     kill -0 "$module" 2>/dev/null || fail "input on the host window ended the module"
+    # A second module beside it, as the daemon runs one per screen: no lock keeps it out.
+    first=$module
+    start_module -root
+    sleep 1
+    kill -0 "$module" 2>/dev/null && kill -0 "$first" 2>/dev/null ||
+        fail "a second module did not run beside the first"
+    kill "$module"
+    wait "$module" || fail "the second module did not end with 0"
+    module=$first
     [ "$(ask_host resize 640 480)" = "resized 640 480" ] || fail "the window was not resized"
     sleep 2
     # The parts beyond the old size, which only a drawing at the new size covers.
