@@ -163,9 +163,40 @@ BOOL UnregisterClass(const char* className, HINSTANCE) {
 // ---- creation and destruction ----
 
 namespace {
+
 // The widget that hosts a window of this program, placed and styled as created.
 void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD exStyle, int x,
-                    int y, int width, int height);
+                    int y, int width, int height) {
+    const HWND window = record.handle;
+    const DWORD style = record.style;
+    const bool child = (style & WS_CHILD) != 0;
+    auto* host = new HostWindow(window, child ? WidgetOf(record.parent) : nullptr);
+    record.host = host;
+    Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
+    if (!child && (style & WS_POPUP) != 0) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    if ((exStyle & WS_EX_TOPMOST) != 0) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    host->setWindowFlags(flags);
+    host->setWindowTitle(FromAnsi(record.title));
+    QRect screen = PrimaryScreenGeometry();
+    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= ToDevice(screen.left()) &&
+                          y <= ToDevice(screen.top()) && width >= ToDevice(screen.width()) &&
+                          height >= ToDevice(screen.height()));
+    host->setGeometry(int(FromDevice(x)), int(FromDevice(y)), int(std::ceil(FromDevice(width))),
+                      int(std::ceil(FromDevice(height))));
+    host->setEnabled(record.enabled);
+    if (windowClass.attributes.hIcon != nullptr) {
+        host->setWindowIcon(QIcon(IconPixmap(windowClass.attributes.hIcon)));
+    }
+    // A class without a cursor shows none over its windows until the procedure sets one.
+    if (windowClass.attributes.hCursor == nullptr) {
+        host->setCursor(Qt::BlankCursor);
+    }
+}
+
 } // namespace
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -233,42 +264,6 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     }
     return window;
 }
-
-namespace {
-
-void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD exStyle, int x,
-                    int y, int width, int height) {
-    const HWND window = record.handle;
-    const DWORD style = record.style;
-    const bool child = (style & WS_CHILD) != 0;
-    auto* host = new HostWindow(window, child ? WidgetOf(record.parent) : nullptr);
-    record.host = host;
-    Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
-    if (!child && (style & WS_POPUP) != 0) {
-        flags |= Qt::FramelessWindowHint;
-    }
-    if ((exStyle & WS_EX_TOPMOST) != 0) {
-        flags |= Qt::WindowStaysOnTopHint;
-    }
-    host->setWindowFlags(flags);
-    host->setWindowTitle(FromAnsi(record.title));
-    QRect screen = PrimaryScreenGeometry();
-    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= ToDevice(screen.left()) &&
-                          y <= ToDevice(screen.top()) && width >= ToDevice(screen.width()) &&
-                          height >= ToDevice(screen.height()));
-    host->setGeometry(int(FromDevice(x)), int(FromDevice(y)), int(std::ceil(FromDevice(width))),
-                      int(std::ceil(FromDevice(height))));
-    host->setEnabled(record.enabled);
-    if (windowClass.attributes.hIcon != nullptr) {
-        host->setWindowIcon(QIcon(IconPixmap(windowClass.attributes.hIcon)));
-    }
-    // A class without a cursor shows none over its windows until the procedure sets one.
-    if (windowClass.attributes.hCursor == nullptr) {
-        host->setCursor(Qt::BlankCursor);
-    }
-}
-
-} // namespace
 
 bool DrawnIntoForeignWindow(HWND window) {
     WindowRecord* record = FindWindowRecord(window);

@@ -7,6 +7,7 @@
 #                 input on the window leaves it be, a second module runs beside it, and
 #                 the window going away ends it with 0
 #   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0
+#   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
 #                 deactivated with xscreensaver-command
@@ -19,6 +20,7 @@ host_window=$4
 
 fail_label=$scenario fail_log=quenva.log log_prefix=quenva
 [ "$scenario" = bad_window ] && xvfb_screen=640x480x16
+[ "$scenario" = plain_images ] && xvfb_options="-extension MIT-SHM"
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -106,16 +108,30 @@ terminate)
         echo "SIG$signal ended it in $took ms with code 0"
     done
     ;;
+plain_images)
+    xdpyinfo | grep -q MIT-SHM && fail "the X server offers shared memory"
+    start_module -root
+    await_colours 100
+    read -r _ _ _ hash1 < <("$probe")
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe")
+    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    echo "drew and flowed without shared memory"
+    ;;
 bad_window)
     code=0
     "$quenva" -window-id 0x1fffff0 >"$work/quenva.log" 2>&1 || code=$?
     [ "$code" = 1 ] || fail "an id of no window: exit code $code"
-    [ "$(wc -l <"$work/quenva.log")" -ge 1 ] &&
-        grep -q '^quenva: there is no window 0x1fffff0' "$work/quenva.log" ||
+    [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -q '^quenva: there is no window 0x1fffff0 on the X display' "$work/quenva.log" ||
         fail "an id of no window: $(cat "$work/quenva.log")"
     code=0
     "$quenva" -root >"$work/quenva.log" 2>&1 || code=$?
-    [ "$code" = 1 ] && grep -q '^quenva: .*16 bits per pixel' "$work/quenva.log" ||
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -q '^quenva: .*16 bits per pixel' "$work/quenva.log" ||
         fail "a display of 16 bits per pixel: code $code, $(cat "$work/quenva.log")"
     echo "no such window, and 16 bits per pixel: one line each, code 1"
     ;;

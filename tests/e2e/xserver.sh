@@ -4,7 +4,8 @@
 #   fail_label  the name that starts each failure message
 #   fail_log    the name of the log in the temporary folder shown after a failure
 #   log_prefix  what starts each line of that log in the failure report
-# and may set xvfb_screen, the screen's WIDTHxHEIGHTxDEPTH (1024x768x24).
+# and may set xvfb_screen, the screen's WIDTHxHEIGHTxDEPTH (1024x768x24), and
+# xvfb_options, more options of the X server (words split at blanks).
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops),
 # `profile` (where the program's profile lives), `fail` and `await_exit`.
 
@@ -41,7 +42,8 @@ await_exit() {
     wait "$pid" || code=$?
 }
 
-Xvfb -displayfd 1 -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+# shellcheck disable=SC2086 # the options are words
+Xvfb -displayfd 1 -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp ${xvfb_options:-} >"$work/display" 2>"$work/xvfb.log" &
 started+=($!)
 for _ in $(seq 200); do
     [ -s "$work/display" ] && break
