@@ -175,7 +175,14 @@ EOF
     done
     as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "the daemon did not activate"
     await_colours 100
-    module=$(pgrep -u "$user" -x quenva | head -n 1 || true)
+    # The module is the process that runs this test's own copy of quenva.
+    module=""
+    for proc in /proc/[0-9]*; do
+        if [ "$(readlink "$proc/exe" 2>/dev/null || true)" = "$home/bin/quenva" ]; then
+            module=${proc#/proc/}
+            break
+        fi
+    done
     [ -n "$module" ] || fail "no quenva process runs while the screen is blanked"
     as_user xscreensaver-command -deactivate >/dev/null 2>&1 || fail "the daemon did not deactivate"
     for _ in $(seq 100); do
