@@ -1,5 +1,6 @@
-// quenva: the screen saver's program. "/s" runs the saver, "/c" (or anything else)
-// opens the configuration.
+// quenva: the screen saver's program. "/s" runs the saver, "-root" or "-window-id ID"
+// draws it into a screen-saver daemon's window, "/c" (or anything else) opens the
+// configuration.
 
 #include "platform/app.h"
 #include "platform/instance.h"
@@ -8,17 +9,31 @@
 
 #include <string>
 
-int main(int argc, char** argv) {
-    // The windowing system takes its own arguments (such as -platform) out first.
-    StartApplication(argc, argv);
-    // The command line is the arguments joined by single spaces, as the mode table
-    // compares it whole.
-    std::string commandLine;
+namespace {
+
+// The command line is the arguments joined by single spaces, as the mode table compares
+// it whole.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
-            commandLine += ' ';
-        commandLine += argv[i];
+            line += ' ';
+        line += argv[i];
     }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The windowing system takes its own arguments (such as -platform) out first. In
+    // module mode the saver reaches the display itself, so the windowing application
+    // needs no connection of its own.
+    if (SelectsModuleMode(CommandLine(argc, argv).c_str()))
+        StartApplicationWithoutDesktop(argc, argv);
+    else
+        StartApplication(argc, argv);
+    const std::string commandLine = CommandLine(argc, argv);
     // Every program is its own instance here: there is never a previous instance, and a
     // running saver is found by its lock instead.
     const int exitCode = WinMain(ProgramInstance(), nullptr, commandLine.c_str(), SW_SHOWNORMAL);

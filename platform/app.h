@@ -6,6 +6,10 @@
 // Takes the program's arguments for the windowing system (e.g. -platform offscreen);
 // argc and argv must outlive the application. Safe to call more than once.
 void StartApplication(int& argc, char** argv);
+// The same for a program whose only window is drawn into another program's window
+// (module mode, platform/host_window.h): the windowing application then opens no
+// connection of its own to the desktop, so it starts even where there is none.
+void StartApplicationWithoutDesktop(int& argc, char** argv);
 bool ApplicationStarted();
 // Destroys every remaining window and ends the application.
 void StopApplication();

@@ -68,6 +68,10 @@ constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
 
+// Word parameter of WM_SIZE (its long parameter: the new client width in the low word,
+// the height in the high word).
+constexpr WPARAM SIZE_RESTORED = 0;
+
 // Hit-test code that WM_SETCURSOR carries in the low word of its long parameter.
 constexpr WORD HTCLIENT = 1;
 

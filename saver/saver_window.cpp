@@ -97,6 +97,17 @@ void EnableChanged(HWND window, bool enabled) {
     SaverWindowState.DrawingTimer = SetTimer(window, DrawingTimerId, DrawingPeriod(), nullptr);
 }
 
+// A new size of the window (the host window of module mode changed its size): the
+// surface is black again, so the tile is laid out for the new client area and drawn
+// from its first pixel, while the palette and its flow go on as they were.
+void ResizeSaver(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    DeriveTileGeometry(client);
+    PatternState.ScanX = 0;
+    PatternState.ScanY = 0;
+}
+
 void DestroySaver(HWND window) {
     if (SaverWindowState.DrawingTimer != 0)
         KillTimer(window, DrawingTimerId);
@@ -117,6 +128,9 @@ LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ClosePrompt(window);
         else if (!SaverWindowState.DrawingBusy)
             DrawGroup(window);
+        break;
+    case WM_SIZE:
+        ResizeSaver(window);
         break;
     case WM_ENABLE:
         EnableChanged(window, wParam != 0);

@@ -1,5 +1,6 @@
 // The saver window's own message handling: set-up at creation, the drawing timer, the
-// space bar, the pause while the password prompt is shown, tear-down at destruction.
+// space bar, the pause while the password prompt is shown, a new size, tear-down at
+// destruction.
 #pragma once
 
 #include "platform/types.h"

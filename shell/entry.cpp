@@ -3,6 +3,7 @@
 #include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/host_window.h"
 #include "platform/instance.h"
 #include "platform/message_loop.h"
 #include "platform/text.h"
@@ -13,35 +14,72 @@
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 
+#include <cstring>
+#include <string>
+
 const char SaverClassName[] = "WindowsScreenSaverClass";
 
 namespace {
 
-enum class Mode { Saver, OwnedConfiguration, Configuration };
+enum class Mode { Saver, OwnedConfiguration, Configuration, Module };
+
+// What follows a form on the command line: nothing (the form is the whole line), or a
+// window id (the form, one space, the id; the form alone is a missing id).
+enum class Follows { Nothing, WindowId };
 
 struct ModeRow {
     const char* form;
     Mode mode;
+    Follows follows;
+    BOOL needsHostInEnvironment; // the row counts only when the environment names a window
 };
 
-// The command line is compared whole with each form, without regard to case; the saver
-// forms come first. Any other text, the empty one included, opens the configuration
-// without owner.
+// The command line is compared with each form, without regard to case; the saver forms
+// come first. Module mode is the way a screen-saver daemon starts its modules: "-root"
+// (its settings preview and the daemon itself name their window in the environment),
+// "-window-id ID", or nothing at all with the window in the environment. The daemon
+// hands its modules' options on with two dashes, so those spellings count too. Any other
+// text, the empty one included, opens the configuration without owner.
 constexpr ModeRow kModes[] = {
-    {"/s", Mode::Saver},
-    {"-s", Mode::Saver},
-    {"s", Mode::Saver},
-    {"/c", Mode::OwnedConfiguration},
-    {"-c", Mode::OwnedConfiguration},
-    {"c", Mode::OwnedConfiguration},
+    {"/s", Mode::Saver, Follows::Nothing, 0},
+    {"-s", Mode::Saver, Follows::Nothing, 0},
+    {"s", Mode::Saver, Follows::Nothing, 0},
+    {"/c", Mode::OwnedConfiguration, Follows::Nothing, 0},
+    {"-c", Mode::OwnedConfiguration, Follows::Nothing, 0},
+    {"c", Mode::OwnedConfiguration, Follows::Nothing, 0},
+    {"-root", Mode::Module, Follows::Nothing, 0},
+    {"--root", Mode::Module, Follows::Nothing, 0},
+    {"-window-id", Mode::Module, Follows::WindowId, 0},
+    {"--window-id", Mode::Module, Follows::WindowId, 0},
+    {"", Mode::Module, Follows::Nothing, 1},
 };
 
-Mode ChooseMode(const char* commandLine) {
+struct ChosenMode {
+    Mode mode;
+    const char* windowId; // the id's text for "-window-id", else null
+};
+
+// The text after the row's form when the line has that form, else null.
+const char* AfterForm(const char* line, const ModeRow& row) {
+    if (row.follows == Follows::Nothing)
+        return lstrcmpi(line, row.form) == 0 ? line + std::strlen(line) : nullptr;
+    const size_t length = std::strlen(row.form);
+    if (std::strlen(line) < length || lstrcmpi(std::string(line, length).c_str(), row.form) != 0)
+        return nullptr;
+    if (line[length] == '\0')
+        return line + length;
+    return line[length] == ' ' ? line + length + 1 : nullptr;
+}
+
+ChosenMode ChooseMode(const char* commandLine) {
     for (const ModeRow& row : kModes) {
-        if (lstrcmpi(commandLine, row.form) == 0)
-            return row.mode;
+        if (row.needsHostInEnvironment && !HostWindowInEnvironment())
+            continue;
+        const char* rest = AfterForm(commandLine, row);
+        if (rest != nullptr)
+            return {row.mode, row.follows == Follows::WindowId ? rest : nullptr};
     }
-    return Mode::Configuration;
+    return {Mode::Configuration, nullptr};
 }
 
 // The program's icon resource, the class icon.
@@ -84,6 +122,30 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     return SaverWindow != nullptr ? 1 : 0;
 }
 
+BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId) {
+    // No lock: the daemon runs one module on each of its screens, and its settings preview
+    // one more, all at once.
+    HWND host = OpenHostWindow(windowId);
+    if (host == nullptr || !RegisterSaverClass(instance))
+        return 0;
+    RECT area;
+    GetClientRect(host, &area);
+    SaverWindow = CreateWindowEx(0, SaverClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, area.right,
+                                 area.bottom, host, nullptr, instance, nullptr);
+    if (SaverWindow == nullptr)
+        return 0;
+    // The daemon ends its modules with SIGTERM; the saver then ends as after input.
+    if (!DestroyWindowOnTermination(SaverWindow)) {
+        DestroyWindow(SaverWindow);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL SelectsModuleMode(const char* commandLine) {
+    return ChooseMode(commandLine != nullptr ? commandLine : "").mode == Mode::Module ? 1 : 0;
+}
+
 int16_t RunSaverLoop() {
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
@@ -119,11 +181,13 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
     InstallHelpHook();
 
     int16_t exitCode = 0;
-    const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "");
-    if (mode == Mode::Saver)
+    const ChosenMode chosen = ChooseMode(commandLine != nullptr ? commandLine : "");
+    if (chosen.mode == Mode::Saver)
         exitCode = CreateSaverWindow(instance, previous) ? RunSaverLoop() : int16_t(0);
+    else if (chosen.mode == Mode::Module)
+        exitCode = CreateModuleWindow(instance, chosen.windowId) ? RunSaverLoop() : int16_t(1);
     else
-        exitCode = RunConfiguration(instance, mode == Mode::OwnedConfiguration ? 1 : 0);
+        exitCode = RunConfiguration(instance, chosen.mode == Mode::OwnedConfiguration ? 1 : 0);
     RemoveHelpHook();
     return exitCode;
 }

@@ -1,4 +1,5 @@
-// The program's entry routine and its two modes: the saver and the configuration.
+// The program's entry routine and its modes: the saver, the configuration, and module
+// mode, in which the saver draws into a window that a screen-saver daemon gives it.
 #pragma once
 
 #include "platform/types.h"
@@ -7,11 +8,18 @@
 extern const char SaverClassName[];
 
 // (instance, previous instance, command line, show command) -> exit code: 0 in saver
-// mode, 1 in configuration mode (0 when its dialog cannot be made).
+// mode, 1 in configuration mode (0 when its dialog cannot be made), 0 in module mode
+// (1 when there is no window to draw into).
 int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
 
 // 1 when the saver window exists, else 0.
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
+// Module mode: 1 when the saver window exists inside the window that the id's text names
+// (null: the one the environment names, else the screen's root window), else 0.
+BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId);
+// Whether the command line (with the environment) selects module mode, which needs no
+// desktop connection of the windowing application's own.
+BOOL SelectsModuleMode(const char* commandLine);
 // Registers the saver window's class; non-zero on success. CreateSaverWindow does this;
 // the headless renderer uses it to make a saver window of its own size.
 BOOL RegisterSaverClass(HINSTANCE instance);

@@ -9,6 +9,14 @@ EmulatedSurface::EmulatedSurface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       codes_(size_t(width_) * size_t(height_), BlackCode) {}
 
+void EmulatedSurface::Resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    codes_.assign(size_t(width_) * size_t(height_), BlackCode);
+    texts_.clear();
+    ++generation_;
+}
+
 void EmulatedSurface::Fill(const RECT& rect, uint8_t code) {
     int left = std::max<int>(rect.left, 0), right = std::min<int>(rect.right, width_);
     int top = std::max<int>(rect.top, 0), bottom = std::min<int>(rect.bottom, height_);

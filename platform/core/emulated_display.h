@@ -73,6 +73,9 @@ class EmulatedSurface {
             ++generation_;
         }
     }
+    // Makes the surface anew at another size, all black; the object stays the same, so
+    // that device contexts obtained before still draw on it.
+    void Resize(int width, int height);
     // Fills the part of the rectangle (right and bottom exclusive) inside the surface.
     void Fill(const RECT& rect, uint8_t code);
     const std::vector<DrawnText>& Texts() const { return texts_; }

@@ -18,6 +18,31 @@ void BuildColourTable(const std::array<Rgb, 256>& colours, ColourTable* table) {
     }
 }
 
+namespace {
+
+// An 8-bit level in the bits of a contiguous mask, rounded to the nearest step.
+uint32_t Scaled(BYTE level, uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const int shift = std::countr_zero(mask);
+    const uint32_t top = mask >> shift;
+    return uint32_t((uint64_t(level) * top + 127) / 255) << shift;
+}
+
+} // namespace
+
+void BuildMaskedColourTable(const std::array<Rgb, 256>& colours, uint32_t redMask,
+                            uint32_t greenMask, uint32_t blueMask, bool swapBytes,
+                            ColourTable* table) {
+    for (size_t i = 0; i < 256; ++i) {
+        const Rgb& c = colours[i];
+        const uint32_t pixel =
+            Scaled(c.r, redMask) | Scaled(c.g, greenMask) | Scaled(c.b, blueMask);
+        (*table)[i] = swapBytes ? __builtin_bswap32(pixel) : pixel;
+    }
+}
+
 void ConvertCodesToPixelsPlain(const uint8_t* codes, size_t count, const ColourTable& table,
                                uint32_t* pixels) {
     const uint32_t* t = table.data();

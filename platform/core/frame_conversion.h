@@ -13,6 +13,14 @@ using ColourTable = std::array<uint32_t, 256>;
 // The table of 0xFFRRGGBB pixels (Qt's RGB32 layout) for the display's colours.
 void BuildColourTable(const std::array<Rgb, 256>& colours, ColourTable* table);
 
+// The table for 32-bit pixels of another layout: each channel scaled to the width of its
+// mask (contiguous bits) and shifted into it, the bytes of each pixel reversed when
+// `swapBytes` is set (a display whose byte order differs from this processor's). A
+// mask of 0 leaves its channel out.
+void BuildMaskedColourTable(const std::array<Rgb, 256>& colours, uint32_t redMask,
+                            uint32_t greenMask, uint32_t blueMask, bool swapBytes,
+                            ColourTable* table);
+
 // pixels[i] = table[codes[i]] for i < count: one look-up per pixel, at the speed of
 // memory. Where the processor has byte permutes (AVX-512 VBMI) and the table is opaque
 // (as BuildColourTable makes it), the look-up runs 64 codes at a time; elsewhere it is

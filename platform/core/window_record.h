@@ -28,6 +28,9 @@ struct WindowRecord {
     HINSTANCE instance = nullptr;
     HBRUSH background = nullptr;
     bool visible = false;
+    // A window of another program that this one draws into (module mode's host): it has
+    // no procedure and no widget, only its size.
+    bool foreign = false;
     bool destroying = false;
     bool erased = false; // the background erase of its first showing was sent
     uint64_t zOrder = 0; // larger is nearer the top among top-level windows

@@ -86,6 +86,13 @@ void StartApplication(int& argc, char** argv) {
     InstallTextRasterizer();
 }
 
+void StartApplicationWithoutDesktop(int& argc, char** argv) {
+    if (QApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    StartApplication(argc, argv);
+}
+
 bool ApplicationStarted() {
     return QApplication::instance() != nullptr;
 }

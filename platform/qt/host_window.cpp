@@ -19,8 +19,32 @@
 
 bool SurfacePresenter::Stale(const EmulatedSurface& surface) const {
     return !haveFrame_ || surface.Generation() != surfaceGeneration_ ||
-           EmulatedDisplay::ColourGeneration() != colourGeneration_ ||
-           frame_.width() != surface.Width() || frame_.height() != surface.Height();
+           EmulatedDisplay::ColourGeneration() != colourGeneration_ || surface.Width() != width_ ||
+           surface.Height() != height_;
+}
+
+void SurfacePresenter::ConvertInto(const EmulatedSurface& surface, uint32_t* pixels,
+                                   size_t rowPixels) {
+    const uint64_t colours = EmulatedDisplay::ColourGeneration();
+    if (!haveTable_ || colours != colourGeneration_) {
+        build_(EmulatedDisplay::Colours(), &table_);
+        haveTable_ = true;
+    }
+    const size_t width = size_t(surface.Width()), height = size_t(surface.Height());
+    const uint8_t* codes = surface.Codes().data();
+    if (pixels != nullptr && rowPixels == width) {
+        ConvertCodesToPixels(codes, width * height, table_, pixels);
+    } else if (pixels != nullptr) {
+        for (size_t y = 0; y < height; ++y) {
+            ConvertCodesToPixels(codes + y * width, width, table_, pixels + y * rowPixels);
+        }
+    }
+    haveFrame_ = true;
+    width_ = surface.Width();
+    height_ = surface.Height();
+    surfaceGeneration_ = surface.Generation();
+    colourGeneration_ = colours;
+    ++framesConverted_;
 }
 
 const QImage& SurfacePresenter::Frame(const EmulatedSurface& surface, double deviceRatio) {
@@ -31,20 +55,16 @@ const QImage& SurfacePresenter::Frame(const EmulatedSurface& surface, double dev
         frame_ = QImage(surface.Width(), surface.Height(), QImage::Format_RGB32);
     }
     frame_.setDevicePixelRatio(deviceRatio);
-    uint64_t colours = EmulatedDisplay::ColourGeneration();
-    if (!haveFrame_ || colours != colourGeneration_) {
-        BuildColourTable(EmulatedDisplay::Colours(), &table_);
-    }
     // QImage rows are 32-bit aligned, so a frame of 32-bit pixels has no padding.
-    if (!frame_.isNull()) {
-        ConvertCodesToPixels(surface.Codes().data(), surface.Codes().size(), table_,
-                             reinterpret_cast<uint32_t*>(frame_.bits()));
-    }
-    haveFrame_ = true;
-    surfaceGeneration_ = surface.Generation();
-    colourGeneration_ = colours;
-    ++framesConverted_;
+    ConvertInto(surface, frame_.isNull() ? nullptr : reinterpret_cast<uint32_t*>(frame_.bits()),
+                size_t(surface.Width()));
     return frame_;
+}
+
+int RefreshIntervalMs() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    double rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    return std::max(1, int(std::floor(1000.0 / rate)));
 }
 
 HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
@@ -54,10 +74,8 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Frames are checked once per refresh of the display, and painted only on change.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    double rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
     refresh_.setTimerType(Qt::PreciseTimer);
-    refresh_.setInterval(std::max(1, int(std::floor(1000.0 / rate))));
+    refresh_.setInterval(RefreshIntervalMs());
     connect(&refresh_, &QTimer::timeout, this, &HostWindow::CheckForNewFrame);
 }
 

@@ -10,24 +10,43 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+
 class EmulatedSurface;
 
 // Shows a surface through the colour table: converts the codes into a frame only when
-// the pixels or the colours changed since the last frame.
+// the pixels or the colours changed since the last frame. A presenter either keeps its
+// own frame (Frame) or converts into a buffer of its caller's (ConvertInto), whose
+// pixel layout the table builder gives.
 class SurfacePresenter {
   public:
+    using TableBuilder = std::function<void(const std::array<Rgb, 256>&, ColourTable*)>;
+    SurfacePresenter() : build_(BuildColourTable) {}
+    explicit SurfacePresenter(TableBuilder build) : build_(std::move(build)) {}
     bool Stale(const EmulatedSurface& surface) const;
     const QImage& Frame(const EmulatedSurface& surface, double deviceRatio);
+    // Converts the codes into `pixels`, rows `rowPixels` apart (at least the surface's
+    // width), whether stale or not.
+    void ConvertInto(const EmulatedSurface& surface, uint32_t* pixels, size_t rowPixels);
+    // Forgets the last frame: the next one is converted whatever changed.
+    void Invalidate() { haveFrame_ = false; }
     uint64_t FramesConverted() const { return framesConverted_; }
 
   private:
+    TableBuilder build_;
     QImage frame_;
     ColourTable table_{};
     bool haveFrame_ = false;
+    bool haveTable_ = false;
+    int width_ = 0, height_ = 0;
     uint64_t surfaceGeneration_ = 0;
     uint64_t colourGeneration_ = 0;
     uint64_t framesConverted_ = 0;
 };
+
+// The period at which frames are checked for changes: one refresh of the primary screen.
+int RefreshIntervalMs();
 
 class HostWindow : public QWidget {
     Q_OBJECT

@@ -91,3 +91,16 @@ void ActivateWindowOf(HWND window);
 HWND TopLevelOf(HWND window);
 // Brings a new window to the top of the order that FindWindow searches.
 void RaiseZOrder(WindowRecord& record);
+
+// The window's surface made anew at another size: the record takes the size, the
+// surface is erased (WM_ERASEBKGND), then the procedure gets WM_SIZE. Nothing happens
+// for a window without a surface or when the size stays.
+void ResizeSurfaceWindow(HWND window, int width, int height);
+
+// Whether the window is a child of another program's window (module mode).
+bool DrawnIntoForeignWindow(HWND window);
+// Module mode (x11_host.cpp): starts showing such a window in the other program's
+// window, erasing it first, once; ends the connection to the other program's window
+// when its record is destroyed.
+void PresentInHostWindow(HWND window);
+void CloseHostWindow(HWND host);

@@ -160,15 +160,61 @@ BOOL UnregisterClass(const char* className, HINSTANCE) {
 
 // ---- creation and destruction ----
 
+namespace {
+
+// The widget that hosts a window of this program, placed and styled as created.
+void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD exStyle, int x,
+                    int y, int width, int height) {
+    const HWND window = record.handle;
+    const DWORD style = record.style;
+    const bool child = (style & WS_CHILD) != 0;
+    auto* host = new HostWindow(window, child ? WidgetOf(record.parent) : nullptr);
+    record.host = host;
+    Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
+    if (!child && (style & WS_POPUP) != 0) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    if ((exStyle & WS_EX_TOPMOST) != 0) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    host->setWindowFlags(flags);
+    host->setWindowTitle(FromAnsi(record.title));
+    // A top-level pop-up over the whole primary screen covers the screen; it may reach
+    // over the other screens too. A top-level window is placed in screen coordinates, a
+    // child in its parent's client area.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
+                          x + width >= screenWidth && y + height >= screenHeight);
+    QPoint position =
+        child ? QPoint(int(FromDevice(x)), int(FromDevice(y))) : GlobalFromScreen(x, y);
+    host->setGeometry(position.x(), position.y(), int(std::ceil(FromDevice(width))),
+                      int(std::ceil(FromDevice(height))));
+    host->setEnabled(record.enabled);
+    if (windowClass.attributes.hIcon != nullptr) {
+        host->setWindowIcon(QIcon(IconPixmap(windowClass.attributes.hIcon)));
+    }
+    // A class without a cursor shows none over its windows until the procedure sets one.
+    if (windowClass.attributes.hCursor == nullptr) {
+        host->setCursor(Qt::BlankCursor);
+    }
+}
+
+} // namespace
+
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
     EnsureApplication();
     WindowClass* windowClass = FindClass(className);
     bool child = (style & WS_CHILD) != 0;
-    if (windowClass == nullptr || (child && FindWindowRecord(parent) == nullptr)) {
+    WindowRecord* parentRecord = child ? FindWindowRecord(parent) : nullptr;
+    if (windowClass == nullptr || (child && parentRecord == nullptr)) {
         return nullptr;
     }
+    // A child of another program's window has no widget: that window shows its surface,
+    // and its input belongs to that program.
+    const bool inForeign = parentRecord != nullptr && parentRecord->foreign;
     if (x == CW_USEDEFAULT) {
         x = y = 0;
     }
@@ -198,40 +244,13 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         record.owner = parent != nullptr ? TopLevelOf(parent) : nullptr;
         RaiseZOrder(record);
     }
-    // A top-level window is painted by the emulated display, in device pixels.
-    if (!child) {
+    // A top-level window is painted by the emulated display, in device pixels, and so is
+    // one drawn into another program's window.
+    if (!child || inForeign) {
         record.surface = std::make_unique<EmulatedSurface>(width, height);
     }
-
-    auto* host = new HostWindow(window, child ? WidgetOf(parent) : nullptr);
-    record.host = host;
-    Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
-    if (!child && (style & WS_POPUP) != 0) {
-        flags |= Qt::FramelessWindowHint;
-    }
-    if ((exStyle & WS_EX_TOPMOST) != 0) {
-        flags |= Qt::WindowStaysOnTopHint;
-    }
-    host->setWindowFlags(flags);
-    host->setWindowTitle(FromAnsi(record.title));
-    // A top-level pop-up over the whole primary screen covers the screen; it may reach
-    // over the other screens too. A top-level window is placed in screen coordinates, a
-    // child in its parent's client area.
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
-                          x + width >= screenWidth && y + height >= screenHeight);
-    QPoint position =
-        child ? QPoint(int(FromDevice(x)), int(FromDevice(y))) : GlobalFromScreen(x, y);
-    host->setGeometry(position.x(), position.y(), int(std::ceil(FromDevice(width))),
-                      int(std::ceil(FromDevice(height))));
-    host->setEnabled(record.enabled);
-    if (windowClass->attributes.hIcon != nullptr) {
-        host->setWindowIcon(QIcon(IconPixmap(windowClass->attributes.hIcon)));
-    }
-    // A class without a cursor shows none over its windows until the procedure sets one.
-    if (windowClass->attributes.hCursor == nullptr) {
-        host->setCursor(Qt::BlankCursor);
+    if (!inForeign) {
+        MakeHostWidget(record, *windowClass, exStyle, x, y, width, height);
     }
 
     CREATESTRUCT create{param,      instance,   menu,  parent,     int16_t(height), int16_t(width),
@@ -247,6 +266,29 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         ShowWindow(window, SW_SHOW);
     }
     return window;
+}
+
+bool DrawnIntoForeignWindow(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    WindowRecord* parent = record != nullptr ? FindWindowRecord(record->parent) : nullptr;
+    return parent != nullptr && parent->foreign;
+}
+
+void ResizeSurfaceWindow(HWND window, int width, int height) {
+    WindowRecord* record = FindWindowRecord(window);
+    width = std::clamp(width, 0, 32767);
+    height = std::clamp(height, 0, 32767);
+    if (record == nullptr || !record->surface ||
+        (width == record->clientWidth && height == record->clientHeight)) {
+        return;
+    }
+    record->clientWidth = int16_t(width);
+    record->clientHeight = int16_t(height);
+    record->surface->Resize(width, height);
+    HDC dc = GetDC(window);
+    SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(window, dc);
+    SendMessage(window, WM_SIZE, SIZE_RESTORED, LPARAM(MAKELONG(WORD(width), WORD(height))));
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -268,6 +310,9 @@ BOOL DestroyWindow(HWND window) {
     record = FindWindowRecord(window);
     if (record == nullptr) {
         return 1;
+    }
+    if (record->foreign) {
+        CloseHostWindow(window);
     }
     WindowRecord* parent = FindWindowRecord(record->parent);
     // A child's widget goes with its parent's, unless only the child is destroyed.
@@ -361,6 +406,10 @@ BOOL ShowWindow(HWND window, int command) {
         return wasVisible;
     }
     record->visible = show;
+    if (show && DrawnIntoForeignWindow(window)) {
+        PresentInHostWindow(window);
+        return wasVisible;
+    }
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr) {
         return wasVisible;
@@ -548,7 +597,7 @@ HWND FindWindow(const char* className, const char* title) {
     HWND found = nullptr;
     uint64_t best = 0;
     ForEachWindowRecord([&](WindowRecord& record) {
-        if (record.parent != nullptr || record.destroying) {
+        if (record.parent != nullptr || record.destroying || record.foreign) {
             return;
         }
         if (className != nullptr && !SameNameIgnoringCase(record.className, className)) {

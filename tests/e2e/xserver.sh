@@ -8,6 +8,8 @@
 #   nested_screens  the screens of an Xephyr server with Xinerama, run inside the Xvfb
 #                   one, e.g. "1024x768+0+0 800x600+1024+0": one desktop over several
 #                   monitors side by side (Xvfb's own screens would all lie at 0,0)
+#   xvfb_screen     the Xvfb screen's WIDTHxHEIGHTxDEPTH (1024x768x24)
+#   xvfb_options    more options of the Xvfb server (words split at blanks)
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops),
 # `profile` (where the program's profile lives), `fail` and `await_exit`.
 
@@ -55,9 +57,10 @@ await_display() {
     export DISPLAY=":$(head -n 1 "$work/$1")"
 }
 
-host_screen=1024x768x24
+host_screen=${xvfb_screen:-1024x768x24}
 [ -n "${nested_screens:-}" ] && host_screen=2048x1536x24
-Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp >"$work/display" 2>"$work/Xvfb.log" &
+# shellcheck disable=SC2086 # the options are words
+Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-} >"$work/display" 2>"$work/Xvfb.log" &
 started+=($!)
 await_display display Xvfb
 if [ -n "${nested_screens:-}" ]; then

@@ -67,6 +67,55 @@ TEST(FrameConversion, ColourTableIsOpaqueRgb) {
     EXPECT_EQ(table[0], 0xFF000000u);
 }
 
+// Displays of other pixel layouts: each level scaled to its mask's width and shifted into
+// it, the bytes reversed for a display of the other byte order.
+TEST(FrameConversion, MaskedTablesPutEachChannelInItsBits) {
+    std::array<Rgb, 256> colours{};
+    colours[1] = Rgb{0x12, 0x34, 0x56};
+    colours[2] = Rgb{255, 128, 0};
+    struct Case {
+        const char* layout;
+        uint32_t red, green, blue;
+        bool swap;
+        uint32_t first, second;
+    } cases[] = {
+        {"8 bits from the top", 0xFF0000, 0xFF00, 0xFF, false, 0x123456, 0xFF8000},
+        {"blue at the top", 0xFF, 0xFF00, 0xFF0000, false, 0x563412, 0x0080FF},
+        {"the other byte order", 0xFF0000, 0xFF00, 0xFF, true, 0x56341200, 0x0080FF00},
+        // 10 bits each: 0x12 -> 72, 0x34 -> 209, 0x56 -> 345, 128 -> 514, 255 -> 1023.
+        {"10 bits each", 0x3FF00000, 0xFFC00, 0x3FF, false, (72u << 20) | (209u << 10) | 345u,
+         (1023u << 20) | (514u << 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ColourTable table;
+        BuildMaskedColourTable(colours, c.red, c.green, c.blue, c.swap, &table);
+        EXPECT_EQ(table[0], 0u);
+        EXPECT_EQ(table[1], c.first);
+        EXPECT_EQ(table[2], c.second);
+    }
+}
+
+// A presenter converting into its caller's buffer, whose rows are wider than the
+// surface: each row lands at its place, the padding is untouched, and a second call
+// without a change is not stale.
+TEST(FrameConversion, PresenterConvertsIntoRowsOfItsCallersBuffer) {
+    EmulatedSurface surface(3, 2);
+    surface.SetCode(2, 1, WhiteCode);
+    SurfacePresenter presenter([](const std::array<Rgb, 256>& colours, ColourTable* table) {
+        BuildMaskedColourTable(colours, 0xFF, 0xFF00, 0xFF0000, false, table);
+    });
+    ASSERT_TRUE(presenter.Stale(surface));
+    std::vector<uint32_t> pixels(4 * 2, 0xDEADBEEF);
+    presenter.ConvertInto(surface, pixels.data(), 4);
+    const Rgb& white = EmulatedDisplay::Colours()[WhiteCode];
+    const uint32_t whitePixel = (uint32_t(white.b) << 16) | (uint32_t(white.g) << 8) | white.r;
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0, 0, 0, 0xDEADBEEF, 0, 0, whitePixel, 0xDEADBEEF}));
+    EXPECT_FALSE(presenter.Stale(surface));
+    surface.Resize(4, 2);
+    EXPECT_TRUE(presenter.Stale(surface));
+}
+
 using PresentationTest = PlatformTest;
 
 TEST_F(PresentationTest, FramesAreConvertedOnlyWhenThePixelsChange) {

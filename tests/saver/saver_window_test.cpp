@@ -264,6 +264,46 @@ TEST_F(SaverWindowTest, DisplayWithoutPaletteShowsTheNoticeOnce) {
     EXPECT_TRUE(SaverClosed());
 }
 
+// A new size (the host window of module mode resized): the surface is black at the new
+// size, the tile is laid out for it and drawn again from its first pixel until every
+// tile of the new size is covered; the palette and the settings stay.
+TEST_F(SaverWindowTest, NewSizeLaysTheTileOutAgainAndDrawsItAnew) {
+    MakeSaver(640, 480);
+    AdvanceVirtualClock(3000);
+    ASSERT_EQ(PatternState.ScanY, PatternState.TileHeight); // the first tile is complete
+    const HPALETTE palette = PaletteState.PaletteHandle;
+    const int16_t direction = PaletteState.CycleDirection;
+
+    ResizeSurfaceWindow(SaverWindow, 320, 200);
+    const EmulatedSurface* surface = DisplayTesting::Surface(SaverWindow);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->Width(), 320);
+    ASSERT_EQ(surface->Height(), 200);
+    for (uint8_t code : surface->Codes())
+        ASSERT_EQ(code, BlackCode);
+    EXPECT_EQ(PatternState.ClientWidth, 320);
+    EXPECT_EQ(PatternState.ClientHeight, 200);
+    EXPECT_EQ(PatternState.HalfWidth, 320 / 16);  // 8 tiles across
+    EXPECT_EQ(PatternState.HalfHeight, 200 / 12); // 6 down
+    EXPECT_EQ(ScannedPixels(), 0);
+    EXPECT_EQ(PaletteState.PaletteHandle, palette);
+    EXPECT_EQ(PaletteState.CycleDirection, direction);
+    EXPECT_EQ(SaverSettings.XReps, 8);
+    EXPECT_EQ(SaverSettings.YReps, 6);
+
+    AdvanceVirtualClock(1000);
+    ASSERT_EQ(PatternState.ScanY, PatternState.TileHeight);
+    // Every pixel of the new size is drawn: all but the tiles' centres and completion
+    // marks (the copies of the tile reach past the last whole tile, to the edges).
+    int black = 0;
+    for (uint8_t code : surface->Codes())
+        black += code == BlackCode ? 1 : 0;
+    EXPECT_LE(black, 2 * 8 * 7) << black;
+    // The same size again changes nothing.
+    ResizeSurfaceWindow(SaverWindow, 320, 200);
+    EXPECT_EQ(PatternState.ScanY, PatternState.TileHeight);
+}
+
 TEST_F(SaverWindowTest, ZeroTileCountsDoNotStopCreation) {
     WriteProfile("[ScreenSaver.Tresk]\nXReps=0\nYReps=-3\n");
     MakeSaver();

@@ -1,13 +1,16 @@
 // The entry routine: the mode table on the whole command line, the saver mode from
-// creation to the quit message, the configuration mode's exit code, and a second copy
-// of the saver ending at once.
+// creation to the quit message, the configuration mode's exit code, a second copy of
+// the saver ending at once, and module mode's forms, its errors and its ending on
+// SIGTERM and SIGINT.
 
 #include "tests/support/saver_fixture.h"
 
+#include "platform/host_window.h"
 #include "platform/messages.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +68,99 @@ TEST_F(EntryTest, OtherTextsOpenTheConfiguration) {
         EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOWNORMAL), 1);
         EXPECT_TRUE(shown);
         EXPECT_EQ(SaverWindow, nullptr);
+    }
+}
+
+// Module mode's forms reach the window they name: with no display to connect to, each
+// ends with one line that says why, and exit code 1, before any window is made. Other
+// texts keep their meaning.
+TEST_F(EntryTest, ModuleFormsDrawIntoTheWindowTheyName) {
+    ScopedEnv noDisplay("DISPLAY", nullptr);
+    const char* const noX = "quenva: no X display to draw into (DISPLAY is not set)\n";
+    struct Case {
+        const char* line;
+        const char* environment; // XSCREENSAVER_WINDOW, null for none
+        const char* says;        // the line on the error output; null: the configuration
+    } cases[] = {
+        {"-root", nullptr, noX},
+        {"-ROOT", nullptr, noX},
+        {"--root", nullptr, noX},
+        {"-root", "0x400008", noX},
+        {"", "0x400008", noX},
+        {"-window-id 0x400008", nullptr, noX},
+        {"-Window-ID 4194312", "junk", noX}, // the id given wins over the environment
+        {"--window-id 0X1fffffff", nullptr, noX},
+        {"-root", "junk",
+         "quenva: XSCREENSAVER_WINDOW=\"junk\" is not a window id (a decimal number, or "
+         "hexadecimal after 0x)\n"},
+        {"-window-id abc", nullptr,
+         "quenva: \"abc\" is not a window id (a decimal number, or hexadecimal after 0x)\n"},
+        {"-window-id", nullptr, "quenva: \"\" is not a window id"},
+        {"-window-id 0x", nullptr, "quenva: \"0x\" is not a window id"},
+        {"-window-id 12x", nullptr, "quenva: \"12x\" is not a window id"},
+        {"-window-id -5", nullptr, "quenva: \"-5\" is not a window id"},
+        {"-window-id 0", nullptr, "quenva: \"0\" is not a window id"},
+        {"-window-id 0x20000000", nullptr, "quenva: \"0x20000000\" is not a window id"},
+        {"-window-id 99999999999999999999999", nullptr, "is not a window id"},
+        {"-window-id 5 6", nullptr, "quenva: \"5 6\" is not a window id"},
+        {"", nullptr, nullptr},
+        {"", "", nullptr},
+        {"-rootx", "0x400008", nullptr},
+        {"-root 5", nullptr, nullptr},
+        {"root", nullptr, nullptr},
+        {"-window-idx 5", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.line << "\" with "
+                                        << (c.environment ? c.environment : "no window"));
+        ScopedEnv environment("XSCREENSAVER_WINDOW", c.environment);
+        EXPECT_EQ(SelectsModuleMode(c.line), c.says != nullptr ? 1 : 0);
+        bool shown = false;
+        if (c.says == nullptr) {
+            WhenWindowAppears("Plimora", [&](HWND dialog) {
+                shown = true;
+                SendMessage(dialog, WM_CLOSE, 0, 0);
+            });
+        }
+        SaverWindow = nullptr;
+        testing::internal::CaptureStderr();
+        const int code = WinMain(nullptr, nullptr, c.line, SW_SHOWNORMAL);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(SaverWindow, nullptr);
+        EXPECT_EQ(shown, c.says == nullptr);
+        if (c.says != nullptr) {
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+        UnregisterClass(SaverClassName, nullptr);
+    }
+}
+
+// SIGTERM and SIGINT destroy the window from the loop: WM_DESTROY runs (randomised
+// settings are written) and the loop ends with 0.
+TEST_F(EntryTest, TerminationSignalsDestroyTheWindowFromTheLoop) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        WriteProfile("[ScreenSaver.Tresk]\nRandomized=1\n");
+        RegisterSaverClass(nullptr);
+        SaverWindow = CreateWindowEx(0, SaverClassName, "", WS_POPUP, 0, 0, 320, 200, nullptr,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_NE(SaverWindow, nullptr);
+        ASSERT_EQ(DestroyWindowOnTermination(SaverWindow), 1);
+        ASSERT_EQ(ProfileBytes().find("XReps"), std::string::npos);
+        raise(signal);
+        EXPECT_TRUE(IsWindow(SaverWindow)); // nothing happens inside the handler
+        QElapsedTimer clock;
+        clock.start();
+        while (IsWindow(SaverWindow) && clock.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        int code = -1;
+        EXPECT_TRUE(SaverClosed(&code));
+        EXPECT_EQ(code, 0);
+        EXPECT_NE(ProfileBytes().find("XReps"), std::string::npos);
+        TakeQuitMessage();
+        UnregisterClass(SaverClassName, nullptr);
     }
 }
 

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# One end-to-end scenario of module mode on its own X server: the saver drawn into a
+# window that another program owns, as a screen-saver daemon runs its modules.
+#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW
+# Scenarios:
+#   window_id     `quenva -window-id` into a window of host_window, resized while it runs;
+#                 input on the window leaves it be, a second module runs beside it, and
+#                 the window going away ends it with 0
+#   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0
+#   plain_images  a display without shared memory: the frames go through the connection
+#   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
+#   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
+#                 deactivated with xscreensaver-command
+set -euo pipefail
+
+scenario=$1
+quenva=$2
+probe=$3
+host_window=$4
+
+fail_label=$scenario fail_log=quenva.log log_prefix=quenva
+[ "$scenario" = bad_window ] && xvfb_screen=640x480x16
+[ "$scenario" = plain_images ] && xvfb_options="-extension MIT-SHM"
+# shellcheck source=tests/e2e/xserver.sh
+source "$(dirname "$0")/xserver.sh"
+
+# Starts host_window W H as a co-process; sets `host` (its window id).
+open_host() {
+    coproc HOST { "$host_window" "$1" "$2"; }
+    started+=("$HOST_PID")
+    read -r -t 10 host <&"${HOST[0]}" || fail "host_window did not start"
+}
+
+# Sends a command to host_window and prints its answer.
+ask_host() {
+    echo "$*" >&"${HOST[1]}"
+    local answer
+    read -r -t 10 answer <&"${HOST[0]}" || fail "host_window did not answer $1"
+    echo "$answer"
+}
+
+# Fails unless the part X Y W H of the host window shows the pattern: many colours and
+# at most 2 % black pixels.
+expect_pattern() {
+    local colours black
+    read -r colours black < <(ask_host probe "$@")
+    [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] ||
+        fail "the part $* of the window shows $colours colours, $black pixels black"
+}
+
+start_module() {
+    "$quenva" "$@" >"$work/quenva.log" 2>&1 &
+    module=$!
+    started+=("$module")
+}
+
+# Waits until the screen shows at least $1 colours, for at most 10 seconds.
+await_colours() {
+    local colours=0
+    for _ in $(seq 100); do
+        read -r _ _ colours _ < <("$probe")
+        [ "$colours" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the screen shows only $colours colours"
+}
+
+case $scenario in
+window_id)
+    open_host 320 240
+    start_module -window-id "$host"
+    sleep 1.5
+    expect_pattern 0 0 320 240
+    xdotool mousemove 100 100 click 1 key a
+    sleep 0.3
+    kill -0 "$module" 2>/dev/null || fail "input on the host window ended the module"
+    # A second module beside it, as the daemon runs one per screen: no lock keeps it out.
+    first=$module
+    start_module -root
+    sleep 1
+    kill -0 "$module" 2>/dev/null && kill -0 "$first" 2>/dev/null ||
+        fail "a second module did not run beside the first"
+    kill "$module"
+    wait "$module" || fail "the second module did not end with 0"
+    module=$first
+    [ "$(ask_host resize 640 480)" = "resized 640 480" ] || fail "the window was not resized"
+    sleep 2
+    # The parts beyond the old size, which only a drawing at the new size covers.
+    expect_pattern 320 0 320 480
+    expect_pattern 0 240 640 240
+    to_host=${HOST[1]}
+    eval "exec $to_host>&-" # host_window ends, and its window with it
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "after the window went away: $code"
+    echo "drew into 320x240, then covered 640x480; ended with the window"
+    ;;
+terminate)
+    for signal in TERM INT; do
+        start_module -root
+        await_colours 100
+        begin=$(date +%s%N)
+        kill -s "$signal" "$module"
+        code=0
+        wait "$module" || code=$?
+        took=$((($(date +%s%N) - begin) / 1000000))
+        [ "$code" = 0 ] || fail "SIG$signal: exit code $code"
+        [ "$took" -le 100 ] || fail "SIG$signal: took $took ms to end"
+        echo "SIG$signal ended it in $took ms with code 0"
+    done
+    ;;
+plain_images)
+    xdpyinfo | grep -q MIT-SHM && fail "the X server offers shared memory"
+    start_module -root
+    await_colours 100
+    read -r _ _ _ hash1 < <("$probe")
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe")
+    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    echo "drew and flowed without shared memory"
+    ;;
+bad_window)
+    code=0
+    "$quenva" -window-id 0x1fffff0 >"$work/quenva.log" 2>&1 || code=$?
+    [ "$code" = 1 ] || fail "an id of no window: exit code $code"
+    [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -q '^quenva: there is no window 0x1fffff0 on the X display' "$work/quenva.log" ||
+        fail "an id of no window: $(cat "$work/quenva.log")"
+    code=0
+    "$quenva" -root >"$work/quenva.log" 2>&1 || code=$?
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -q '^quenva: .*16 bits per pixel' "$work/quenva.log" ||
+        fail "a display of 16 bits per pixel: code $code, $(cat "$work/quenva.log")"
+    echo "no such window, and 16 bits per pixel: one line each, code 1"
+    ;;
+xscreensaver)
+    # The daemon launches no modules as root: there it runs as nobody, in a home of its
+    # own, with a copy of quenva that it can reach wherever the build lives.
+    as=() user=$(id -un)
+    if [ "$(id -u)" = 0 ]; then
+        user=nobody
+        as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    fi
+    chmod 711 "$work"
+    home="$work/home"
+    mkdir -p "$home/bin" "$home/run"
+    cp "$quenva" "$home/bin/quenva"
+    cat >"$home/.xscreensaver" <<EOF
+mode: one
+selected: 0
+timeout: 0:30:00
+cycle: 0
+lock: False
+fade: False
+unfade: False
+splash: False
+programs: $home/bin/quenva -root \\n
+EOF
+    chown -R "$user" "$home"
+    chmod 700 "$home/run"
+    as_user() {
+        env -u XAUTHORITY HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+            XDG_RUNTIME_DIR="$home/run" "${as[@]}" "$@"
+    }
+    fail_log=home/xscreensaver.log log_prefix=xscreensaver
+    read -r _ _ before _ < <("$probe")
+    [ "$before" -le 2 ] || fail "the screen shows $before colours before the daemon starts"
+    as_user xscreensaver --no-splash --verbose >"$home/xscreensaver.log" 2>&1 &
+    started+=($!)
+    for _ in $(seq 100); do
+        as_user xscreensaver-command -version >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "the daemon did not activate"
+    await_colours 100
+    # The module is the process that runs this test's own copy of quenva.
+    module=""
+    for proc in /proc/[0-9]*; do
+        if [ "$(readlink "$proc/exe" 2>/dev/null || true)" = "$home/bin/quenva" ]; then
+            module=${proc#/proc/}
+            break
+        fi
+    done
+    [ -n "$module" ] || fail "no quenva process runs while the screen is blanked"
+    as_user xscreensaver-command -deactivate >/dev/null 2>&1 || fail "the daemon did not deactivate"
+    for _ in $(seq 100); do
+        state=$(awk '{ print $3 }' "/proc/$module/stat" 2>/dev/null || true)
+        [ -z "$state" ] || [ "$state" = Z ] && break
+        sleep 0.05
+    done
+    [ -z "$state" ] || [ "$state" = Z ] || fail "quenva still runs after the deactivation"
+    as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+    echo "the daemon showed the pattern with quenva and ended it when deactivated"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
