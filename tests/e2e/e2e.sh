@@ -26,7 +26,12 @@ start_saver() {
     started+=("$saver")
     for _ in $(seq 400); do
         window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && return 0
+        if [ -n "$window" ]; then
+            # Keys typed before the window has the keyboard would reach nothing, which a
+            # loaded machine makes likely within the first few hundred milliseconds.
+            wait_for_focus "$window"
+            return 0
+        fi
         kill -0 "$saver" 2>/dev/null || fail "the saver ended before it showed: $(cat "$work/saver.log")"
         sleep 0.05
     done
