@@ -24,12 +24,9 @@ const char kUsage[] = "usage: install-files icon SCALE FILE.png | install-files 
 // The digits select the 16 colours; "." is the transparent code after them.
 constexpr uint8_t kTransparentCode = 16;
 
-int DigitCode(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return kTransparentCode;
+uint8_t DigitCode(char c) {
+    const int index = IconDigitIndex(c);
+    return index < 0 ? kTransparentCode : uint8_t(index);
 }
 
 int WriteIcon(int scale, const std::string& path) {
@@ -39,7 +36,7 @@ int WriteIcon(int scale, const std::string& path) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
             codes[size_t(y) * size_t(width) + size_t(x)] =
-                uint8_t(DigitCode(icon.rows[y / scale][x / scale]));
+                DigitCode(icon.rows[y / scale][x / scale]);
     }
     std::vector<CodeColour> palette;
     std::vector<uint8_t> alpha;

@@ -77,7 +77,11 @@ bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t* va
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9')
             return false;
-        n = n * 10 + (text[i] - '0');
+        // Nineteen digits can pass any 64-bit number: such a number is out of range.
+        const int digit = text[i] - '0';
+        if (n > (INT64_MAX - digit) / 10)
+            return false;
+        n = n * 10 + digit;
     }
     n = negative ? -n : n;
     if (n < low || n > high)

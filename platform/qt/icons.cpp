@@ -31,10 +31,7 @@ QImage ResourceImage(const IconResource& icon) {
     QImage image(icon.width, icon.height, QImage::Format_ARGB32);
     for (int y = 0; y < icon.height; ++y) {
         for (int x = 0; x < icon.width; ++x) {
-            char digit = icon.rows[y][x];
-            int index = digit >= '0' && digit <= '9'   ? digit - '0'
-                        : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
-                                                       : -1;
+            int index = IconDigitIndex(icon.rows[y][x]);
             image.setPixel(x, y, index < 0 ? 0u : kIconPalette16[index]);
         }
     }

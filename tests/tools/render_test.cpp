@@ -327,6 +327,7 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--time soon" + out,
         "--ms -1" + out,
         "--ms 1.5" + out,
+        "--ms 9999999999999999999" + out, // 19 digits: beyond any 64-bit number
         "--palette-size 70000" + out,
         "--palette-size" + out.substr(0, 0), // value missing
         "--frames 3" + out,
@@ -339,6 +340,7 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--gif '" + Out("a.gif") + "' --fps 51",
         "--gif '" + Out("a.gif") + "' --fps ten",
         "--gif '" + Out("a.gif") + "' --fps 2.5",
+        "--gif '" + Out("a.gif") + "' --fps 9999999999999999999",
         "--gif '" + Out("a.gif") + "' --fps",
     };
     for (const std::string& args : cases) {
