@@ -14,72 +14,107 @@
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 
-#include <cstring>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 const char SaverClassName[] = "WindowsScreenSaverClass";
 
 namespace {
 
-enum class Mode { Saver, OwnedConfiguration, Configuration, Module };
-
-// What follows a form on the command line: nothing (the form is the whole line), or a
-// window id (the form, one space, the id; the form alone is a missing id).
-enum class Follows { Nothing, WindowId };
+enum class Mode { Saver, OwnedConfiguration, Configuration, Module, BadModuleLine };
 
 struct ModeRow {
     const char* form;
     Mode mode;
-    Follows follows;
     BOOL needsHostInEnvironment; // the row counts only when the environment names a window
 };
 
-// The command line is compared with each form, without regard to case; the saver forms
-// come first. Module mode is the way a screen-saver daemon starts its modules: "-root"
-// (its settings preview and the daemon itself name their window in the environment),
-// "-window-id ID", or nothing at all with the window in the environment. The daemon
-// hands its modules' options on with two dashes, so those spellings count too. Any other
-// text, the empty one included, opens the configuration without owner.
+// The command line is compared whole with each form, without regard to case; the saver
+// forms come first. An empty line with a window named in the environment is how a
+// screen-saver daemon may start a module. Any other text that is not a module line (below),
+// the empty one among them, opens the configuration without owner.
 constexpr ModeRow kModes[] = {
-    {"/s", Mode::Saver, Follows::Nothing, 0},
-    {"-s", Mode::Saver, Follows::Nothing, 0},
-    {"s", Mode::Saver, Follows::Nothing, 0},
-    {"/c", Mode::OwnedConfiguration, Follows::Nothing, 0},
-    {"-c", Mode::OwnedConfiguration, Follows::Nothing, 0},
-    {"c", Mode::OwnedConfiguration, Follows::Nothing, 0},
-    {"-root", Mode::Module, Follows::Nothing, 0},
-    {"--root", Mode::Module, Follows::Nothing, 0},
-    {"-window-id", Mode::Module, Follows::WindowId, 0},
-    {"--window-id", Mode::Module, Follows::WindowId, 0},
-    {"", Mode::Module, Follows::Nothing, 1},
+    {"/s", Mode::Saver, 0},
+    {"-s", Mode::Saver, 0},
+    {"s", Mode::Saver, 0},
+    {"/c", Mode::OwnedConfiguration, 0},
+    {"-c", Mode::OwnedConfiguration, 0},
+    {"c", Mode::OwnedConfiguration, 0},
+    {"", Mode::Module, 1},
+};
+
+// The words of a module line: a screen-saver daemon starts its modules with "-root" (the
+// daemon and its settings preview name their window in the environment), "-window-id ID",
+// or both ("-root --window-id ID" is its preview), and hands the options on with one dash
+// or two. A line whose first word is one of these is a module line; each of its words
+// must be one too.
+struct ModuleWord {
+    const char* word;
+    BOOL takesWindowId;
+};
+
+constexpr ModuleWord kModuleWords[] = {
+    {"-root", 0},
+    {"--root", 0},
+    {"-window-id", 1},
+    {"--window-id", 1},
 };
 
 struct ChosenMode {
     Mode mode;
-    const char* windowId; // the id's text for "-window-id", else null
+    std::string windowId; // the last "-window-id" given, its text
+    BOOL windowIdGiven;
+    std::string badWord; // the word of a module line that is none of its words
 };
 
-// The text after the row's form when the line has that form, else null.
-const char* AfterForm(const char* line, const ModeRow& row) {
-    if (row.follows == Follows::Nothing)
-        return lstrcmpi(line, row.form) == 0 ? line + std::strlen(line) : nullptr;
-    const size_t length = std::strlen(row.form);
-    if (std::strlen(line) < length || lstrcmpi(std::string(line, length).c_str(), row.form) != 0)
-        return nullptr;
-    if (line[length] == '\0')
-        return line + length;
-    return line[length] == ' ' ? line + length + 1 : nullptr;
+const ModuleWord* FindModuleWord(const std::string& word) {
+    for (const ModuleWord& row : kModuleWords) {
+        if (lstrcmpi(word.c_str(), row.word) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The line's words, split at single spaces as the arguments were joined.
+std::vector<std::string> WordsOf(const char* line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = line;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+            words.push_back(word);
+            word.clear();
+            if (*c == '\0')
+                break;
+        } else {
+            word += *c;
+        }
+    }
+    return words;
 }
 
 ChosenMode ChooseMode(const char* commandLine) {
     for (const ModeRow& row : kModes) {
         if (row.needsHostInEnvironment && !HostWindowInEnvironment())
             continue;
-        const char* rest = AfterForm(commandLine, row);
-        if (rest != nullptr)
-            return {row.mode, row.follows == Follows::WindowId ? rest : nullptr};
+        if (lstrcmpi(commandLine, row.form) == 0)
+            return {row.mode, {}, 0, {}};
     }
-    return {Mode::Configuration, nullptr};
+    const std::vector<std::string> words = WordsOf(commandLine);
+    if (FindModuleWord(words.front()) == nullptr)
+        return {Mode::Configuration, {}, 0, {}};
+    ChosenMode chosen{Mode::Module, {}, 0, {}};
+    for (size_t i = 0; i < words.size(); ++i) {
+        const ModuleWord* row = FindModuleWord(words[i]);
+        if (row == nullptr)
+            return {Mode::BadModuleLine, {}, 0, words[i]};
+        if (row->takesWindowId) {
+            // A missing id is an empty one, which the window's lookup reports.
+            chosen.windowId = i + 1 < words.size() ? words[++i] : std::string();
+            chosen.windowIdGiven = 1;
+        }
+    }
+    return chosen;
 }
 
 // The program's icon resource, the class icon.
@@ -143,7 +178,8 @@ BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId) {
 }
 
 BOOL SelectsModuleMode(const char* commandLine) {
-    return ChooseMode(commandLine != nullptr ? commandLine : "").mode == Mode::Module ? 1 : 0;
+    const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "").mode;
+    return mode == Mode::Module || mode == Mode::BadModuleLine ? 1 : 0;
 }
 
 int16_t RunSaverLoop() {
@@ -185,8 +221,15 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
     if (chosen.mode == Mode::Saver)
         exitCode = CreateSaverWindow(instance, previous) ? RunSaverLoop() : int16_t(0);
     else if (chosen.mode == Mode::Module)
-        exitCode = CreateModuleWindow(instance, chosen.windowId) ? RunSaverLoop() : int16_t(1);
-    else
+        exitCode =
+            CreateModuleWindow(instance, chosen.windowIdGiven ? chosen.windowId.c_str() : nullptr)
+                ? RunSaverLoop()
+                : int16_t(1);
+    else if (chosen.mode == Mode::BadModuleLine) {
+        std::fprintf(stderr, "quenva: \"%s\" is not an option of a module (-root, -window-id ID)\n",
+                     chosen.badWord.c_str());
+        exitCode = 1;
+    } else
         exitCode = RunConfiguration(instance, chosen.mode == Mode::OwnedConfiguration ? 1 : 0);
     RemoveHelpHook();
     return exitCode;

@@ -102,11 +102,14 @@ TEST_F(EntryTest, ModuleFormsDrawIntoTheWindowTheyName) {
         {"-window-id 0", nullptr, "quenva: \"0\" is not a window id"},
         {"-window-id 0x20000000", nullptr, "quenva: \"0x20000000\" is not a window id"},
         {"-window-id 99999999999999999999999", nullptr, "is not a window id"},
-        {"-window-id 5 6", nullptr, "quenva: \"5 6\" is not a window id"},
+        {"-root --window-id 0x400008", "0x400009", noX}, // the settings program's preview
+        {"--window-id 0x400008 --root", nullptr, noX},
+        {"-window-id 5 6", nullptr, "quenva: \"6\" is not an option of a module"},
+        {"-root 5", nullptr, "quenva: \"5\" is not an option of a module"},
+        {"-root /s", nullptr, "quenva: \"/s\" is not an option of a module"},
         {"", nullptr, nullptr},
         {"", "", nullptr},
         {"-rootx", "0x400008", nullptr},
-        {"-root 5", nullptr, nullptr},
         {"root", nullptr, nullptr},
         {"-window-idx 5", nullptr, nullptr},
     };
