@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of module mode on its own X server: the saver drawn into a
 # window that another program owns, as a screen-saver daemon runs its modules.
-#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW
+#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW RESIZE_ON_QUERY
 # Scenarios:
 #   window_id     `quenva -window-id` into a window of host_window, resized while it runs;
 #                 input on the window leaves it be, a second module runs beside it, and
 #                 the window going away ends it with 0
+#   resized_at_start  the window resized just after the module looked at its size, before
+#                 it asked for its events: the picture covers the new size
 #   profile       the profile's colour bounds (no red, no green) hold in the picture
 #   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0
 #   plain_images  a display without shared memory: the frames go through the connection
@@ -18,6 +20,7 @@ scenario=$1
 quenva=$2
 probe=$3
 host_window=$4
+resize_on_query=$5
 
 fail_label=$scenario fail_log=quenva.log log_prefix=quenva
 [ "$scenario" = bad_window ] && xvfb_screen=640x480x16
@@ -109,6 +112,13 @@ window_id)
     await_exit "$module" 5
     [ "$code" = 0 ] || fail "after the window went away: $code"
     echo "drew into 320x240, then covered 640x480; ended with the window"
+    ;;
+resized_at_start)
+    open_host 320 240
+    LD_PRELOAD=$resize_on_query RESIZE_ON_QUERY="640 480" start_module -window-id "$host"
+    sleep 2
+    expect_pattern 0 0 640 480
+    echo "covered the size that the window took as the module started"
     ;;
 profile)
     # Without a profile red or green is above blue in many pixels; with one that bounds
