@@ -9,7 +9,8 @@
 #   resized_at_start  the window resized just after the module looked at its size, before
 #                 it asked for its events: the picture covers the new size
 #   profile       the profile's colour bounds (no red, no green) hold in the picture
-#   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0
+#   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0, however long
+#                 the desktop's font configuration takes to read
 #   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
@@ -136,7 +137,13 @@ profile)
     ;;
 terminate)
     for signal in TERM INT; do
-        start_module -root
+        # A font configuration that takes a second to read, as one on a slow disk or
+        # with a cold cache: the module must not wait for it on its way out.
+        rm -f "$work/fonts.conf"
+        mkfifo "$work/fonts.conf"
+        { sleep 1; cat /etc/fonts/fonts.conf; } >"$work/fonts.conf" &
+        started+=($!)
+        FONTCONFIG_FILE=$work/fonts.conf start_module -root
         await_colours 100
         begin=$(date +%s%N)
         kill -s "$signal" "$module"
