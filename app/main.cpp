@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     // The windowing system takes its own arguments (such as -platform) out first. In
     // module mode the saver reaches the display itself, so the windowing application
     // needs no connection of its own.
-    if (SelectsModuleMode(CommandLine(argc, argv).c_str()))
+    const bool module = SelectsModuleMode(CommandLine(argc, argv).c_str()) != 0;
+    if (module)
         StartApplicationWithoutDesktop(argc, argv);
     else
         StartApplication(argc, argv);
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     // Every program is its own instance here: there is never a previous instance, and a
     // running saver is found by its lock instead.
     const int exitCode = WinMain(ProgramInstance(), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+    // A module ends as soon as its windows are gone: the daemon that ends it waits.
+    if (module)
+        StopApplicationAndExit(exitCode);
     StopApplication();
     return exitCode;
 }

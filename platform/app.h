@@ -13,3 +13,8 @@ void StartApplicationWithoutDesktop(int& argc, char** argv);
 bool ApplicationStarted();
 // Destroys every remaining window and ends the application.
 void StopApplication();
+// Destroys every remaining window, then ends the process with the exit code at once,
+// without the windowing application's own teardown: that loads the desktop's font
+// configuration, when nothing loaded it before, only to let it go, which can take longer
+// than a program told to end may take (module mode, on SIGTERM).
+[[noreturn]] void StopApplicationAndExit(int exitCode);

@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <memory>
 #include <vector>
 
@@ -116,6 +119,16 @@ void StopApplication() {
     RemoveTextRasterizer();
     delete application;
     application = nullptr;
+}
+
+void StopApplicationAndExit(int exitCode) {
+    ForEachWindowRecord([](WindowRecord& record) {
+        if (record.parent == nullptr) {
+            DestroyWindow(record.handle);
+        }
+    });
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 void RetireWidget(QWidget* widget) {

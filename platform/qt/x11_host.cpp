@@ -396,8 +396,11 @@ HWND OpenHostWindow(const char* windowId) {
     }
     XSetErrorHandler(KeepXError);
     c->window = id != 0 ? Window(id) : DefaultRootWindow(c->display);
-    XWindowAttributes attributes;
+    // Structure and exposure only: the window's input stays its owner's. Asked for ahead
+    // of the window's size, so that a change of size after that look arrives as an event.
     lastXError = 0;
+    XSelectInput(c->display, c->window, StructureNotifyMask | ExposureMask);
+    XWindowAttributes attributes;
     if (XGetWindowAttributes(c->display, c->window, &attributes) == 0 || lastXError != 0) {
         SayWhy("there is no window " + Hex(id) + " on the X display \"" + displayName + "\"");
         XCloseDisplay(c->display);
@@ -409,8 +412,6 @@ HWND OpenHostWindow(const char* windowId) {
         XCloseDisplay(c->display);
         return nullptr;
     }
-    // Structure and exposure only: the window's input stays its owner's.
-    XSelectInput(c->display, c->window, StructureNotifyMask | ExposureMask);
     c->gc = XCreateGC(c->display, c->window, 0, nullptr);
     int major = 0, minor = 0;
     Bool pixmaps = False;

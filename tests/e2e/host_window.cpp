@@ -3,8 +3,10 @@
 // Once the window is on the screen it prints its id (decimal), then takes one command a
 // line on its input and answers each on its output:
 //   resize W H      resizes the window; answers "resized W H" once the server has done it
-//   probe X Y W H   answers "COLOURS BLACK" for that part of the window: how many
-//                   distinct colours it shows and how many of its pixels are black
+//   probe X Y W H   answers "COLOURS BLACK OVERBLUE" for that part of the window: how
+//                   many distinct colours it shows, how many of its pixels are black, and
+//                   in how many red or green is above blue (none when only blue shows,
+//                   white and greys among it)
 // It ends at the end of its input. The end-to-end tests use it to run `quenva -window-id`.
 
 #include <X11/Xlib.h>
@@ -28,23 +30,36 @@ void AwaitSize(Display* display, Window window, int width, int height) {
     }
 }
 
+// The channel's level in the pixel, scaled to 0..255 from the width of its mask.
+unsigned long Level(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const int shift = __builtin_ctzl(mask);
+    return ((pixel & mask) >> shift) * 255 / (mask >> shift);
+}
+
 void Probe(Display* display, Window window, int x, int y, int width, int height) {
     XImage* image =
         XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        std::printf("0 0\n");
+        std::printf("0 0 0\n");
         return;
     }
     std::unordered_set<unsigned long> colours;
     long black = 0;
+    long overBlue = 0;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const unsigned long pixel = XGetPixel(image, column, row);
             colours.insert(pixel);
             black += pixel == 0 ? 1 : 0;
+            const unsigned long blue = Level(pixel, image->blue_mask);
+            overBlue +=
+                Level(pixel, image->red_mask) > blue || Level(pixel, image->green_mask) > blue ? 1
+                                                                                               : 0;
         }
     }
-    std::printf("%zu %ld\n", colours.size(), black);
+    std::printf("%zu %ld %ld\n", colours.size(), black, overBlue);
     XDestroyImage(image);
 }
 

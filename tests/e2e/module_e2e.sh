@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of module mode on its own X server: the saver drawn into a
 # window that another program owns, as a screen-saver daemon runs its modules.
-#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW
+#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW RESIZE_ON_QUERY
 # Scenarios:
 #   window_id     `quenva -window-id` into a window of host_window, resized while it runs;
 #                 input on the window leaves it be, a second module runs beside it, and
 #                 the window going away ends it with 0
-#   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0
+#   resized_at_start  the window resized just after the module looked at its size, before
+#                 it asked for its events: the picture covers the new size
+#   profile       the profile's colour bounds (no red, no green) hold in the picture
+#   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0, however long
+#                 the desktop's font configuration takes to read
 #   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
@@ -17,6 +21,7 @@ scenario=$1
 quenva=$2
 probe=$3
 host_window=$4
+resize_on_query=$5
 
 fail_label=$scenario fail_log=quenva.log log_prefix=quenva
 [ "$scenario" = bad_window ] && xvfb_screen=640x480x16
@@ -43,7 +48,7 @@ ask_host() {
 # at most 2 % black pixels.
 expect_pattern() {
     local colours black
-    read -r colours black < <(ask_host probe "$@")
+    read -r colours black _ < <(ask_host probe "$@")
     [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] ||
         fail "the part $* of the window shows $colours colours, $black pixels black"
 }
@@ -52,6 +57,21 @@ start_module() {
     "$quenva" "$@" >"$work/quenva.log" 2>&1 &
     module=$!
     started+=("$module")
+}
+
+# Waits up to 10 seconds until the whole host window (W H) shows the pattern (at least 50
+# colours, at most 2 % black pixels) with red or green above blue in no more than $3
+# pixels and no fewer than $4.
+await_over_blue() {
+    local colours black over
+    for _ in $(seq 100); do
+        read -r colours black over < <(ask_host probe 0 0 "$1" "$2")
+        [ "$colours" -ge 50 ] && [ $((black * 50)) -le $(($1 * $2)) ] &&
+            [ "$over" -le "$3" ] && [ "$over" -ge "$4" ] && return 0
+        sleep 0.1
+    done
+    fail "the window shows $colours colours, $black pixels black, $over with red or" \
+        "green above blue"
 }
 
 # Waits until the screen shows at least $1 colours, for at most 10 seconds.
@@ -94,9 +114,36 @@ window_id)
     [ "$code" = 0 ] || fail "after the window went away: $code"
     echo "drew into 320x240, then covered 640x480; ended with the window"
     ;;
+resized_at_start)
+    open_host 320 240
+    LD_PRELOAD=$resize_on_query RESIZE_ON_QUERY="640 480" start_module -window-id "$host"
+    sleep 2
+    expect_pattern 0 0 640 480
+    echo "covered the size that the window took as the module started"
+    ;;
+profile)
+    # Without a profile red or green is above blue in many pixels; with one that bounds
+    # red and green to 0, in a module started afresh into the same window, in none.
+    open_host 320 240
+    start_module -window-id "$host"
+    await_over_blue 320 240 $((320 * 240)) 1000
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    printf '[ScreenSaver.Tresk]\nredMax=0\ngreenMax=0\n' >"$profile"
+    start_module -window-id "$host"
+    await_over_blue 320 240 0 0
+    echo "the profile's colour bounds hold in the module's picture"
+    ;;
 terminate)
     for signal in TERM INT; do
-        start_module -root
+        # A font configuration that takes a second to read, as one on a slow disk or
+        # with a cold cache: the module must not wait for it on its way out.
+        rm -f "$work/fonts.conf"
+        mkfifo "$work/fonts.conf"
+        { sleep 1; cat /etc/fonts/fonts.conf; } >"$work/fonts.conf" &
+        started+=($!)
+        FONTCONFIG_FILE=$work/fonts.conf start_module -root
         await_colours 100
         begin=$(date +%s%N)
         kill -s "$signal" "$module"
