@@ -151,7 +151,7 @@ terminate)
         wait "$module" || code=$?
         took=$((($(date +%s%N) - begin) / 1000000))
         [ "$code" = 0 ] || fail "SIG$signal: exit code $code"
-        [ "$took" -le 100 ] || fail "SIG$signal: took $took ms to end"
+        [ "$took" -le "${module_end_limit_ms:-100}" ] || fail "SIG$signal: took $took ms to end"
         echo "SIG$signal ended it in $took ms with code 0"
     done
     ;;
