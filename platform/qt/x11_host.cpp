@@ -12,6 +12,7 @@
 #include "platform/core/frame_conversion.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
@@ -246,12 +247,15 @@ void Put(HostConnection& c) {
     XFlush(c.display);
 }
 
-// The shown window cannot go on: no image can be made for it.
+// The shown window cannot go on: no image can be made for it. The program ends with 1,
+// a failure: the quit message posted after the window's own (which says 0) is the one
+// that the loop takes.
 void EndShow(HostConnection& c, const char* why) {
     SayWhy(why);
     if (IsWindow(c.shown)) {
         DestroyWindow(c.shown);
     }
+    PostQuitMessage(1);
 }
 
 void FollowSize(HostConnection& c, int width, int height) {

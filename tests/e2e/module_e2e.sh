@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of module mode on its own X server: the saver drawn into a
 # window that another program owns, as a screen-saver daemon runs its modules.
-#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW RESIZE_ON_QUERY
+#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW RESIZE_ON_QUERY NO_FRAME_MEMORY
 # Scenarios:
 #   window_id     `quenva -window-id` into a window of host_window, resized while it runs;
 #                 input on the window leaves it be, a second module runs beside it, and
@@ -13,6 +13,8 @@
 #                 the desktop's font configuration takes to read
 #   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
+#   no_frame_memory  no memory for a frame of the window's size, at the start and after a
+#                 resize: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
 #                 deactivated with xscreensaver-command
 set -euo pipefail
@@ -22,6 +24,7 @@ quenva=$2
 probe=$3
 host_window=$4
 resize_on_query=$5
+no_frame_memory=$6
 
 fail_label=$scenario fail_log=quenva.log log_prefix=quenva
 [ "$scenario" = bad_window ] && xvfb_screen=640x480x16
@@ -181,6 +184,26 @@ bad_window)
         grep -q '^quenva: .*16 bits per pixel' "$work/quenva.log" ||
         fail "a display of 16 bits per pixel: code $code, $(cat "$work/quenva.log")"
     echo "no such window, and 16 bits per pixel: one line each, code 1"
+    ;;
+no_frame_memory)
+    # Frames of 320x240 can be made, none larger.
+    limit=$((320 * 240 * 4))
+    open_host 640 480
+    LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$limit start_module -window-id "$host"
+    await_exit "$module" 10
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -qx "quenva: no memory for a frame of the window's size" "$work/quenva.log" ||
+        fail "no memory at the start: code $code"
+    [ "$(ask_host resize 320 240)" = "resized 320 240" ] || fail "the window was not resized"
+    LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$limit start_module -window-id "$host"
+    sleep 1.5
+    expect_pattern 0 0 320 240
+    ask_host resize 640 480 >/dev/null
+    await_exit "$module" 10
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -qx "quenva: no memory for a frame of the window's new size" "$work/quenva.log" ||
+        fail "no memory after a resize: code $code"
+    echo "no memory for a frame, at the start and after a resize: one line, code 1"
     ;;
 xscreensaver)
     # The daemon launches no modules as root: there it runs as nobody, in a home of its
