@@ -282,7 +282,12 @@ void HandleEvents(HostConnection& c) {
         XEvent event;
         XNextEvent(c.display, &event);
         if (event.type == c.completionEvent) {
-            c.putPending = false;
+            // A late confirmation of an image already replaced (after a resize) says
+            // nothing about the current one's put.
+            const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
+            if (c.imageShared && completion.shmseg == c.segment.shmseg) {
+                c.putPending = false;
+            }
         } else if (event.type == ConfigureNotify && event.xconfigure.window == c.window) {
             width = event.xconfigure.width;
             height = event.xconfigure.height;
