@@ -10,7 +10,8 @@
 #                 it asked for its events: the picture covers the new size
 #   profile       the profile's colour bounds (no red, no green) hold in the picture
 #   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0, however long
-#                 the desktop's font configuration takes to read
+#                 the desktop's font configuration takes to read; a SIGTERM while it
+#                 starts, waiting for a display slow to answer, ends it with 0 too
 #   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
 #   no_frame_memory  no memory for a frame of the window's size, at the start and after a
@@ -157,6 +158,27 @@ terminate)
         [ "$took" -le "${module_end_limit_ms:-100}" ] || fail "SIG$signal: took $took ms to end"
         echo "SIG$signal ended it in $took ms with code 0"
     done
+    # The X server stopped: the module waits for its answer in the middle of its start-up,
+    # on a connection to it, with no handler of its own for SIGTERM yet.
+    kill -s STOP "$xvfb"
+    start_module -root
+    for _ in $(seq 200); do
+        [ "$(awk '{ print $3 }' "/proc/$module/stat")" = S ] &&
+            find "/proc/$module/fd" -lname 'socket:*' | grep -q . && break
+        sleep 0.01
+    done
+    sleep 0.1
+    caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$module/status")
+    kill -s TERM "$module"
+    sleep 0.1
+    pending=$(awk '/^ShdPnd:/ { print $2 }' "/proc/$module/status" 2>/dev/null || echo gone)
+    kill -s CONT "$xvfb"
+    await_exit "$module" 5
+    [ $((0x$caught & 0x4000)) = 0 ] || fail "the module took SIGTERM over before its display answered"
+    [ "$code" = 0 ] || fail "SIGTERM while it started: exit code $code"
+    [ "$pending" != gone ] && [ $((0x$pending & 0x4000)) != 0 ] ||
+        fail "SIGTERM while it started was not held: $pending"
+    echo "SIGTERM while it started was held, then ended it with code 0"
     ;;
 plain_images)
     xdpyinfo | grep -q MIT-SHM && fail "the X server offers shared memory"
