@@ -3,8 +3,8 @@
 // structure and exposure events are asked for on that window, never input: its input
 // belongs to the program that owns it. Frames go to it as shared-memory images where
 // the display offers them (MIT-SHM), else through the connection, converted straight
-// from the surface's codes into the image, once per refresh at most and only when the
-// pixels or the colours changed.
+// from the surface's codes into the image, once per refresh at most, only when the pixels
+// or the colours changed and only while the window is mapped.
 
 #include "platform/host_window.h"
 
@@ -111,6 +111,7 @@ struct HostConnection {
     bool putPending = false;
     int refreshesPending = 0;
     bool exposed = false; // the window needs the last frame again
+    bool mapped = true;   // frames are sent only while the window is on the screen
     std::unique_ptr<SurfacePresenter> presenter;
     std::unique_ptr<QSocketNotifier> events;
     std::unique_ptr<QTimer> refresh;
@@ -291,6 +292,12 @@ void HandleEvents(HostConnection& c) {
         } else if (event.type == ConfigureNotify && event.xconfigure.window == c.window) {
             width = event.xconfigure.width;
             height = event.xconfigure.height;
+        } else if (event.type == UnmapNotify && event.xunmap.window == c.window) {
+            c.mapped = false;
+        } else if (event.type == MapNotify && event.xmap.window == c.window) {
+            // Back on the screen: the current frame, however long it was away.
+            c.mapped = true;
+            c.exposed = true;
         } else if (event.type == Expose && event.xexpose.window == c.window &&
                    event.xexpose.count == 0) {
             c.exposed = true;
@@ -314,7 +321,8 @@ void HandleEvents(HostConnection& c) {
 void Refresh(HostConnection& c) {
     HandleEvents(c);
     WindowRecord* record = FindWindowRecord(c.shown);
-    if (c.window == 0 || record == nullptr || !record->surface || !record->visible) {
+    // The drawing goes on while the window is off the screen; only its frames wait.
+    if (c.window == 0 || !c.mapped || record == nullptr || !record->surface || !record->visible) {
         return;
     }
     const EmulatedSurface& surface = *record->surface;
@@ -415,6 +423,7 @@ HWND OpenHostWindow(const char* windowId) {
         XCloseDisplay(c->display);
         return nullptr;
     }
+    c->mapped = attributes.map_state != IsUnmapped;
     c->visual = attributes.visual;
     c->depth = attributes.depth;
     if (!ChooseTable(*c, c->window)) {

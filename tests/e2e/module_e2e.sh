@@ -14,6 +14,8 @@
 #                 starts, waiting for a display slow to answer, ends it with 0 too
 #   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
+#   unmapped      while the window is off the screen the module sends no frames: far less
+#                 processor time than while it is on it; put back, it shows the pattern
 #   no_frame_memory  no memory for a frame of the window's size, at the start and after a
 #                 resize: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
@@ -30,6 +32,7 @@ no_frame_memory=$6
 fail_label=$scenario fail_log=quenva.log log_prefix=quenva
 [ "$scenario" = bad_window ] && xvfb_screen=640x480x16
 [ "$scenario" = plain_images ] && xvfb_options="-extension MIT-SHM"
+[ "$scenario" = unmapped ] && xvfb_screen=1920x1080x24
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -55,6 +58,19 @@ expect_pattern() {
     read -r colours black _ < <(ask_host probe "$@")
     [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] ||
         fail "the part $* of the window shows $colours colours, $black pixels black"
+}
+
+# The processor time (user and system, in clock ticks) that process $1 has taken.
+ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# The clock ticks that process $1 takes over the next 2 seconds.
+ticks_over_2s() {
+    local before
+    before=$(ticks "$1")
+    sleep 2
+    echo $(($(ticks "$1") - before))
 }
 
 start_module() {
@@ -206,6 +222,25 @@ bad_window)
         grep -q '^quenva: .*16 bits per pixel' "$work/quenva.log" ||
         fail "a display of 16 bits per pixel: code $code, $(cat "$work/quenva.log")"
     echo "no such window, and 16 bits per pixel: one line each, code 1"
+    ;;
+unmapped)
+    open_host 1920 1080
+    start_module -window-id "$host"
+    await_over_blue 1920 1080 $((1920 * 1080)) 0
+    on_screen=$(ticks_over_2s "$module")
+    [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
+    sleep 0.2
+    off_screen=$(ticks_over_2s "$module")
+    echo "processor time over 2 s: $on_screen ticks mapped, $off_screen unmapped"
+    # Drawing alone goes on while it is unmapped: a third of the time at most.
+    [ $((off_screen * 3)) -le "$on_screen" ] ||
+        fail "unmapped it takes $off_screen ticks in 2 s, mapped $on_screen"
+    [ "$(ask_host map)" = mapped ] || fail "the window was not mapped again"
+    await_over_blue 1920 1080 $((1920 * 1080)) 0
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    echo "no frames while unmapped; the pattern again once mapped"
     ;;
 no_frame_memory)
     # Frames of 320x240 can be made, none larger.
