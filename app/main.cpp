@@ -3,6 +3,7 @@
 // configuration.
 
 #include "platform/app.h"
+#include "platform/host_window.h"
 #include "platform/instance.h"
 #include "platform/window.h"
 #include "shell/entry.h"
@@ -28,12 +29,15 @@ std::string CommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The windowing system takes its own arguments (such as -platform) out first. In
     // module mode the saver reaches the display itself, so the windowing application
-    // needs no connection of its own.
+    // needs no connection of its own, and a SIGTERM or SIGINT during its start-up is held
+    // until the module can end its show on it.
     const bool module = SelectsModuleMode(CommandLine(argc, argv).c_str()) != 0;
-    if (module)
+    if (module) {
+        HoldTerminationSignals();
         StartApplicationWithoutDesktop(argc, argv);
-    else
+    } else {
         StartApplication(argc, argv);
+    }
     const std::string commandLine = CommandLine(argc, argv);
     // Every program is its own instance here: there is never a previous instance, and a
     // running saver is found by its lock instead.

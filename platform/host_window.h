@@ -20,7 +20,15 @@ BOOL HostWindowInEnvironment();
 // display whose pixels cannot be written.
 HWND OpenHostWindow(const char* windowId);
 
+// SIGTERM and SIGINT wait (blocked) from now until DestroyWindowOnTermination takes them
+// over, so that one arriving while the program starts is handled as any later one, not
+// by ending the process where it stands. Called first thing, while the program has only
+// its one thread (threads started later take the blocked set with them, which leaves the
+// signals to this one).
+void HoldTerminationSignals();
+
 // From now on SIGTERM and SIGINT destroy the window (its procedure gets WM_DESTROY)
-// from the message loop, instead of ending the process where it stands. 0 when the
-// signals cannot be taken over.
+// from the message loop, instead of ending the process where it stands; signals held
+// until now are let through, and arrive as that. 0 when the signals cannot be taken
+// over (held ones then stay held).
 BOOL DestroyWindowOnTermination(HWND window);

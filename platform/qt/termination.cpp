@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +52,21 @@ void TakeSignals() {
     std::raise(last);
 }
 
+// Blocks or unblocks the termination signals for the calling thread.
+void MaskTerminationSignals(int how) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : TerminationSignals) {
+        sigaddset(&set, number);
+    }
+    pthread_sigmask(how, &set, nullptr);
+}
+
 } // namespace
+
+void HoldTerminationSignals() {
+    MaskTerminationSignals(SIG_BLOCK);
+}
 
 BOOL DestroyWindowOnTermination(HWND window) {
     EnsureApplication();
@@ -76,5 +91,6 @@ BOOL DestroyWindowOnTermination(HWND window) {
             return 0;
         }
     }
+    MaskTerminationSignals(SIG_UNBLOCK);
     return 1;
 }

@@ -3,8 +3,8 @@
 // structure and exposure events are asked for on that window, never input: its input
 // belongs to the program that owns it. Frames go to it as shared-memory images where
 // the display offers them (MIT-SHM), else through the connection, converted straight
-// from the surface's codes into the image, once per refresh at most and only when the
-// pixels or the colours changed.
+// from the surface's codes into the image, once per refresh at most, only when the pixels
+// or the colours changed and only while the window is mapped.
 
 #include "platform/host_window.h"
 
@@ -12,6 +12,7 @@
 #include "platform/core/frame_conversion.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
@@ -110,6 +111,7 @@ struct HostConnection {
     bool putPending = false;
     int refreshesPending = 0;
     bool exposed = false; // the window needs the last frame again
+    bool mapped = true;   // frames are sent only while the window is on the screen
     std::unique_ptr<SurfacePresenter> presenter;
     std::unique_ptr<QSocketNotifier> events;
     std::unique_ptr<QTimer> refresh;
@@ -246,12 +248,15 @@ void Put(HostConnection& c) {
     XFlush(c.display);
 }
 
-// The shown window cannot go on: no image can be made for it.
+// The shown window cannot go on: no image can be made for it. The program ends with 1,
+// a failure: the quit message posted after the window's own (which says 0) is the one
+// that the loop takes.
 void EndShow(HostConnection& c, const char* why) {
     SayWhy(why);
     if (IsWindow(c.shown)) {
         DestroyWindow(c.shown);
     }
+    PostQuitMessage(1);
 }
 
 void FollowSize(HostConnection& c, int width, int height) {
@@ -278,10 +283,21 @@ void HandleEvents(HostConnection& c) {
         XEvent event;
         XNextEvent(c.display, &event);
         if (event.type == c.completionEvent) {
-            c.putPending = false;
+            // A late confirmation of an image already replaced (after a resize) says
+            // nothing about the current one's put.
+            const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
+            if (c.imageShared && completion.shmseg == c.segment.shmseg) {
+                c.putPending = false;
+            }
         } else if (event.type == ConfigureNotify && event.xconfigure.window == c.window) {
             width = event.xconfigure.width;
             height = event.xconfigure.height;
+        } else if (event.type == UnmapNotify && event.xunmap.window == c.window) {
+            c.mapped = false;
+        } else if (event.type == MapNotify && event.xmap.window == c.window) {
+            // Back on the screen: the current frame, however long it was away.
+            c.mapped = true;
+            c.exposed = true;
         } else if (event.type == Expose && event.xexpose.window == c.window &&
                    event.xexpose.count == 0) {
             c.exposed = true;
@@ -305,7 +321,8 @@ void HandleEvents(HostConnection& c) {
 void Refresh(HostConnection& c) {
     HandleEvents(c);
     WindowRecord* record = FindWindowRecord(c.shown);
-    if (c.window == 0 || record == nullptr || !record->surface || !record->visible) {
+    // The drawing goes on while the window is off the screen; only its frames wait.
+    if (c.window == 0 || !c.mapped || record == nullptr || !record->surface || !record->visible) {
         return;
     }
     const EmulatedSurface& surface = *record->surface;
@@ -406,6 +423,7 @@ HWND OpenHostWindow(const char* windowId) {
         XCloseDisplay(c->display);
         return nullptr;
     }
+    c->mapped = attributes.map_state != IsUnmapped;
     c->visual = attributes.visual;
     c->depth = attributes.depth;
     if (!ChooseTable(*c, c->window)) {

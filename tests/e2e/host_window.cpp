@@ -3,6 +3,8 @@
 // Once the window is on the screen it prints its id (decimal), then takes one command a
 // line on its input and answers each on its output:
 //   resize W H      resizes the window; answers "resized W H" once the server has done it
+//   unmap, map      takes the window off the screen or puts it back; answers "unmapped" or
+//                   "mapped" once the server has done it
 //   probe X Y W H   answers "COLOURS BLACK OVERBLUE" for that part of the window: how
 //                   many distinct colours it shows, how many of its pixels are black, and
 //                   in how many red or green is above blue (none when only blue shows,
@@ -18,6 +20,16 @@
 #include <unordered_set>
 
 namespace {
+
+// Waits for the structure event of that type.
+void AwaitEvent(Display* display, Window window, int type) {
+    for (;;) {
+        XEvent event;
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+        if (event.type == type)
+            return;
+    }
+}
 
 // Waits for the configure event that gives the window the size.
 void AwaitSize(Display* display, Window window, int width, int height) {
@@ -85,12 +97,7 @@ int main(int argc, char** argv) {
         CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);
-    for (;;) {
-        XEvent event;
-        XWindowEvent(display, window, StructureNotifyMask, &event);
-        if (event.type == MapNotify)
-            break;
-    }
+    AwaitEvent(display, window, MapNotify);
     std::printf("%lu\n", window);
     std::fflush(stdout);
 
@@ -101,6 +108,14 @@ int main(int argc, char** argv) {
             XResizeWindow(display, window, unsigned(a), unsigned(b));
             AwaitSize(display, window, a, b);
             std::printf("resized %d %d\n", a, b);
+        } else if (std::strcmp(line, "unmap\n") == 0) {
+            XUnmapWindow(display, window);
+            AwaitEvent(display, window, UnmapNotify);
+            std::printf("unmapped\n");
+        } else if (std::strcmp(line, "map\n") == 0) {
+            XMapWindow(display, window);
+            AwaitEvent(display, window, MapNotify);
+            std::printf("mapped\n");
         } else if (std::sscanf(line, "probe %d %d %d %d", &a, &b, &c, &d) == 4) {
             Probe(display, window, a, b, c, d);
         } else {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of module mode on its own X server: the saver drawn into a
 # window that another program owns, as a screen-saver daemon runs its modules.
-#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW RESIZE_ON_QUERY
+#   module_e2e.sh SCENARIO QUENVA SCREEN_PROBE HOST_WINDOW RESIZE_ON_QUERY NO_FRAME_MEMORY
 # Scenarios:
 #   window_id     `quenva -window-id` into a window of host_window, resized while it runs;
 #                 input on the window leaves it be, a second module runs beside it, and
@@ -10,9 +10,14 @@
 #                 it asked for its events: the picture covers the new size
 #   profile       the profile's colour bounds (no red, no green) hold in the picture
 #   terminate     SIGTERM and SIGINT end it within 100 ms with exit code 0, however long
-#                 the desktop's font configuration takes to read
+#                 the desktop's font configuration takes to read; a SIGTERM while it
+#                 starts, waiting for a display slow to answer, ends it with 0 too
 #   plain_images  a display without shared memory: the frames go through the connection
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
+#   unmapped      while the window is off the screen the module sends no frames: far less
+#                 processor time than while it is on it; put back, it shows the pattern
+#   no_frame_memory  no memory for a frame of the window's size, at the start and after a
+#                 resize: one line, code 1
 #   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
 #                 deactivated with xscreensaver-command
 set -euo pipefail
@@ -22,10 +27,12 @@ quenva=$2
 probe=$3
 host_window=$4
 resize_on_query=$5
+no_frame_memory=$6
 
 fail_label=$scenario fail_log=quenva.log log_prefix=quenva
 [ "$scenario" = bad_window ] && xvfb_screen=640x480x16
 [ "$scenario" = plain_images ] && xvfb_options="-extension MIT-SHM"
+[ "$scenario" = unmapped ] && xvfb_screen=1920x1080x24
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -51,6 +58,19 @@ expect_pattern() {
     read -r colours black _ < <(ask_host probe "$@")
     [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] ||
         fail "the part $* of the window shows $colours colours, $black pixels black"
+}
+
+# The processor time (user and system, in clock ticks) that process $1 has taken.
+ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# The clock ticks that process $1 takes over the next 2 seconds.
+ticks_over_2s() {
+    local before
+    before=$(ticks "$1")
+    sleep 2
+    echo $(($(ticks "$1") - before))
 }
 
 start_module() {
@@ -154,6 +174,27 @@ terminate)
         [ "$took" -le "${module_end_limit_ms:-100}" ] || fail "SIG$signal: took $took ms to end"
         echo "SIG$signal ended it in $took ms with code 0"
     done
+    # The X server stopped: the module waits for its answer in the middle of its start-up,
+    # on a connection to it, with no handler of its own for SIGTERM yet.
+    kill -s STOP "$xvfb"
+    start_module -root
+    for _ in $(seq 200); do
+        [ "$(awk '{ print $3 }' "/proc/$module/stat")" = S ] &&
+            find "/proc/$module/fd" -lname 'socket:*' | grep -q . && break
+        sleep 0.01
+    done
+    sleep 0.1
+    caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$module/status")
+    kill -s TERM "$module"
+    sleep 0.1
+    pending=$(awk '/^ShdPnd:/ { print $2 }' "/proc/$module/status" 2>/dev/null || echo gone)
+    kill -s CONT "$xvfb"
+    await_exit "$module" 5
+    [ $((0x$caught & 0x4000)) = 0 ] || fail "the module took SIGTERM over before its display answered"
+    [ "$code" = 0 ] || fail "SIGTERM while it started: exit code $code"
+    [ "$pending" != gone ] && [ $((0x$pending & 0x4000)) != 0 ] ||
+        fail "SIGTERM while it started was not held: $pending"
+    echo "SIGTERM while it started was held, then ended it with code 0"
     ;;
 plain_images)
     xdpyinfo | grep -q MIT-SHM && fail "the X server offers shared memory"
@@ -181,6 +222,45 @@ bad_window)
         grep -q '^quenva: .*16 bits per pixel' "$work/quenva.log" ||
         fail "a display of 16 bits per pixel: code $code, $(cat "$work/quenva.log")"
     echo "no such window, and 16 bits per pixel: one line each, code 1"
+    ;;
+unmapped)
+    open_host 1920 1080
+    start_module -window-id "$host"
+    await_over_blue 1920 1080 $((1920 * 1080)) 0
+    on_screen=$(ticks_over_2s "$module")
+    [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
+    sleep 0.2
+    off_screen=$(ticks_over_2s "$module")
+    echo "processor time over 2 s: $on_screen ticks mapped, $off_screen unmapped"
+    # Drawing alone goes on while it is unmapped: a third of the time at most.
+    [ $((off_screen * 3)) -le "$on_screen" ] ||
+        fail "unmapped it takes $off_screen ticks in 2 s, mapped $on_screen"
+    [ "$(ask_host map)" = mapped ] || fail "the window was not mapped again"
+    await_over_blue 1920 1080 $((1920 * 1080)) 0
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    echo "no frames while unmapped; the pattern again once mapped"
+    ;;
+no_frame_memory)
+    # Frames of 320x240 can be made, none larger.
+    limit=$((320 * 240 * 4))
+    open_host 640 480
+    LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$limit start_module -window-id "$host"
+    await_exit "$module" 10
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -qx "quenva: no memory for a frame of the window's size" "$work/quenva.log" ||
+        fail "no memory at the start: code $code"
+    [ "$(ask_host resize 320 240)" = "resized 320 240" ] || fail "the window was not resized"
+    LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$limit start_module -window-id "$host"
+    sleep 1.5
+    expect_pattern 0 0 320 240
+    ask_host resize 640 480 >/dev/null
+    await_exit "$module" 10
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -qx "quenva: no memory for a frame of the window's new size" "$work/quenva.log" ||
+        fail "no memory after a resize: code $code"
+    echo "no memory for a frame, at the start and after a resize: one line, code 1"
     ;;
 xscreensaver)
     # The daemon launches no modules as root: there it runs as nobody, in a home of its

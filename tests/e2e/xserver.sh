@@ -10,8 +10,9 @@
 #                   monitors side by side (Xvfb's own screens would all lie at 0,0)
 #   xvfb_screen     the Xvfb screen's WIDTHxHEIGHTxDEPTH (1024x768x24)
 #   xvfb_options    more options of the Xvfb server (words split at blanks)
-# After sourcing: `work` (the folder), `started` (the ids that the clean-up stops),
-# `profile` (where the program's profile lives), `fail` and `await_exit`.
+# After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
+# (the Xvfb server's id), `profile` (where the program's profile lives), `fail` and
+# `await_exit`.
 
 work=$(mktemp -d)
 started=()
@@ -62,6 +63,7 @@ host_screen=${xvfb_screen:-1024x768x24}
 # shellcheck disable=SC2086 # the options are words
 Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-} >"$work/display" 2>"$work/Xvfb.log" &
 started+=($!)
+xvfb=$!
 await_display display Xvfb
 if [ -n "${nested_screens:-}" ]; then
     xephyr_screens=()
