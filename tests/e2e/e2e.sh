@@ -19,6 +19,19 @@ esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
+# The window_manager scenario runs under a real window manager, which places and stacks
+# the windows itself, as on a user's desktop.
+if [ "$scenario" = two_screens_window_manager ]; then
+    openbox >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+        fail "the window manager did not start: $(cat "$work/openbox.log")"
+fi
+
 saver=""
 start_saver() {
     "$quenva" /s >"$work/saver.log" 2>&1 &
@@ -233,6 +246,42 @@ two_screens_prompt)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "after the right password: $code"
     echo "the prompt appeared on the primary monitor; the right password ended the saver"
+    ;;
+two_screens_window_manager)
+    # Under a window manager the saver still covers both monitors, and the prompt comes
+    # above it, on the primary monitor, with the keyboard.
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1824 ] && [ "$HEIGHT" = 768 ] ||
+        fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole desktop"
+    sleep 2
+    read -r _ _ first _ < <("$probe" 0 0 1024 768)
+    read -r _ _ second _ < <("$probe" 1024 0 800 600)
+    [ "$first" -ge 100 ] || fail "the primary monitor shows only $first colours"
+    [ "$second" -ge 100 ] || fail "the second monitor shows only $second colours"
+    xdotool key a
+    prompt=$(wait_for_title Tresk)
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    # The window manager's frame may move the dialog by its title bar.
+    centre_x=$((X + WIDTH / 2))
+    centre_y=$((Y + HEIGHT / 2))
+    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
+        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 40 ] ||
+        fail "the prompt is centred at $centre_x,$centre_y, not on the primary monitor"
+    wait_for_focus "$prompt"
+    # The prompt is above the saver: its corner with the icon stays still on the screen,
+    # where the flowing pattern would change from one moment to the next.
+    read -r _ _ _ still1 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
+    sleep 0.3
+    read -r _ _ _ still2 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
+    [ "$still1" = "$still2" ] || fail "the prompt's corner changes: the saver is above it"
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "under a window manager: $first and $second colours, the prompt on top, ended by the password"
     ;;
 *)
     fail "unknown scenario"
