@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -77,6 +78,8 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(
     refresh_.setTimerType(Qt::PreciseTimer);
     refresh_.setInterval(RefreshIntervalMs());
     connect(&refresh_, &QTimer::timeout, this, &HostWindow::CheckForNewFrame);
+    grabRetry_.setInterval(100);
+    connect(&grabRetry_, &QTimer::timeout, this, &HostWindow::ConfirmGrab);
 }
 
 void HostWindow::ShowHosted() {
@@ -110,10 +113,33 @@ void HostWindow::GrabInput() {
     if (coversScreen_ && isVisible() && isEnabled()) {
         grabKeyboard();
         grabMouse();
+        ConfirmGrab();
+    }
+}
+
+// The windowing system refuses a grab while another program holds one (an open menu, a
+// window manager's key binding): the grab is then asked for again every 100 ms until it
+// is taken, or until the window no longer wants it.
+void HostWindow::ConfirmGrab() {
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return; // only the X platform reports whether a grab was taken
+    }
+    if (!coversScreen_ || !isVisible() || !isEnabled()) {
+        grabRetry_.stop();
+        return;
+    }
+    const bool keyboard = handle->setKeyboardGrabEnabled(true);
+    const bool mouse = handle->setMouseGrabEnabled(true);
+    if (keyboard && mouse) {
+        grabRetry_.stop();
+    } else if (!grabRetry_.isActive()) {
+        grabRetry_.start();
     }
 }
 
 void HostWindow::ReleaseInput() {
+    grabRetry_.stop();
     releaseKeyboard();
     releaseMouse();
 }

@@ -82,10 +82,12 @@ class HostWindow : public QWidget {
     void SendSetCursor(UINT mouseMessage);
     void EraseBackgroundOnce();
     void CheckForNewFrame();
+    void ConfirmGrab();
 
     HWND window_;
     bool coversScreen_ = false;
     bool exposed_ = false; // painted at least once
     QTimer refresh_;
+    QTimer grabRetry_;
     SurfacePresenter presenter_;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the saver on its own X server, with real X input:
-#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE
+#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB
 # The X server picks a free display itself; the profile and the saver's lock live in a
 # temporary folder; everything started here is stopped when the script ends.
 set -euo pipefail
@@ -9,6 +9,7 @@ scenario=$1
 quenva=$2
 probe=$3
 protect=$4
+hold_grab=$5
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
 # The two_screens scenarios run on one desktop of two monitors side by side: the primary
@@ -197,6 +198,36 @@ second_copy)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "the first copy ended with $code"
     echo "the second copy ended at once (${took} ms)"
+    ;;
+grab_retried)
+    # Another program holds the keyboard and the pointer when the saver comes on the
+    # screen; once it lets them go, the saver takes them.
+    coproc HOLDER { "$hold_grab"; }
+    started+=("$HOLDER_PID")
+    read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
+    [ "$answer" = grabbed ] || fail "the grab holder said $answer"
+    "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    for _ in $(seq 400); do
+        window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || fail "no saver window appeared"
+    sleep 0.5
+    echo release >&"${HOLDER[1]}"
+    read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not release"
+    sleep 0.5
+    echo try >&"${HOLDER[1]}"
+    read -r -t 10 keyboard pointer <&"${HOLDER[0]}" || fail "the grab holder did not try"
+    [ "$keyboard" = 1 ] && [ "$pointer" = 1 ] ||
+        fail "after the other program let go, the saver holds no grab ($keyboard $pointer)"
+    running || fail "the saver ended"
+    xdotool key x
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a key"
+    echo "the saver took the keyboard and pointer once the other program let them go"
     ;;
 two_screens)
     xdotool mousemove 1300 300
