@@ -78,6 +78,30 @@ wait_for_focus() {
     fail "window $1 never took the keyboard focus"
 }
 
+# The saver window covers the desktop of the two_screens scenarios, and each monitor
+# shows the pattern; sets `first` and `second` to their numbers of colours.
+check_covers_both_monitors() {
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1824 ] && [ "$HEIGHT" = 768 ] ||
+        fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole desktop"
+    sleep 2
+    read -r _ _ first _ < <("$probe" 0 0 1024 768)
+    read -r _ _ second _ < <("$probe" 1024 0 800 600)
+    [ "$first" -ge 100 ] || fail "the primary monitor shows only $first colours"
+    [ "$second" -ge 100 ] || fail "the second monitor shows only $second colours"
+}
+
+# Window $1 is centred on the primary screen (1024x768 at 0,0), within 3 pixels across
+# and from 3 above to $2 below; leaves its geometry in X, Y, WIDTH and HEIGHT.
+check_centred_on_primary() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local centre_x=$((X + WIDTH / 2)) centre_y=$((Y + HEIGHT / 2))
+    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
+        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le "$2" ] ||
+        fail "the prompt is centred at $centre_x,$centre_y, not on the primary screen"
+}
+
 case $scenario in
 covers_screen)
     xdotool mousemove 10 10
@@ -136,12 +160,7 @@ password_prompt)
     sleep 0.3
     xdotool key a
     prompt=$(wait_for_title Tresk)
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
-    centre_x=$((X + WIDTH / 2))
-    centre_y=$((Y + HEIGHT / 2))
-    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
-        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 3 ] ||
-        fail "the prompt is centred at $centre_x,$centre_y"
+    check_centred_on_primary "$prompt" 3
     wait_for_focus "$prompt"
     xdotool type --delay 20 wrong
     xdotool key Return
@@ -206,15 +225,7 @@ grab_retried)
     started+=("$HOLDER_PID")
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
     [ "$answer" = grabbed ] || fail "the grab holder said $answer"
-    "$quenva" /s >"$work/saver.log" 2>&1 &
-    saver=$!
-    started+=("$saver")
-    for _ in $(seq 400); do
-        window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || fail "no saver window appeared"
+    start_saver
     sleep 0.5
     echo release >&"${HOLDER[1]}"
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not release"
@@ -232,15 +243,7 @@ grab_retried)
 two_screens)
     xdotool mousemove 1300 300
     start_saver
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1824 ] && [ "$HEIGHT" = 768 ] ||
-        fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole desktop"
-    sleep 2
-    read -r _ _ first _ < <("$probe" 0 0 1024 768)
-    read -r _ _ second _ < <("$probe" 1024 0 800 600)
-    [ "$first" -ge 100 ] || fail "the primary monitor shows only $first colours"
-    [ "$second" -ge 100 ] || fail "the second monitor shows only $second colours"
+    check_covers_both_monitors
     running || fail "the saver ended by itself"
     # The input watch on the second monitor: 3 pixels from the reference keep the saver,
     # 4 end it.
@@ -265,12 +268,7 @@ two_screens_prompt)
     prompt=$(wait_for_title Tresk)
     eval "$(xdotool getmouselocation --shell)"
     [ "$X" = 1024 ] && [ "$Y" = 299 ] || fail "the click's nudge put the cursor at $X,$Y"
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
-    centre_x=$((X + WIDTH / 2))
-    centre_y=$((Y + HEIGHT / 2))
-    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
-        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 3 ] ||
-        fail "the prompt is centred at $centre_x,$centre_y, not on the primary monitor"
+    check_centred_on_primary "$prompt" 3
     wait_for_focus "$prompt"
     xdotool type --delay 20 secret
     xdotool key Return
@@ -283,24 +281,11 @@ two_screens_window_manager)
     # above it, on the primary monitor, with the keyboard.
     "$protect" "$profile" secret || fail "cannot write the profile"
     start_saver
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1824 ] && [ "$HEIGHT" = 768 ] ||
-        fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole desktop"
-    sleep 2
-    read -r _ _ first _ < <("$probe" 0 0 1024 768)
-    read -r _ _ second _ < <("$probe" 1024 0 800 600)
-    [ "$first" -ge 100 ] || fail "the primary monitor shows only $first colours"
-    [ "$second" -ge 100 ] || fail "the second monitor shows only $second colours"
+    check_covers_both_monitors
     xdotool key a
     prompt=$(wait_for_title Tresk)
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
-    # The window manager's frame may move the dialog by its title bar.
-    centre_x=$((X + WIDTH / 2))
-    centre_y=$((Y + HEIGHT / 2))
-    [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
-        [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le 40 ] ||
-        fail "the prompt is centred at $centre_x,$centre_y, not on the primary monitor"
+    # The window manager's frame may move the dialog down by its title bar.
+    check_centred_on_primary "$prompt" 40
     wait_for_focus "$prompt"
     # The prompt is above the saver: its corner with the icon stays still on the screen,
     # where the flowing pattern would change from one moment to the next.
