@@ -102,7 +102,7 @@ void HostWindow::ShowHosted() {
     // The background is erased as the window becomes visible, before any message of the
     // loop (a drawing tick among them) can reach it: the windowing system's first
     // exposure may come later, and must not wipe what was drawn meanwhile.
-    EraseBackgroundOnce();
+    EraseBackgroundOnce(window_);
     WindowRecord* record = FindWindowRecord(window_);
     if (record != nullptr && record->surface) {
         refresh_.start();
@@ -151,19 +151,8 @@ void HostWindow::CheckForNewFrame() {
     }
 }
 
-void HostWindow::EraseBackgroundOnce() {
-    WindowRecord* record = FindWindowRecord(window_);
-    if (record == nullptr || record->erased) {
-        return;
-    }
-    record->erased = true;
-    HDC dc = GetDC(window_);
-    SendMessage(window_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    ReleaseDC(window_, dc);
-}
-
 void HostWindow::paintEvent(QPaintEvent*) {
-    EraseBackgroundOnce();
+    EraseBackgroundOnce(window_);
     // Input is grabbed once the window is on the screen, which a grab needs.
     if (!exposed_) {
         exposed_ = true;

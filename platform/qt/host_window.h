@@ -80,7 +80,6 @@ class HostWindow : public QWidget {
     LPARAM ClientPoint(const QPointF& position) const;
     WPARAM MouseKeys(const QMouseEvent* event) const;
     void SendSetCursor(UINT mouseMessage);
-    void EraseBackgroundOnce();
     void CheckForNewFrame();
     void ConfirmGrab();
 

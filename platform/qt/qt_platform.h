@@ -92,6 +92,12 @@ HWND TopLevelOf(HWND window);
 // Brings a new window to the top of the order that FindWindow searches.
 void RaiseZOrder(WindowRecord& record);
 
+// Sends the window the erase of its background, with a device context of its own.
+void EraseBackground(HWND window);
+// The same, once in the window's life: as it is first shown, before any drawing tick can
+// reach it (the windowing system's first exposure may come later).
+void EraseBackgroundOnce(HWND window);
+
 // The window's surface made anew at another size: the record takes the size, the
 // surface is erased (WM_ERASEBKGND), then the procedure gets WM_SIZE. Nothing happens
 // for a window without a surface or when the size stays.

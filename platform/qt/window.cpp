@@ -274,6 +274,21 @@ bool DrawnIntoForeignWindow(HWND window) {
     return parent != nullptr && parent->foreign;
 }
 
+void EraseBackground(HWND window) {
+    HDC dc = GetDC(window);
+    SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(window, dc);
+}
+
+void EraseBackgroundOnce(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || record->erased) {
+        return;
+    }
+    record->erased = true;
+    EraseBackground(window);
+}
+
 void ResizeSurfaceWindow(HWND window, int width, int height) {
     WindowRecord* record = FindWindowRecord(window);
     width = std::clamp(width, 0, 32767);
@@ -285,9 +300,7 @@ void ResizeSurfaceWindow(HWND window, int width, int height) {
     record->clientWidth = int16_t(width);
     record->clientHeight = int16_t(height);
     record->surface->Resize(width, height);
-    HDC dc = GetDC(window);
-    SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    ReleaseDC(window, dc);
+    EraseBackground(window);
     SendMessage(window, WM_SIZE, SIZE_RESTORED, LPARAM(MAKELONG(WORD(width), WORD(height))));
 }
 

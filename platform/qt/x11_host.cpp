@@ -470,13 +470,7 @@ void PresentInHostWindow(HWND window) {
     }
     connection->shown = window;
     connection->exposed = true;
-    // Erased as it is first shown, before any drawing tick can reach it.
-    if (!record->erased) {
-        record->erased = true;
-        HDC dc = GetDC(window);
-        SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        ReleaseDC(window, dc);
-    }
+    EraseBackgroundOnce(window);
     connection->refresh->start();
 }
 
