@@ -23,6 +23,9 @@ BOOL SelectsModuleMode(const char* commandLine);
 // Registers the saver window's class; non-zero on success. CreateSaverWindow does this;
 // the headless renderer uses it to make a saver window of its own size.
 BOOL RegisterSaverClass(HINSTANCE instance);
+// The same class with another procedure, one that hands the saver's messages on to
+// SCREENSAVERPROC.
+BOOL RegisterSaverClass(HINSTANCE instance, WNDPROC procedure);
 // The saver mode's message loop: runs until the quit message and answers its value.
 int16_t RunSaverLoop();
 

@@ -4,7 +4,10 @@
 //
 //   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--palette-size N]
 //                 [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
+//                 [SETTING OPTIONS: --x-reps N, --randomize, --no-randomize, ...]
 //
+// The setting options are quenva's: each sets one setting for the run over the profile,
+// which is left as it is.
 // The PNG is the screen after --ms milliseconds. The GIF lasts --ms milliseconds at
 // --fps frames a second (10): frame k shows the screen at virtual time k * 1000 / fps
 // ms (whole milliseconds, the clock's unit), for k = 0 .. N - 1 with N = ms * fps / 1000
@@ -23,6 +26,7 @@
 #include "platform/instance.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "settings/profile_store.h"
 #include "shell/entry.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
@@ -44,7 +48,7 @@ namespace {
 
 const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
                       "[--palette-size N] [--profile FILE] [--out FILE.png] "
-                      "[--gif FILE.gif [--fps N]]";
+                      "[--gif FILE.gif [--fps N]] [setting options, as quenva's]";
 
 struct RenderOptions {
     int width = 640;
@@ -179,8 +183,15 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
             if (args[i] == candidate.name)
                 row = &candidate;
         }
-        if (row == nullptr)
+        if (row == nullptr) {
+            std::string refused;
+            const OptionTaken taken = TakeSettingOption(args, &i, &refused);
+            if (taken == OptionTaken::Refused)
+                return BadArguments(refused);
+            if (taken == OptionTaken::Taken)
+                continue;
             return BadArguments("unknown argument '" + args[i] + "'");
+        }
         if (i + 1 == args.size())
             return BadArguments(std::string(row->name) + " needs " + row->valueName);
         if (!row->parse(args[++i], options))
