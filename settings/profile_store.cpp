@@ -339,3 +339,12 @@ std::vector<SettingOption> SettingOptions() {
     }
     return options;
 }
+
+double SettingOptionField(const std::string& name) {
+    for (const SettingRow& row : SettingRows) {
+        if (row.option != nullptr && name == row.option)
+            return row.integer != nullptr ? double(SaverSettings.*row.integer)
+                                          : SaverSettings.*row.real;
+    }
+    return std::nan("");
+}

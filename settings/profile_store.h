@@ -54,3 +54,6 @@ struct SettingOption {
     double low = 0, high = 0;
 };
 std::vector<SettingOption> SettingOptions();
+// The field of SaverSettings that the option named (without its dash) sets, as a double;
+// NaN for a name that is no option's.
+double SettingOptionField(const std::string& name);

@@ -106,6 +106,8 @@ std::vector<std::string> WordsOf(const char* line) {
 }
 
 ChosenMode ChooseMode(const char* commandLine) {
+    // Only a module line's own options hold for the run.
+    ForgetSettingOptions();
     for (const ModeRow& row : kModes) {
         if (row.needsHostInEnvironment && !HostWindowInEnvironment())
             continue;
@@ -113,7 +115,6 @@ ChosenMode ChooseMode(const char* commandLine) {
             return {row.mode, {}, 0, {}};
     }
     const std::vector<std::string> words = WordsOf(commandLine);
-    ForgetSettingOptions();
     std::string refused;
     size_t first = 0;
     if (FindModuleWord(words.front()) == nullptr &&
