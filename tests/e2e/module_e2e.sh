@@ -180,14 +180,7 @@ options)
     echo "the options' colour bounds hold in the picture; the profile kept every byte"
     ;;
 window)
-    openbox >"$work/openbox.log" 2>&1 &
-    started+=($!)
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-        fail "openbox did not start: $(cat "$work/openbox.log")"
+    start_window_manager
     start_module -window -fps -red-max 0 -green-max 0
     window=""
     for _ in $(seq 100); do

@@ -6,7 +6,7 @@
 #include "settings/profile_store.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
-#include "tests/support/temp_folder.h"
+#include "tests/settings/profile_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,13 @@
 
 namespace {
 
-class OptionTable : public ::testing::Test {
+class OptionTable : public ProfileStore {
   protected:
     void SetUp() override {
-        xdg_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder_.File("config").c_str());
-        LoadSectionName();
-        LoadShellStrings();
-        SaverSettings = SaverSettingsRecord{};
+        ProfileStore::SetUp();
         ForgetSettingOptions();
     }
     void TearDown() override { ForgetSettingOptions(); }
-    std::string ProfilePath() const { return folder_.File("config/plimora/control.ini"); }
-    void HandWrite(const std::string& text) {
-        std::filesystem::create_directories(folder_.File("config/plimora"));
-        WriteBytes(ProfilePath(), text);
-    }
     // Takes every option of the words; the first refusal's line, or "".
     static std::string Take(const std::vector<std::string>& words) {
         for (size_t i = 0; i < words.size(); ++i) {
@@ -50,8 +42,6 @@ class OptionTable : public ::testing::Test {
         }
         return "";
     }
-    TempFolder folder_;
-    std::unique_ptr<ScopedEnv> xdg_;
 };
 
 std::vector<std::string> Words(const std::string& line) {
@@ -170,11 +160,8 @@ TEST_F(OptionTable, RandomizeByOptionWritesTheDrawnPatternButNotItself) {
         EXPECT_EQ(SaverSettings.Randomized, 1);
         SaverSettings.XReps = 7; // as the randomizer draws it
         WritePatternSettings();
-        char text[16];
-        GetPrivateProfileString(SectionName, "Randomized", "", text, 16, "control.ini");
-        EXPECT_STREQ(text, stored);
-        GetPrivateProfileString(SectionName, "XReps", "", text, 16, "control.ini");
-        EXPECT_STREQ(text, "7");
+        EXPECT_EQ(Entry("Randomized"), stored);
+        EXPECT_EQ(Entry("XReps"), "7");
     }
     // Without the option the field is what is written, as always.
     ForgetSettingOptions();
@@ -182,9 +169,7 @@ TEST_F(OptionTable, RandomizeByOptionWritesTheDrawnPatternButNotItself) {
     ReadAllSettings();
     SaverSettings.Randomized = 0;
     WritePatternSettings();
-    char text[16];
-    GetPrivateProfileString(SectionName, "Randomized", "", text, 16, "control.ini");
-    EXPECT_STREQ(text, "0");
+    EXPECT_EQ(Entry("Randomized"), "0");
 }
 
 // ---- the module description ----
