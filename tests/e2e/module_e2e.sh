@@ -197,15 +197,16 @@ window)
     [ "$parent" != "$root" ] || fail "the window manager did not frame the window"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -lt 768 ] || fail "the window is ${WIDTH}x$HEIGHT"
-    # The pattern in the window, without red or green; the frame-rate line, light grey
+    # The pattern in the window, without red or green (blue alone varies, so fewer
+    # colours than the whole palette's); the frame-rate line, light grey
     # text, in its lower left corner and nowhere in the upper right one.
     for _ in $(seq 100); do
         read -r _ _ colours _ over _ < <("$probe" --colours "$X" "$Y" "$WIDTH" "$HEIGHT")
         read -r _ _ _ _ _ text < <("$probe" --colours "$X" $((Y + HEIGHT - 30)) 120 30)
-        [ "$colours" -ge 100 ] && [ "$over" = 0 ] && [ "$text" -ge 20 ] && break
+        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && [ "$text" -ge 20 ] && break
         sleep 0.1
     done
-    [ "$colours" -ge 100 ] && [ "$over" = 0 ] ||
+    [ "$colours" -ge 50 ] && [ "$over" = 0 ] ||
         fail "the window shows $colours colours, $over pixels with red or green above blue"
     [ "$text" -ge 20 ] || fail "no frame-rate line in the lower left corner ($text grey pixels)"
     read -r _ _ _ _ _ corner < <("$probe" --colours $((X + WIDTH - 120)) "$Y" 120 30)
@@ -372,14 +373,15 @@ EOF
         sleep 0.1
     done
     as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "the daemon did not activate"
-    await_colours 100
+    # Blue alone varies: fewer colours than the whole palette's.
+    await_colours 50
     # The options hold in the picture: no pixel with red or green above blue.
     for _ in $(seq 50); do
         read -r _ _ colours _ over _ < <("$probe" --colours)
-        [ "$colours" -ge 100 ] && [ "$over" = 0 ] && break
+        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && break
         sleep 0.1
     done
-    [ "$colours" -ge 100 ] && [ "$over" = 0 ] ||
+    [ "$colours" -ge 50 ] && [ "$over" = 0 ] ||
         fail "the screen shows $colours colours, $over pixels with red or green above blue"
     # The module is the process that runs this test's own copy of quenva.
     module=""
