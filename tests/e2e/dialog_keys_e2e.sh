@@ -48,11 +48,7 @@ wait_for_title() {
 # Gives window $1 the keyboard and waits until it has it.
 focus() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "window $1 never took the keyboard focus"
+    wait_for_focus "$1"
 }
 
 size_of() {
