@@ -362,22 +362,25 @@ TEST_F(RenderTest, UnwritableOutputIsAnError) {
     EXPECT_NE(run.errors.find("cannot write"), std::string::npos);
 }
 
-// The GIF of the show: frame k is the screen at k / fps seconds, as the PNG of that
-// moment has it, with the colours of that moment in its own table.
+// The GIF of the show: frame k is the screen at the end of its time, (k + 1) / fps
+// seconds, as the PNG of that moment has it, with the colours of that moment in its own
+// table; the last frame is the PNG's picture.
 TEST_F(RenderTest, GifHoldsTheShowFrameByFrame) {
     const std::string common = "--size 160x100 --time 65537 --profile '" + Profile() + "' ";
     ASSERT_EQ(Render(common + "--ms 1000 --out '" + Out("ref.png") + "'").exitCode, 0);
-    RenderRun run = Render(common + "--ms 2000 --fps 10 --gif '" + Out("show.gif") + "'");
+    RenderRun run = Render(common + "--ms 2000 --fps 10 --gif '" + Out("show.gif") + "' --out '" +
+                           Out("end.png") + "'");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // Together with a PNG, which is the picture at the end, the GIF at another rate.
     run = Render(common + "--ms 1000 --fps 5 --gif '" + Out("short.gif") + "' --out '" +
                  Out("short.png") + "'");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Picture ref = ReadPng(Out("ref.png"));
-    const Picture end = ReadPng(Out("short.png"));
+    const Picture end = ReadPng(Out("end.png"));
+    const Picture shortEnd = ReadPng(Out("short.png"));
     const Animation show = ReadGif(Out("show.gif"));
     const Animation shorter = ReadGif(Out("short.gif"));
-    ASSERT_TRUE(ref.ok && end.ok && show.ok && shorter.ok);
+    ASSERT_TRUE(ref.ok && end.ok && shortEnd.ok && show.ok && shorter.ok);
 
     EXPECT_EQ(show.width, 160);
     EXPECT_EQ(show.height, 100);
@@ -390,21 +393,25 @@ TEST_F(RenderTest, GifHoldsTheShowFrameByFrame) {
         EXPECT_EQ(f.colours.size(), 256u);
         EXPECT_EQ(f.delay, 10);
     }
-    // From the start: the black screen before the first tick.
-    EXPECT_EQ(std::set<uint8_t>(show.frames[0].codes.begin(), show.frames[0].codes.end()),
-              std::set<uint8_t>{236});
-    // Frame 10 is the screen at 1 s, not a neighbour: the colours flow every tick.
-    EXPECT_EQ(show.frames[10].codes, ref.codes);
-    EXPECT_TRUE(SameColours(show.frames[10].colours, ref.palette));
-    EXPECT_FALSE(SameColours(show.frames[9].colours, ref.palette));
-    EXPECT_FALSE(SameColours(show.frames[11].colours, ref.palette));
+    // The first frame is the screen after its 100 ms, five ticks drawn: not the black
+    // screen before the first tick.
+    const std::set<uint8_t> first(show.frames[0].codes.begin(), show.frames[0].codes.end());
+    EXPECT_GT(first.size(), 20u);
+    // Frame 9 is the screen at 1 s, not a neighbour: the colours flow every tick.
+    EXPECT_EQ(show.frames[9].codes, ref.codes);
+    EXPECT_TRUE(SameColours(show.frames[9].colours, ref.palette));
+    EXPECT_FALSE(SameColours(show.frames[8].colours, ref.palette));
+    EXPECT_FALSE(SameColours(show.frames[10].colours, ref.palette));
+    // The last frame is the PNG of the same run.
+    EXPECT_EQ(show.frames[19].codes, end.codes);
+    EXPECT_TRUE(SameColours(show.frames[19].colours, end.palette));
 
-    EXPECT_EQ(end.codes, ref.codes);
-    EXPECT_TRUE(SameColours(show.frames[10].colours, end.palette));
+    EXPECT_EQ(shortEnd.codes, ref.codes);
     ASSERT_EQ(shorter.frames.size(), 5u);
+    EXPECT_TRUE(SameColours(shorter.frames[4].colours, shortEnd.palette));
     EXPECT_EQ(shorter.frames[2].delay, 20);
-    EXPECT_EQ(shorter.frames[2].codes, show.frames[4].codes);
-    EXPECT_TRUE(SameColours(shorter.frames[2].colours, show.frames[4].colours));
+    EXPECT_EQ(shorter.frames[2].codes, show.frames[5].codes);
+    EXPECT_TRUE(SameColours(shorter.frames[2].colours, show.frames[5].colours));
 }
 
 TEST_F(RenderTest, GifFrameDelaysAddUpToTheLength) {
