@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +233,112 @@ TEST_F(RenderTest, DefaultsAre640By480) {
     EXPECT_EQ(p.height, 480);
 }
 
+// The completion marker: a white dot of 3 x 3 in a black square of 7 x 7, centred on
+// the middle of the block of whole tiles.
+bool HasMarker(const Picture& p, int cx, int cy) {
+    for (int y = cy - 3; y <= cy + 3; ++y) {
+        for (int x = cx - 3; x <= cx + 3; ++x) {
+            const bool dot = std::abs(x - cx) <= 1 && std::abs(y - cy) <= 1;
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height ||
+                p.codes[size_t(y) * size_t(p.width) + size_t(x)] != (dot ? 255 : 236))
+                return false;
+        }
+    }
+    return true;
+}
+
+size_t CountCode(const Picture& p, uint8_t code) {
+    return size_t(std::count(p.codes.begin(), p.codes.end(), code));
+}
+
+// Without --ms the picture is the finished tile: the marker at the middle of the whole
+// tiles, and no black left but the marker's frame and the tile centres, which stay at
+// the background in every copy. At any size, the strip beyond the whole tiles included.
+TEST_F(RenderTest, WithoutMsThePictureIsTheCompleteTile) {
+    const struct {
+        int width, height, xReps, yReps;
+    } cases[] = {
+        {640, 480, 8, 6}, {1920, 1080, 8, 6}, {333, 177, 8, 6}, {1001, 999, 8, 6}, {320, 200, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        WriteBytes(Profile(), "[ScreenSaver.Tresk]\nXReps=" + std::to_string(c.xReps) +
+                                  "\nYReps=" + std::to_string(c.yReps) + "\n");
+        const RenderRun run = Render(Args("--size " + size));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Picture p = ReadPng(Out());
+        ASSERT_TRUE(p.ok);
+        const int tileWidth = 2 * (c.width / (2 * c.xReps));
+        const int tileHeight = 2 * (c.height / (2 * c.yReps));
+        EXPECT_TRUE(HasMarker(p, tileWidth * c.xReps / 2, tileHeight * c.yReps / 2));
+        const size_t copies = size_t(c.width / tileWidth + 1) * size_t(c.height / tileHeight + 1);
+        EXPECT_LE(CountCode(p, 236), 40 + copies);
+    }
+}
+
+// The end comes from the tile's own progress: one drawing interval after the tick that
+// draws the last pixel. 640 x 480 has tiles of 80 x 80, 6400 pixels at 120 a tick: the
+// 54th tick completes it.
+TEST_F(RenderTest, WithoutMsTheShowEndsOneIntervalAfterTheCompletingTick) {
+    const struct {
+        const char* profile;
+        int completing; // ms of the tick that completes the tile
+        int interval;
+    } cases[] = {
+        {"", 54 * 20, 20},
+        {"SpeedInterval=50\n", 54 * 50, 50},
+        {"SpeedGroupSize=5\n", 128 * 20, 20}, // 50 pixels a tick
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        WriteBytes(Profile(), std::string("[ScreenSaver.Tresk]\n") + c.profile);
+        ASSERT_EQ(Render(Args("", "default.png")).exitCode, 0);
+        const std::string end = std::to_string(c.completing + c.interval);
+        const std::string before = std::to_string(c.completing - 1);
+        ASSERT_EQ(Render(Args("--ms " + end, "end.png")).exitCode, 0);
+        ASSERT_EQ(Render(Args("--ms " + before, "before.png")).exitCode, 0);
+        const Picture p = ReadPng(Out("default.png")), e = ReadPng(Out("end.png")),
+                      b = ReadPng(Out("before.png"));
+        ASSERT_TRUE(p.ok && e.ok && b.ok);
+        EXPECT_EQ(p.codes, e.codes);
+        EXPECT_TRUE(std::equal(p.palette.begin(), p.palette.end(), e.palette.begin(),
+                               [](png_color x, png_color y) {
+                                   return x.red == y.red && x.green == y.green && x.blue == y.blue;
+                               }));
+        EXPECT_TRUE(HasMarker(p, 320, 240));
+        EXPECT_FALSE(HasMarker(b, 320, 240));
+    }
+}
+
+// Settings whose tile is never complete end the show one interval after the first tick
+// that draws nothing; the picture is the screen as it stays: black. So do tiles of no
+// height, which are complete before they start. Without the reserved palette the
+// notice is the picture.
+TEST_F(RenderTest, WithoutMsSettingsThatNeverCompleteStillEnd) {
+    const char* profiles[] = {
+        "XReps=0\n",            // no tiles: a step does nothing at all
+        "XReps=23\nYReps=22\n", // 500 / 23 / 22 = 0 pixels a step
+        "SpeedGroupSize=0\n",   // no steps in a tick
+        "SpeedGroupSize=-5\n",
+        "YReps=1000\n", // tiles of no height
+        "XReps=-8\nYReps=-6\n",
+    };
+    for (const char* profile : profiles) {
+        SCOPED_TRACE(profile);
+        WriteBytes(Profile(), std::string("[ScreenSaver.Tresk]\n") + profile);
+        const RenderRun run = Render(Args("--gif '" + Out("a.gif") + "'"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Picture p = ReadPng(Out());
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(CountCode(p, 236), p.codes.size());
+        EXPECT_EQ(ReadGif(Out("a.gif")).frames.size(), 1u);
+    }
+    WriteBytes(Profile(), "");
+    ASSERT_EQ(Render(Args("--palette-size 0")).exitCode, 0);
+    EXPECT_GT(CountCode(ReadPng(Out()), 255), 0u);
+}
+
 TEST_F(RenderTest, TicksFallAtEveryIntervalUpToAndIncludingTheTime) {
     // The defaults tick every 20 ms: 39 ms holds one tick, 40 ms two.
     ASSERT_EQ(Render(Args("--ms 0", "none.png")).exitCode, 0);
@@ -342,6 +449,10 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--gif '" + Out("a.gif") + "' --fps 2.5",
         "--gif '" + Out("a.gif") + "' --fps 9999999999999999999",
         "--gif '" + Out("a.gif") + "' --fps",
+        "--from -1" + out,
+        "--from soon" + out,
+        "--from 2147483648" + out, // beyond the clock's 32-bit milliseconds
+        "--from" + out.substr(0, 0),
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -443,6 +554,62 @@ TEST_F(RenderTest, GifFrameDelaysAddUpToTheLength) {
             total += f.delay;
         }
         EXPECT_EQ(total, c.total);
+    }
+}
+
+// --from starts the recording later: the frames stand for the time from --from on, and
+// their delays still add up to --ms (or, without it, to the rest of the show up to its
+// end, which a --from past it moves to --from). So a GIF can start on the finished
+// tile: every frame the same codes with the marker, only the colours flowing.
+TEST_F(RenderTest, FromStartsTheGifLater) {
+    const std::string common = "--time 65537 --profile '" + Profile() + "' ";
+    const auto png = [&](const std::string& ms) {
+        const std::string file = Out((ms + ".png").c_str());
+        EXPECT_EQ(Render(common + "--ms " + ms + " --out '" + file + "'").exitCode, 0);
+        return ReadPng(file);
+    };
+    const struct {
+        const char* args;
+        size_t frames;
+        int total;         // centiseconds
+        const char* first; // ms of the first frame's picture
+        const char* last;  // ms of the last frame's picture, and of the PNG
+    } cases[] = {
+        {"--from 1100 --ms 1000", 10, 100, "1200", "2100"},
+        {"--from 1100 --ms 1000 --fps 4", 4, 100, "1350", "2100"},
+        {"--from 500", 6, 60, "600", "1100"},  // up to the default end
+        {"--from 5000", 1, 0, "5000", "5000"}, // past it: the moment of --from
+        {"--from 0 --ms 250", 3, 25, "100", "250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RenderRun run = Render(common + c.args + " --gif '" + Out("a.gif") + "' --out '" +
+                                     Out("end.png") + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Animation a = ReadGif(Out("a.gif"));
+        const Picture end = ReadPng(Out("end.png"));
+        const Picture first = png(c.first), last = png(c.last);
+        ASSERT_TRUE(a.ok && end.ok && first.ok && last.ok);
+        ASSERT_EQ(a.frames.size(), c.frames);
+        int total = 0;
+        for (const GifFrame& f : a.frames)
+            total += f.delay;
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(a.frames.front().codes, first.codes);
+        EXPECT_TRUE(SameColours(a.frames.front().colours, first.palette));
+        EXPECT_EQ(a.frames.back().codes, last.codes);
+        EXPECT_TRUE(SameColours(a.frames.back().colours, last.palette));
+        EXPECT_EQ(end.codes, last.codes);
+    }
+    // On the finished tile: the same codes in every frame, the colours of each its own.
+    ASSERT_EQ(Render(common + "--from 2000 --ms 500 --gif '" + Out("flow.gif") + "'").exitCode, 0);
+    const Animation flow = ReadGif(Out("flow.gif"));
+    ASSERT_EQ(flow.frames.size(), 5u);
+    Picture frame{true, 640, 480, true, 8, {}, flow.frames[0].codes};
+    EXPECT_TRUE(HasMarker(frame, 320, 240));
+    for (size_t i = 1; i < flow.frames.size(); ++i) {
+        EXPECT_EQ(flow.frames[i].codes, flow.frames[0].codes);
+        EXPECT_FALSE(SameColours(flow.frames[i].colours, flow.frames[i - 1].colours));
     }
 }
 
