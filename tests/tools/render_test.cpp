@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -644,6 +646,142 @@ TEST_F(RenderTest, UnwritableGifIsAnErrorAndLeavesNothing) {
         for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"taken.gif"});
+    }
+}
+
+// Standard error holds the tool's own lines only: the windowing system's notes about
+// its environment (no runtime folder, or one that others may read) do not reach it,
+// with protection on or off; an error of the tool's own is still its one line.
+TEST_F(RenderTest, WindowingSystemNotesStayOffStandardError) {
+    TempFolder loose;
+    std::filesystem::permissions(loose.Path(), std::filesystem::perms(0755));
+    const std::string environments[] = {
+        "env -u XDG_RUNTIME_DIR",
+        "XDG_RUNTIME_DIR='" + loose.Path().string() + "'",
+    };
+    for (const std::string& env : environments) {
+        for (const char* flag : {"1", "0"}) {
+            SCOPED_TRACE(env + " PWProtected=" + flag);
+            WriteBytes(Profile(), std::string("[ScreenSaver.Tresk]\nPWProtected=") + flag + "\n");
+            const RenderRun run = Render(Args("--ms 100 --gif '" + Out("a.gif") + "'"), env);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.errors, "");
+        }
+        const RenderRun run = Render(Args("--ms 100 --gif '" + Out("no/such.gif") + "'"), env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors.rfind("quenva-render: cannot write ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    }
+}
+
+// The names of the folder, without the profile.
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != "control.ini")
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsPicture(const std::string& path, bool gif) {
+    return gif ? ReadGif(path).ok : ReadPng(path).ok;
+}
+
+// A picture's name that is a symbolic link names the link's target, which is replaced
+// (keeping its permissions) while the link stays a link: absolute and relative links, a
+// chain of them, and a link to a file not made yet. No temporary file is left anywhere.
+TEST_F(RenderTest, PicturesFollowSymbolicLinks) {
+    namespace fs = std::filesystem;
+    for (const bool gif : {false, true}) {
+        SCOPED_TRACE(gif ? "--gif" : "--out");
+        TempFolder top;
+        const fs::path pictures = top.Path() / "pictures";
+        fs::create_directory(pictures);
+        for (const char* name : {"a", "b", "c"})
+            WriteBytes((pictures / name).string(), "the earlier picture");
+        fs::permissions(pictures / "a", fs::perms(0640));
+        fs::create_symlink(pictures / "a", top.Path() / "absolute");
+        fs::create_symlink("pictures/b", top.Path() / "relative");
+        fs::create_symlink("pictures/c", top.Path() / "middle");
+        fs::create_symlink("middle", top.Path() / "chain");
+        fs::create_symlink("pictures/new", top.Path() / "ahead");
+        for (const char* link : {"absolute", "relative", "chain", "ahead"}) {
+            SCOPED_TRACE(link);
+            const RenderRun run =
+                Render("--size 16x10 --ms 100 --time 1 --profile '" + Profile() + "' " +
+                       (gif ? "--gif '" : "--out '") + (top.Path() / link).string() + "'");
+            ASSERT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_TRUE(fs::is_symlink(top.Path() / link));
+        }
+        for (const char* name : {"a", "b", "c", "new"})
+            EXPECT_TRUE(IsPicture((pictures / name).string(), gif)) << name;
+        EXPECT_EQ(fs::status(pictures / "a").permissions(), fs::perms(0640));
+        EXPECT_EQ(Listing(pictures), (std::vector<std::string>{"a", "b", "c", "new"}));
+        EXPECT_EQ(Listing(top.Path()),
+                  (std::vector<std::string>{"absolute", "ahead", "chain", "middle", "pictures",
+                                            "relative"}));
+    }
+}
+
+// A name whose file is there and is not a regular file is refused in one line, before
+// the show, and left as it was: a folder, a pipe, a device (through a link: /dev/full),
+// and a loop of links.
+TEST_F(RenderTest, PicturesRefuseWhatIsNotARegularFile) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Out("folder"));
+    ASSERT_EQ(mkfifo(Out("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", Out("device"));
+    fs::create_symlink("loop", Out("loop"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"folder", "not a regular file"},
+        {"pipe", "not a regular file"},
+        {"device", "not a regular file"},
+        {"loop", std::strerror(ELOOP)},
+    };
+    for (const char* option : {"--out", "--gif"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.name);
+            const RenderRun run = Render("--ms 100 --profile '" + Profile() + "' " + option + " '" +
+                                         Out(c.name) + "'");
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errors,
+                      "quenva-render: cannot write " + Out(c.name) + ": " + c.reason + "\n");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(Out("folder")) && fs::is_empty(Out("folder")));
+    EXPECT_TRUE(fs::is_fifo(Out("pipe")));
+    EXPECT_TRUE(fs::is_symlink(Out("device")) && fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink(Out("loop")));
+    EXPECT_EQ(Listing(folder_.Path()),
+              (std::vector<std::string>{"device", "folder", "loop", "pipe"}));
+}
+
+// A disk that takes no more mid-way (a file size limit below the picture's size, its
+// signal ignored so that the write fails) is an error of one line, and the earlier
+// picture stays whole, with nothing else left beside it.
+TEST_F(RenderTest, FullDiskKeepsTheEarlierPicture) {
+    for (const char* option : {"--out", "--gif"}) {
+        SCOPED_TRACE(option);
+        const std::string picture = Out("picture");
+        const std::string common =
+            "--time 65537 --profile '" + Profile() + "' " + option + " '" + picture + "' ";
+        ASSERT_EQ(Render(common + "--size 16x10 --ms 100").exitCode, 0);
+        const std::string earlier = ReadBytes(picture);
+        ASSERT_FALSE(earlier.empty());
+        const RenderRun run =
+            Render(common + "--size 640x480 --ms 2000", "trap '' XFSZ; ulimit -f 16;");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors.rfind("quenva-render: cannot write " + picture + ": ", 0), 0u)
+            << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        EXPECT_EQ(ReadBytes(picture), earlier);
+        EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"picture"});
+        std::filesystem::remove(picture);
     }
 }
 
