@@ -56,12 +56,13 @@ bool ResolveTarget(std::string path, std::string* target, std::string* error) {
     return false;
 }
 
-// A replaced file keeps its permissions; a new one gets what the umask leaves of
-// read and write for everybody, as any newly made file does.
+// A replaced file keeps its permissions (never a set-user or set-group bit, which a
+// picture has no use for); a new one gets what the umask leaves of read and write for
+// everybody, as any newly made file does.
 mode_t NewFileMode(const std::string& target) {
     struct stat st;
     if (stat(target.c_str(), &st) == 0)
-        return st.st_mode & 07777;
+        return st.st_mode & 0777;
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;

@@ -786,17 +786,21 @@ TEST_F(RenderTest, FullDiskKeepsTheEarlierPicture) {
 }
 
 // Ended while the GIF is being written (a show of over half an hour), the run takes its
-// temporary file with it, and still ends by the signal.
+// temporary files with it, the PNG's too, leaves an earlier PNG whole, and still ends by
+// the signal.
 TEST_F(RenderTest, InterruptedGifLeavesNothing) {
+    WriteBytes(Out("long.png"), "the earlier picture");
     const std::string script =
         QUENVA_RENDER " --size 64x40 --ms 2000000 --fps 50 --time 1 --profile '" + Profile() +
-        "' --gif '" + Out("long.gif") + "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
+        "' --gif '" + Out("long.gif") + "' --out '" + Out("long.png") +
+        "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
         "'.* >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2; "
         "kill -TERM $p; wait $p";
     const int status = std::system(script.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+    EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"long.png"});
+    EXPECT_EQ(ReadBytes(Out("long.png")), "the earlier picture");
 }
 
 } // namespace
