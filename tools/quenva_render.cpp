@@ -413,9 +413,13 @@ void RemoveTemporariesAndEnd(int signalNumber) {
 // caller has set to be ignored stays ignored.
 void RemoveTemporariesOnInterrupt(const std::vector<std::string>& temporaries) {
     static std::string names[kMostTemporaries];
-    for (size_t i = 0; i < temporaries.size() && i < size_t(kMostTemporaries); ++i) {
-        names[i] = temporaries[i];
-        InterruptedTemporaries[i] = names[i].c_str();
+    int count = 0;
+    for (const std::string& temporary : temporaries) {
+        if (!temporary.empty() && count < kMostTemporaries) {
+            names[count] = temporary;
+            InterruptedTemporaries[count] = names[count].c_str();
+            ++count;
+        }
     }
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         if (std::signal(signalNumber, RemoveTemporariesAndEnd) == SIG_IGN)
