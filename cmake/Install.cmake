@@ -8,6 +8,9 @@ include(GNUInstallDirs)
 if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
     set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/plimora)
 endif()
+GNUInstallDirs_get_absolute_install_dir(CMAKE_INSTALL_FULL_DOCDIR CMAKE_INSTALL_DOCDIR DOCDIR)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/plimora_build.h.in
+               ${PROJECT_BINARY_DIR}/generated/plimora_build.h @ONLY)
 
 foreach(program quenva quenva-render)
     if(TARGET ${program})
