@@ -96,14 +96,14 @@ tree)
     grep -q '<title>Plimora Help</title>' "$help" || fail "the help page has no title"
 
     # The manual pages: compressed without name or time stamp, found by man under the
-    # prefix, and rendered without a warning.
+    # prefix, and rendered without a warning of any kind (groff -ww).
     for page in man6/quenva.6 man1/quenva-render.1; do
         file "$prefix/share/man/$page.gz" | grep -q 'max compression' ||
             fail "$page.gz is not gzip -9: $(file "$prefix/share/man/$page.gz")"
         # The header's flags (no file name) and time stamp are all zero.
         [ "$(od -An -tu1 -j3 -N5 "$prefix/share/man/$page.gz" | tr -s ' ')" = " 0 0 0 0 0" ] ||
             fail "$page.gz carries a name or a time stamp"
-        warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/$page.gz" 2>&1 >/dev/null)
+        warnings=$(MANWIDTH=80 man --warnings=w -l "$prefix/share/man/$page.gz" 2>&1 >/dev/null)
         [ -z "$warnings" ] || fail "man warns about $page: $warnings"
         MANWIDTH=80 man -l "$prefix/share/man/$page.gz" 2>/dev/null | grep -q '^EXIT STATUS' ||
             fail "$page has no EXIT STATUS section"
