@@ -17,9 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,12 +99,44 @@ std::string NoDesktopLine() {
     return programName + ": cannot open a window: the display does not answer (" + named + ")";
 }
 
-void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", NoDesktopLine().c_str());
-        std::fflush(nullptr);
-        std::_Exit(exitCodeWithoutDesktop);
+void EndWithoutDesktop() {
+    std::fprintf(stderr, "%s\n", NoDesktopLine().c_str());
+    std::fflush(nullptr);
+    std::_Exit(exitCodeWithoutDesktop);
+}
+
+// A display that takes the connection but never answers would hold the start for ever;
+// no display answers its first requests this slowly.
+constexpr auto kLongestStart = std::chrono::seconds(10);
+
+// Ends the program as without a desktop unless the start ends first.
+class StartWatch {
+  public:
+    StartWatch()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, kLongestStart, [this] { return done_; }))
+                  EndWithoutDesktop();
+          }) {}
+    ~StartWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
     }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_; // last: it starts once the rest is made
+};
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg)
+        EndWithoutDesktop();
     auto text_of = [](const char* s) { return std::string(s != nullptr ? s : ""); };
     std::lock_guard<std::mutex> lock(heldMutex);
     heldMessages.push_back({type, text_of(context.file), text_of(context.function),
@@ -157,7 +192,10 @@ void StartApplication(int& argc, char** argv) {
         programName = slash != nullptr ? slash + 1 : argv[0];
     }
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
-    application = new PlatformApplication(argc, argv);
+    {
+        StartWatch watch;
+        application = new PlatformApplication(argc, argv);
+    }
     qInstallMessageHandler(previous);
     ReleaseStartMessages();
     // Windows end by DestroyWindow and the program by its quit message, never because a

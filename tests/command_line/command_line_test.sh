@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# command_line_test.sh QUENVA QUENVA_RENDER VERSION
+# command_line_test.sh QUENVA QUENVA_RENDER VERSION SILENT_DISPLAY
 #   --help and --version of both programs: exit code 0, the text on standard output,
 #   nothing on standard error, and no display needed. Without a display (none named, or
-#   one where no server answers), quenva /s and /c say so in one line on standard error,
-#   without a core: the saver ends with 0, the configuration with 1.
+#   one where no server listens, or one that takes the connection and never answers),
+#   quenva /s and /c say so in one line on standard error, without a core: the saver ends
+#   with 0, the configuration with 1.
 set -uo pipefail
 
 quenva=$1
 render=$2
 version=$3
+silent=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -79,6 +81,29 @@ for display_variable in "" "DISPLAY=:$display"; do
         [ ! -s "$work/out" ] || fail "$what wrote on standard output: $(cat "$work/out")"
         ! ls "$work" | grep -q '^core' || fail "$what left a core"
     done
+done
+
+# A display that never answers: both modes give up after a while, side by side.
+silent_run() {
+    (cd "$work" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" \
+        XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR= timeout 30 "$silent" "$quenva" "/$1" \
+        >"$work/silent-$1.out" 2>"$work/silent-$1.err")
+}
+silent_run s &
+saver_run=$!
+code_c=0
+silent_run c || code_c=$?
+code_s=0
+wait "$saver_run" || code_s=$?
+for mode in s c; do
+    code=code_$mode
+    expected=0
+    [ $mode = c ] && expected=1
+    [ "${!code}" = $expected ] ||
+        fail "quenva /$mode on a silent display ended with ${!code}: $(cat "$work/silent-$mode.err")"
+    grep -Eqx 'quenva: cannot open a window: the display does not answer \(DISPLAY=:[0-9]+\)' \
+        "$work/silent-$mode.err" ||
+        fail "quenva /$mode on a silent display: $(cat "$work/silent-$mode.err")"
 done
 
 # The headless platform that the tests and tools use still starts without a display: the
