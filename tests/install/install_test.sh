@@ -110,9 +110,12 @@ tree)
     done
     [ "$(MANPATH=$prefix/share/man man -w quenva)" = "$prefix/share/man/man6/quenva.6.gz" ] ||
         fail "man quenva does not find quenva(6): $(MANPATH=$prefix/share/man man -w quenva 2>&1)"
-    # Every variable that the program reads is in its manual page.
-    for variable in DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XSCREENSAVER_WINDOW XDG_CONFIG_HOME \
-        HOME XDG_RUNTIME_DIR PLIMORA_PALETTE_SIZE; do
+    # Every variable that the program reads is in its manual page: those that Qt reads for
+    # it, the one that the module's window comes by, and each that the code asks for by name.
+    read_by_name=$(cd "$source" && grep -rhoE 'getenv\("[A-Za-z_][A-Za-z0-9_]*"\)' \
+        app platform shell saver dialogs settings pattern palette resources |
+        sed 's/.*("\(.*\)")/\1/' | sort -u)
+    for variable in WAYLAND_DISPLAY QT_QPA_PLATFORM XSCREENSAVER_WINDOW $read_by_name; do
         MANWIDTH=200 man -l "$prefix/share/man/man6/quenva.6.gz" 2>/dev/null |
             sed -n '/^ENVIRONMENT/,/^EXIT STATUS/p' | grep -qw "$variable" ||
             fail "quenva(6) does not name $variable under ENVIRONMENT"
