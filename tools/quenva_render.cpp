@@ -45,6 +45,8 @@
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
 
+#include "plimora_build.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -216,6 +218,26 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
     if (options->fpsGiven && options->gif.empty())
         return BadArguments("--fps needs --gif FILE.gif");
     return 0;
+}
+
+// "--help" and "--version", each alone: a text on standard output, exit code 0.
+bool PrintInformation(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("quenva-render (Plimora) %s\n", PLIMORA_VERSION);
+        return true;
+    }
+    if (args.size() != 1 || args[0] != "--help")
+        return false;
+    std::printf("%s\n\nRuns the Plimora saver headless, on a virtual clock, and writes its screen "
+                "as an\n8-bit indexed PNG (--out) or the show from its start as an animated GIF "
+                "(--gif).\n\n",
+                kUsage);
+    for (const OptionRow& row : kOptions)
+        std::printf("  %-16s %s\n", row.name, row.valueName);
+    std::printf("  %-16s %s\n  %-16s %s\n\nExit code: 0 when written, 1 when a picture "
+                "cannot be written, 2 for bad arguments.\nSee quenva-render(1).\n",
+                "--help", "print this text", "--version", "print the version");
+    return true;
 }
 
 // The animation's time line (see the top of the file), for a show of `length` ms.
@@ -436,6 +458,8 @@ int CannotWrite(const std::string& path, const std::string& error) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (PrintInformation(args))
+        return 0;
     RenderOptions options;
     if (int code = ParseArguments(args, &options); code != 0)
         return code;
