@@ -12,6 +12,7 @@
 #include "saver/saver_window.h"
 #include "settings/profile_store.h"
 #include "shell/help_hook.h"
+#include "shell/program_texts.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 #include "shell/shown_saver.h"
@@ -24,7 +25,16 @@ const char SaverClassName[] = "WindowsScreenSaverClass";
 
 namespace {
 
-enum class Mode { Saver, OwnedConfiguration, Configuration, Module, Window, BadModuleLine };
+enum class Mode {
+    Saver,
+    OwnedConfiguration,
+    Configuration,
+    Module,
+    Window,
+    BadModuleLine,
+    Help,
+    Version
+};
 
 struct ModeRow {
     const char* form;
@@ -34,8 +44,9 @@ struct ModeRow {
 
 // The command line is compared whole with each form, without regard to case; the saver
 // forms come first. An empty line with a window named in the environment is how a
-// screen-saver daemon may start a module. Any other text that is not a module line (below),
-// the empty one among them, opens the configuration without owner.
+// screen-saver daemon may start a module. "--help" and "--version" print a text and end.
+// Any other text that is not a module line (below), the empty one among them, opens the
+// configuration without owner.
 constexpr ModeRow kModes[] = {
     {"/s", Mode::Saver, 0},
     {"-s", Mode::Saver, 0},
@@ -44,6 +55,8 @@ constexpr ModeRow kModes[] = {
     {"-c", Mode::OwnedConfiguration, 0},
     {"c", Mode::OwnedConfiguration, 0},
     {"", Mode::Module, 1},
+    {"--help", Mode::Help, 0},
+    {"--version", Mode::Version, 0},
 };
 
 // The words of a module line: a screen-saver daemon starts its modules with "-root" (the
@@ -230,6 +243,16 @@ BOOL SelectsModuleMode(const char* commandLine) {
     return mode == Mode::Module || mode == Mode::BadModuleLine ? 1 : 0;
 }
 
+BOOL SelectsTextMode(const char* commandLine) {
+    const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "").mode;
+    return mode == Mode::Help || mode == Mode::Version ? 1 : 0;
+}
+
+int16_t ExitCodeWithoutDesktop(const char* commandLine) {
+    // The saver ends as when its window cannot be made; the configuration with 1.
+    return ChooseMode(commandLine != nullptr ? commandLine : "").mode == Mode::Saver ? 0 : 1;
+}
+
 int16_t RunSaverLoop() {
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
@@ -277,6 +300,10 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
                 : int16_t(1);
     else if (chosen.mode == Mode::Window)
         exitCode = CreateSaverInWindow(instance) ? RunSaverLoop() : int16_t(1);
+    else if (chosen.mode == Mode::Help)
+        PrintProgramHelp();
+    else if (chosen.mode == Mode::Version)
+        PrintProgramVersion();
     else if (chosen.mode == Mode::BadModuleLine) {
         std::fprintf(stderr, "quenva: %s\n", chosen.badWord.c_str());
         exitCode = 1;
