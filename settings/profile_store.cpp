@@ -40,43 +40,35 @@ using R = SaverSettingsRecord;
 
 // The entries in the order in which they are read. The palette bounds are read under
 // keys that differ only in case from those they are written under: the profile matches
-// keys without regard to case.
+// keys without regard to case. The last four columns are the setting's command-line
+// option, its kind and its range: the ranges of the dialogs where they give one, the
+// hundredths form's for the bands, and for the pattern what the saver draws sensibly.
+// clang-format off
 const SettingRow SettingRows[] = {
-    {"SpeedGroupSize", EntryForm::Integer, &R::SpeedGroupSize, nullptr, 12, "cycles", Number, 1,
-     1000},
-    {"SpeedInterval", EntryForm::Integer, &R::SpeedInterval, nullptr, 20, "interval", Number, 5,
-     1000},
-    {"redMin", EntryForm::Integer, &R::RedMin, nullptr, 0, "red-min", Number, 0, 255},
-    {"redMax", EntryForm::Integer, &R::RedMax, nullptr, 255, "red-max", Number, 0, 255},
-    {"greenMin", EntryForm::Integer, &R::GreenMin, nullptr, 0, "green-min", Number, 0, 255},
-    {"greenMax", EntryForm::Integer, &R::GreenMax, nullptr, 255, "green-max", Number, 0, 255},
-    {"blueMin", EntryForm::Integer, &R::BlueMin, nullptr, 0, "blue-min", Number, 0, 255},
-    {"blueMax", EntryForm::Integer, &R::BlueMax, nullptr, 255, "blue-max", Number, 0, 255},
-    {"RedBands", EntryForm::Hundredths, nullptr, &R::RedBands, CurrentValue, "red-bands", Number, 0,
-     655.35},
-    {"GreenBands", EntryForm::Hundredths, nullptr, &R::GreenBands, CurrentValue, "green-bands",
-     Number, 0, 655.35},
-    {"BlueBands", EntryForm::Hundredths, nullptr, &R::BlueBands, CurrentValue, "blue-bands", Number,
-     0, 655.35},
-    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, CurrentValue, "reflection",
-     Number, 0, 2},
-    {"XReps", EntryForm::Integer, &R::XReps, nullptr, CurrentValue, "x-reps", Number, 1, 100},
-    {"YReps", EntryForm::Integer, &R::YReps, nullptr, CurrentValue, "y-reps", Number, 1, 100},
-    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, CurrentValue, "swirliness", Number,
-     -1000, 1000},
-    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, CurrentValue, "spikes", Number, -1000,
-     1000},
-    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, CurrentValue, "splits", Number, 0,
-     1000},
-    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, CurrentValue,
-     "split-left-right", Flag, 0, 1},
-    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, CurrentValue, "split-in-out", Flag,
-     0, 1},
-    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, CurrentValue, "perspective", Flag,
-     0, 1},
-    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, CurrentValue, "randomize", Flag, 0,
-     1},
+ // key               form                  integer field       real field      default       option              kind    low    high
+    {"SpeedGroupSize", EntryForm::Integer,    &R::SpeedGroupSize, nullptr,        12,           "cycles",           Number, 1,     1000},
+    {"SpeedInterval",  EntryForm::Integer,    &R::SpeedInterval,  nullptr,        20,           "interval",         Number, 5,     1000},
+    {"redMin",         EntryForm::Integer,    &R::RedMin,         nullptr,        0,            "red-min",          Number, 0,     255},
+    {"redMax",         EntryForm::Integer,    &R::RedMax,         nullptr,        255,          "red-max",          Number, 0,     255},
+    {"greenMin",       EntryForm::Integer,    &R::GreenMin,       nullptr,        0,            "green-min",        Number, 0,     255},
+    {"greenMax",       EntryForm::Integer,    &R::GreenMax,       nullptr,        255,          "green-max",        Number, 0,     255},
+    {"blueMin",        EntryForm::Integer,    &R::BlueMin,        nullptr,        0,            "blue-min",         Number, 0,     255},
+    {"blueMax",        EntryForm::Integer,    &R::BlueMax,        nullptr,        255,          "blue-max",         Number, 0,     255},
+    {"RedBands",       EntryForm::Hundredths, nullptr,            &R::RedBands,   CurrentValue, "red-bands",        Number, 0,     655.35},
+    {"GreenBands",     EntryForm::Hundredths, nullptr,            &R::GreenBands, CurrentValue, "green-bands",      Number, 0,     655.35},
+    {"BlueBands",      EntryForm::Hundredths, nullptr,            &R::BlueBands,  CurrentValue, "blue-bands",       Number, 0,     655.35},
+    {"ReflectionMode", EntryForm::Integer,    &R::ReflectionMode, nullptr,        CurrentValue, "reflection",       Number, 0,     2},
+    {"XReps",          EntryForm::Integer,    &R::XReps,          nullptr,        CurrentValue, "x-reps",           Number, 1,     100},
+    {"YReps",          EntryForm::Integer,    &R::YReps,          nullptr,        CurrentValue, "y-reps",           Number, 1,     100},
+    {"Swirliness",     EntryForm::Real,       nullptr,            &R::Swirliness, CurrentValue, "swirliness",       Number, -1000, 1000},
+    {"NumSwirls",      EntryForm::Real,       nullptr,            &R::NumSwirls,  CurrentValue, "spikes",           Number, -1000, 1000},
+    {"NumBreaks",      EntryForm::Integer,    &R::NumBreaks,      nullptr,        CurrentValue, "splits",           Number, 0,     1000},
+    {"SplitLeftRight", EntryForm::Integer,    &R::SplitLeftRight, nullptr,        CurrentValue, "split-left-right", Flag,   0,     1},
+    {"SplitInOut",     EntryForm::Integer,    &R::SplitInOut,     nullptr,        CurrentValue, "split-in-out",     Flag,   0,     1},
+    {"Perspective",    EntryForm::Integer,    &R::Perspective,    nullptr,        CurrentValue, "perspective",      Flag,   0,     1},
+    {"Randomized",     EntryForm::Integer,    &R::Randomized,     nullptr,        CurrentValue, "randomize",        Flag,   0,     1},
 };
+// clang-format on
 
 // The pattern entries in the order in which they are written; "Version" has no field
 // that counts: it is always written as 0.
