@@ -6,6 +6,7 @@
 #include "tests/support/saver_fixture.h"
 
 #include "platform/host_window.h"
+#include "platform/instance_testing.h"
 #include "platform/messages.h"
 
 #include <QTimer>
@@ -203,7 +204,7 @@ class OtherSaver {
 };
 
 TEST_F(EntryTest, SecondCopyEndsAtOnce) {
-    OtherSaver other(folder_.File("quenva-saver.lock"));
+    OtherSaver other(SaverLockFile());
     ASSERT_TRUE(other.Locked());
     SaverWindow = nullptr;
     EXPECT_EQ(CreateSaverWindow(nullptr, nullptr), 0);
