@@ -2,11 +2,13 @@
 // draws it into a screen-saver daemon's window, "/c" (or anything else) opens the
 // configuration.
 
+#include "app/entry.h"
 #include "platform/app.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
-#include "shell/entry.h"
+#include "resources/resource_tables.h"
 
 #include <string>
 
@@ -27,6 +29,7 @@ std::string CommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     // The windowing system takes its own arguments (such as -platform) out first. In
     // module mode the saver reaches the display itself, so the windowing application
     // needs no connection of its own, and a SIGTERM or SIGINT during its start-up is held

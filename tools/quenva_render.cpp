@@ -17,15 +17,17 @@
 // cannot be written gives exit code 1. A GIF that fails, or a run ended by a signal,
 // leaves no partial GIF behind.
 
+#include "app/entry.h"
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
 #include "platform/instance.h"
 #include "platform/profile.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
-#include "shell/entry.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "resources/resource_tables.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
 
@@ -292,6 +294,7 @@ void RemoveTemporaryOnInterrupt(const std::string& temporaryPath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;
     if (int code = ParseArguments(args, &options); code != 0)

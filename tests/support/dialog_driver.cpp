@@ -8,10 +8,10 @@
 #include "platform/profile.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/window.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/change_password.h"
 #include "shell/help_hook.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 #include "tests/support/engine_state.h"
 #include "tests/support/test_application.h"
 

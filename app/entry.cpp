@@ -1,4 +1,4 @@
-#include "shell/entry.h"
+#include "app/entry.h"
 
 #include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
@@ -10,9 +10,9 @@
 #include "platform/window.h"
 #include "resources/tresk.h"
 #include "saver/saver_window.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/help_hook.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 
 #include <cstdio>
 #include <string>
