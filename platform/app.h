@@ -10,7 +10,6 @@ void StartApplication(int& argc, char** argv);
 // (module mode, platform/host_window.h): the windowing application then opens no
 // connection of its own to the desktop, so it starts even where there is none.
 void StartApplicationWithoutDesktop(int& argc, char** argv);
-bool ApplicationStarted();
 // Destroys every remaining window and ends the application.
 void StopApplication();
 // Destroys every remaining window, then ends the process with the exit code at once,

@@ -96,10 +96,6 @@ void StartApplicationWithoutDesktop(int& argc, char** argv) {
     StartApplication(argc, argv);
 }
 
-bool ApplicationStarted() {
-    return QApplication::instance() != nullptr;
-}
-
 void EnsureApplication() {
     if (QApplication::instance() == nullptr) {
         StartApplication(defaultArgc, defaultArgv);
