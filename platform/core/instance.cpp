@@ -25,8 +25,8 @@ constexpr size_t MaxDisplayPart = 160;
 // The folder of the lock file: the runtime folder, else the profile's folder; empty when
 // there is neither.
 std::string LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
+    std::string runtime = FolderFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.empty())
         return runtime;
     const std::string config = ConfigFolder();
     return config.empty() ? "" : config + "/plimora";
@@ -98,8 +98,7 @@ BOOL ClaimSaverInstance() {
     const std::string path = SaverLockFile();
     if (path.empty())
         return 1;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/') {
+    if (FolderFromEnvironment("XDG_RUNTIME_DIR").empty()) {
         // The profile's folder, and the configuration folder above it, may not exist yet.
         const std::string folder = LockFolder();
         ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);

@@ -4,9 +4,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+std::string FolderFromEnvironment(const char* name) {
+    const char* folder = std::getenv(name);
+    return folder != nullptr && folder[0] == '/' ? folder : "";
+}
+
 std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
+    std::string home = FolderFromEnvironment("HOME");
+    if (!home.empty())
         return home;
     const passwd* entry = getpwuid(getuid());
     return entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/' ? entry->pw_dir
@@ -14,8 +19,8 @@ std::string HomeFolder() {
 }
 
 std::string ConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
+    std::string config = FolderFromEnvironment("XDG_CONFIG_HOME");
+    if (!config.empty())
         return config;
     const std::string home = HomeFolder();
     return home.empty() ? "" : home + "/.config";

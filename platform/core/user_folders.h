@@ -3,6 +3,10 @@
 
 #include <string>
 
+// The folder that the environment variable names when it is an absolute path, else empty
+// (a relative one is ignored, as the desktop's conventions say).
+std::string FolderFromEnvironment(const char* name);
+
 // $HOME when it is an absolute path, else the home folder that the password database
 // gives the user; empty when neither names one.
 std::string HomeFolder();
