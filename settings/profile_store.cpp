@@ -13,66 +13,60 @@ namespace {
 
 enum class EntryForm { Integer, Hundredths, Real };
 
-// What an absent entry reads as: the record's initial value (its member initialiser), or
-// the field's value at the moment of the read.
-enum class EntryDefault { Initial, Current };
+// Marks a row whose default is the field's value at the moment of the read.
+constexpr int CurrentValue = -1;
 
 struct SettingRow {
     const char* key;
     EntryForm form;
     int16_t SaverSettingsRecord::*integer;
     double SaverSettingsRecord::*real;
-    EntryDefault absent; // for the rows that are read
+    int fixedDefault; // or CurrentValue
 };
 
 using R = SaverSettingsRecord;
-constexpr EntryDefault Initial = EntryDefault::Initial;
-constexpr EntryDefault Current = EntryDefault::Current;
-
-// The record as it starts: the defaults of the entries read with their initial value.
-const SaverSettingsRecord InitialSettings{};
 
 // The entries in the order in which they are read. The palette bounds are read under
 // keys that differ only in case from those they are written under: the profile matches
 // keys without regard to case.
 const SettingRow SettingRows[] = {
-    {"SpeedGroupSize", EntryForm::Integer, &R::SpeedGroupSize, nullptr, Initial},
-    {"SpeedInterval", EntryForm::Integer, &R::SpeedInterval, nullptr, Initial},
-    {"redMin", EntryForm::Integer, &R::RedMin, nullptr, Initial},
-    {"redMax", EntryForm::Integer, &R::RedMax, nullptr, Initial},
-    {"greenMin", EntryForm::Integer, &R::GreenMin, nullptr, Initial},
-    {"greenMax", EntryForm::Integer, &R::GreenMax, nullptr, Initial},
-    {"blueMin", EntryForm::Integer, &R::BlueMin, nullptr, Initial},
-    {"blueMax", EntryForm::Integer, &R::BlueMax, nullptr, Initial},
-    {"RedBands", EntryForm::Hundredths, nullptr, &R::RedBands, Current},
-    {"GreenBands", EntryForm::Hundredths, nullptr, &R::GreenBands, Current},
-    {"BlueBands", EntryForm::Hundredths, nullptr, &R::BlueBands, Current},
-    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, Current},
-    {"XReps", EntryForm::Integer, &R::XReps, nullptr, Current},
-    {"YReps", EntryForm::Integer, &R::YReps, nullptr, Current},
-    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, Current},
-    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, Current},
-    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, Current},
-    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, Current},
-    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, Current},
-    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, Current},
-    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, Current},
+    {"SpeedGroupSize", EntryForm::Integer, &R::SpeedGroupSize, nullptr, 12},
+    {"SpeedInterval", EntryForm::Integer, &R::SpeedInterval, nullptr, 20},
+    {"redMin", EntryForm::Integer, &R::RedMin, nullptr, 0},
+    {"redMax", EntryForm::Integer, &R::RedMax, nullptr, 255},
+    {"greenMin", EntryForm::Integer, &R::GreenMin, nullptr, 0},
+    {"greenMax", EntryForm::Integer, &R::GreenMax, nullptr, 255},
+    {"blueMin", EntryForm::Integer, &R::BlueMin, nullptr, 0},
+    {"blueMax", EntryForm::Integer, &R::BlueMax, nullptr, 255},
+    {"RedBands", EntryForm::Hundredths, nullptr, &R::RedBands, CurrentValue},
+    {"GreenBands", EntryForm::Hundredths, nullptr, &R::GreenBands, CurrentValue},
+    {"BlueBands", EntryForm::Hundredths, nullptr, &R::BlueBands, CurrentValue},
+    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, CurrentValue},
+    {"XReps", EntryForm::Integer, &R::XReps, nullptr, CurrentValue},
+    {"YReps", EntryForm::Integer, &R::YReps, nullptr, CurrentValue},
+    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, CurrentValue},
+    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, CurrentValue},
+    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, CurrentValue},
+    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, CurrentValue},
+    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, CurrentValue},
+    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, CurrentValue},
+    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, CurrentValue},
 };
 
 // The pattern entries in the order in which they are written; "Version" has no field
 // that counts: it is always written as 0.
 const SettingRow PatternRows[] = {
-    {"XReps", EntryForm::Integer, &R::XReps, nullptr, Current},
-    {"YReps", EntryForm::Integer, &R::YReps, nullptr, Current},
-    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, Current},
-    {"Version", EntryForm::Integer, nullptr, nullptr, Current},
-    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, Current},
-    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, Current},
-    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, Current},
-    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, Current},
-    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, Current},
-    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, Current},
-    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, Current},
+    {"XReps", EntryForm::Integer, &R::XReps, nullptr, 0},
+    {"YReps", EntryForm::Integer, &R::YReps, nullptr, 0},
+    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, 0},
+    {"Version", EntryForm::Integer, nullptr, nullptr, 0},
+    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, 0},
+    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, 0},
+    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, 0},
+    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, 0},
+    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, 0},
+    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, 0},
+    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, 0},
 };
 
 // The same raise as FormatReal's, so that a band shown as "1.15" is stored as 115.
@@ -116,7 +110,7 @@ void ReadAllSettings() {
         case EntryForm::Integer: {
             int16_t& field = SaverSettings.*row.integer;
             field =
-                ReadInteger(row.key, row.absent == Initial ? InitialSettings.*row.integer : field);
+                ReadInteger(row.key, row.fixedDefault == CurrentValue ? field : row.fixedDefault);
             break;
         }
         case EntryForm::Hundredths: {
