@@ -11,8 +11,8 @@
 #   xvfb_screen     the Xvfb screen's WIDTHxHEIGHTxDEPTH (1024x768x24)
 #   xvfb_options    more options of the Xvfb server (words split at blanks)
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
-# (the Xvfb server's id), `profile` (where the program's profile lives), `fail` and
-# `await_exit`.
+# (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
+# `await_exit` and `wait_for_focus`.
 
 work=$(mktemp -d)
 started=()
@@ -47,6 +47,15 @@ await_exit() {
     wait "$pid" || code=$?
 }
 
+# Waits until window $1 has the keyboard focus, so that typed keys reach it.
+wait_for_focus() {
+    for _ in $(seq 200); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "window $1 never took the keyboard focus"
+}
+
 # Starts an X server on a display of its own and sets DISPLAY to it; sets `server` to its
 # id: start_x_server NAME COMMAND ARGS... (the server's log is $work/NAME.log).
 # Servers that each pick the first free display at the same moment (-displayfd alone) can
@@ -55,8 +64,9 @@ await_exit() {
 # while this script holds its lock file (kept open until the script ends, so that no
 # other test takes it meanwhile) and no server's own lock file names it; a server that
 # cannot take it all the same (one that picked it by itself) is tried on the next one.
+# (From 900 on, the command-line tests look for displays where no server listens.)
 x_display_first=200
-x_display_last=999
+x_display_last=899
 start_x_server() {
     local name=$1
     shift
