@@ -31,7 +31,6 @@
 
 #include "app/entry.h"
 #include "pattern/renderer.h"
-#include "shared/settings.h"
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
@@ -42,6 +41,7 @@
 #include "platform/window.h"
 #include "resources/resource_tables.h"
 #include "saver/saver_window.h"
+#include "shared/settings.h"
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "tools/gif_file.h"
