@@ -3,11 +3,13 @@
 // own (each with "-fps" and the settings' options), "/c" (or anything else) opens the
 // configuration.
 
+#include "app/entry.h"
 #include "platform/app.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
-#include "shell/entry.h"
+#include "resources/resource_tables.h"
 
 #include <string>
 
@@ -28,6 +30,7 @@ std::string CommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     // The help and version texts need no windowing application at all.
     const std::string givenLine = CommandLine(argc, argv);
     if (SelectsTextMode(givenLine.c_str()))

@@ -1,10 +1,10 @@
 #include "settings/profile_store.h"
 
-#include "pattern/settings.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "settings/format_real.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 #include <cctype>
 #include <cmath>

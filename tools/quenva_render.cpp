@@ -33,20 +33,22 @@
 // signal, leaves no partial file behind and an earlier file whole. The windowing
 // system's own notes stay off standard error.
 
+#include "app/entry.h"
 #include "pattern/renderer.h"
-#include "pattern/settings.h"
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
 #include "platform/instance.h"
 #include "platform/profile.h"
 #include "platform/quiet_windowing.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
+#include "resources/resource_tables.h"
 #include "saver/saver_window.h"
 #include "settings/profile_store.h"
-#include "shell/entry.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
 
@@ -469,6 +471,7 @@ int CannotWrite(const std::string& path, const std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (PrintInformation(args))
         return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the saver on its own X server, with real X input:
 #   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB
-# The X server picks a free display itself; the profile and the saver's lock live in a
-# temporary folder; everything started here is stopped when the script ends.
+# The X server runs on a display of its own (xserver.sh); the profile and the saver's lock
+# live in a temporary folder; everything started here is stopped when the script ends.
 set -euo pipefail
 
 scenario=$1
@@ -201,6 +201,30 @@ second_copy)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "the first copy ended with $code"
     echo "the second copy ended at once (${took} ms)"
+    ;;
+second_display)
+    # The saver's lock is per display: a saver on a second X server of the same user is
+    # not another copy, and runs beside the first until its own input ends it.
+    start_saver
+    first_display=$DISPLAY first_saver=$saver
+    start_x_server Xvfb-second Xvfb -screen 0 800x600x24 -nolisten tcp
+    start_saver
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] ||
+        fail "the second saver's window is ${WIDTH}x$HEIGHT, not its screen's 800x600"
+    kill -0 "$first_saver" 2>/dev/null || fail "the first saver ended"
+    running || fail "the second saver ended by itself"
+    xdotool key x
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the second saver ended with $code"
+    DISPLAY=$first_display
+    saver=$first_saver
+    running || fail "the first saver ended with the second"
+    xdotool key x
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the first saver ended with $code"
+    echo "two savers ran side by side on two displays"
     ;;
 grab_retried)
     # Another program holds the keyboard and the pointer when the saver comes on the

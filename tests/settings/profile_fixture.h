@@ -2,10 +2,10 @@
 // profile file, the shell's names loaded and the settings at their initial values.
 #pragma once
 
-#include "pattern/settings.h"
+#include "shared/settings.h"
 #include "platform/profile.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The settings' entries through the real profile file, in a temporary configuration
 // folder.
-#include "pattern/settings.h"
 #include "platform/profile.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "tests/settings/profile_fixture.h"
 #include "tests/support/initial_settings.h"
 #include "tests/support/temp_folder.h"

@@ -1,11 +1,11 @@
 // The settings' command-line options: values taken or refused, held over the profile for
 // the run while the profile stays as it was, Randomize's write, and the module
 // description that lists the same options for XScreenSaver's settings program.
-#include "pattern/settings.h"
+#include "shared/settings.h"
 #include "platform/profile.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "tests/settings/profile_fixture.h"
 
 #include <gtest/gtest.h>

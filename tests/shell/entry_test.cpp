@@ -6,11 +6,12 @@
 #include "tests/support/saver_fixture.h"
 
 #include "platform/core/emulated_display.h"
-#include "shell/shown_saver.h"
+#include "app/shown_saver.h"
 
 #include "platform/cursor.h"
 #include "platform/display_testing.h"
 #include "platform/host_window.h"
+#include "platform/instance_testing.h"
 #include "platform/messages.h"
 
 #include <QTimer>
@@ -313,7 +314,7 @@ class OtherSaver {
 };
 
 TEST_F(EntryTest, SecondCopyEndsAtOnce) {
-    OtherSaver other(folder_.File("quenva-saver.lock"));
+    OtherSaver other(SaverLockFile());
     ASSERT_TRUE(other.Locked());
     SaverWindow = nullptr;
     EXPECT_EQ(CreateSaverWindow(nullptr, nullptr), 0);

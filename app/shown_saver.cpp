@@ -1,6 +1,6 @@
-#include "shell/shown_saver.h"
+#include "app/shown_saver.h"
 
-#include "pattern/settings.h"
+#include "shared/settings.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/host_window.h"
@@ -9,8 +9,8 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "saver/saver_window.h"
-#include "shell/entry.h"
-#include "shell/shell_state.h"
+#include "app/entry.h"
+#include "shared/shell_state.h"
 
 #include <cstdio>
 #include <cstring>

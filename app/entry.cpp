@@ -1,4 +1,4 @@
-#include "shell/entry.h"
+#include "app/entry.h"
 
 #include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
@@ -11,11 +11,11 @@
 #include "resources/tresk.h"
 #include "saver/saver_window.h"
 #include "settings/profile_store.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/help_hook.h"
 #include "shell/program_texts.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
-#include "shell/shown_saver.h"
+#include "app/shown_saver.h"
 
 #include <cstdio>
 #include <string>
