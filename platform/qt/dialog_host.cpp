@@ -4,6 +4,7 @@
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/dialog_style.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/window.h"
 
@@ -376,6 +377,7 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
                                                                : MakeStatic(control, host);
         record.host = widget;
         TieWidget(widget, handle);
+        widget->setStyle(DialogControlStyle());
         record.clientWidth = int16_t(units.X(control.cx));
         record.clientHeight = int16_t(units.Y(control.cy));
         widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx),
