@@ -286,4 +286,134 @@ TEST_F(DialogLookTest, GroupBoxTitlesSitOnTheFramesTopLineInsideTheirRectangle) 
     }
 }
 
+// Whether two points are the same to a pixel either way (halving an odd size rounds).
+bool SameToAPixel(const QPoint& a, const QPoint& b) {
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
+}
+
+QMessageBox* ShownMessageBox() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// The box's centre, and the centre it should have, as it is up; then it is answered.
+struct Centres {
+    QPoint box;
+    QPoint expected;
+};
+
+Centres AnswerBoxOver(const QRect& expected) {
+    Centres centres{QPoint(-1, -1), expected.center()};
+    if (QMessageBox* box = ShownMessageBox()) {
+        centres.box = box->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    }
+    return centres;
+}
+
+TEST_F(DialogLookTest, MessageBoxesOpenCentredOverTheirOwnerOrTheScreen) {
+    const char* text = "Please change screen resolution to a 256 color mode.";
+    {
+        // First, while nothing else is on the screen, as when the configuration dialog
+        // warns of a display without a palette.
+        SCOPED_TRACE("owned by a dialog that warns as it opens, before it is shown");
+        Centres centres;
+        dialogScript = [&](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+            if (message == WM_INITDIALOG) {
+                WhenShown([&centres, dialog] {
+                    centres = AnswerBoxOver(WidgetOfWindow(dialog)->frameGeometry());
+                });
+                MessageBox(dialog, text, "Invalid Screen Mode", MB_ICONEXCLAMATION);
+                WhenShown([dialog] { EndDialog(dialog, 0); });
+            }
+            return 1;
+        };
+        DialogBox(nullptr, IDD_CONFIGURE, nullptr, ScriptedProc);
+        EXPECT_TRUE(SameToAPixel(centres.box, centres.expected))
+            << centres.box.x() << "," << centres.box.y();
+    }
+    {
+        SCOPED_TRACE("owned by a window");
+        HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 300, 200);
+        MoveWindow(owner, 200, 150, 300, 200, 0);
+        Centres centres;
+        WhenShown([&] { centres = AnswerBoxOver(WidgetOfWindow(owner)->frameGeometry()); });
+        MessageBox(owner, text, "Invalid Screen Mode", MB_ICONEXCLAMATION);
+        EXPECT_TRUE(SameToAPixel(centres.box, centres.expected))
+            << centres.box.x() << "," << centres.box.y();
+    }
+    {
+        SCOPED_TRACE("without an owner");
+        Centres centres;
+        WhenShown([&] { centres = AnswerBoxOver(QApplication::primaryScreen()->geometry()); });
+        MessageBox(nullptr, text, "Quenvale", MB_ICONINFORMATION);
+        EXPECT_TRUE(SameToAPixel(centres.box, centres.expected))
+            << centres.box.x() << "," << centres.box.y();
+    }
+}
+
+QWidget* HelpWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle().startsWith("Plimora Help")) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(DialogLookTest, HelpWindowOpensTitledOnceBesideItsDialog) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    // The dialog at the screen's left edge, then at its right edge.
+    for (bool atRight : {false, true}) {
+        SCOPED_TRACE(atRight ? "dialog at the right edge" : "dialog at the left edge");
+        QRect dialogFrame;
+        QRect helpFrame;
+        QString indexTitle;
+        QString topicTitle;
+        bool stayed = false;
+        dialogScript = [atRight](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+            if (message == WM_INITDIALOG) {
+                RECT r;
+                GetWindowRect(dialog, &r);
+                int width = r.right - r.left;
+                int x = atRight ? GetSystemMetrics(SM_CXSCREEN) - width : 0;
+                MoveWindow(dialog, x, 20, width, r.bottom - r.top, 0);
+            }
+            return 1;
+        };
+        WhenShown([&] {
+            dialogFrame = WidgetOfWindow(shownDialog)->frameGeometry();
+            WinHelp(shownDialog, "tresk.hlp", HELP_INDEX, 0);
+            QWidget* help = HelpWindow();
+            ASSERT_NE(help, nullptr);
+            helpFrame = help->frameGeometry();
+            indexTitle = help->windowTitle();
+            // Another topic while it is open: the window stays where it is.
+            WinHelp(shownDialog, "tresk.hlp", HELP_KEY, reinterpret_cast<uintptr_t>("Palette"));
+            topicTitle = help->windowTitle();
+            stayed = help->frameGeometry() == helpFrame;
+            WinHelp(shownDialog, "tresk.hlp", HELP_QUIT, 0);
+            EndDialog(shownDialog, 0);
+        });
+        DialogBox(nullptr, IDD_PALETTE, nullptr, ScriptedProc);
+        EXPECT_EQ(indexTitle, "Plimora Help");
+        EXPECT_EQ(topicTitle, "Plimora Help - The palette");
+        EXPECT_TRUE(stayed);
+        // Whole on the screen where it fits, its corner on it where it does not.
+        if (helpFrame.width() <= screen.width() && helpFrame.height() <= screen.height()) {
+            EXPECT_TRUE(screen.contains(helpFrame)) << helpFrame.x() << "," << helpFrame.y();
+        } else {
+            EXPECT_TRUE(screen.contains(helpFrame.topLeft()));
+        }
+        if (screen.width() >= dialogFrame.width() + helpFrame.width() + 16) {
+            // Beside the dialog, level with it, a small gap between them.
+            EXPECT_FALSE(helpFrame.intersects(dialogFrame));
+            EXPECT_EQ(helpFrame.top(), dialogFrame.top());
+            int gap = atRight ? dialogFrame.left() - helpFrame.right()
+                              : helpFrame.left() - dialogFrame.right();
+            EXPECT_GT(gap, 0);
+            EXPECT_LE(gap, 16);
+        }
+    }
+}
+
 } // namespace
