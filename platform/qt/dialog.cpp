@@ -83,7 +83,7 @@ class CentredMessageBox : public QMessageBox {
         QWidget* ownerWidget = WidgetOf(owner_);
         QRect over =
             ownerWidget != nullptr ? ownerWidget->frameGeometry() : PrimaryScreenGeometry();
-        move(CentredOver(over, frameGeometry().size()));
+        MoveFrameTo(this, CentredOver(over, FramedSize(this, ownerWidget)), ownerWidget);
     }
 
   private:

@@ -128,7 +128,8 @@ class HelpWindow : public QWidget {
         if (!isVisible()) {
             winId(); // its frame, where the windowing system tells it before the window shows
             if (QWidget* beside = WidgetOf(TopLevelOf(asking))) {
-                move(Beside(beside->frameGeometry(), frameGeometry().size()));
+                QPoint corner = Beside(beside->frameGeometry(), FramedSize(this, beside));
+                MoveFrameTo(this, corner, beside);
             }
         }
         show();

@@ -3,7 +3,9 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -30,7 +32,29 @@ QPoint KeptOn(const QRect& area, QPoint corner, const QSize& size) {
     return corner;
 }
 
+QMargins FrameMargins(const QWidget* window) {
+    QRect frame = window->frameGeometry();
+    QRect inside = window->geometry();
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                    frame.right() - inside.right(), frame.bottom() - inside.bottom());
+}
+
+QMargins FrameOf(const QWidget* window, const QWidget* like) {
+    QMargins own = FrameMargins(window);
+    return own.isNull() && like != nullptr ? FrameMargins(like) : own;
+}
+
 } // namespace
+
+QSize FramedSize(const QWidget* window, const QWidget* like) {
+    QMargins frame = FrameOf(window, like);
+    return window->size().grownBy(frame);
+}
+
+void MoveFrameTo(QWidget* window, const QPoint& corner, const QWidget* like) {
+    QMargins frame = FrameOf(window, like);
+    window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
+}
 
 QPoint CentredOver(const QRect& over, const QSize& size) {
     QPoint corner(over.left() + (over.width() - size.width()) / 2,
