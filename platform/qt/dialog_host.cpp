@@ -317,8 +317,11 @@ DialogUnits UnitsOfFont(const QFont& font) {
     return DialogUnits{std::max(1, (width / 26 + 1) / 2), std::max(1, metrics.height())};
 }
 
-// The old desktop's dialog faces, which this desktop does not have: its own sans-serif
-// face takes their place, rather than whatever the font matcher makes of the name.
+// The old desktop's dialog faces, which this desktop does not have. DejaVu Sans takes
+// their place: the templates' texts fit their rectangles in it, as measured at 96 dpi and
+// at twice that (tests/platform_qt/dialog_look_test.cpp), where a narrower face rounds
+// the dialog units down and leaves too little room beside a check box. Without it, the
+// desktop's sans-serif face, rather than whatever the font matcher makes of the name.
 constexpr const char* kDialogFaces[] = {"Helv", "MS Sans Serif", "MS Shell Dlg"};
 
 bool IsDialogFace(const char* name) {
@@ -332,9 +335,9 @@ bool IsDialogFace(const char* name) {
 
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
     QFont font;
-    // The desktop seldom has the template's face; its sans-serif takes the place.
     if (dialogTemplate.fontName != nullptr && IsDialogFace(dialogTemplate.fontName)) {
-        font.setFamilies({QStringLiteral("Sans Serif"), font.defaultFamily()});
+        font.setFamilies(
+            {QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif"), font.defaultFamily()});
     } else if (dialogTemplate.fontName != nullptr) {
         font.setFamilies({FromAnsi(dialogTemplate.fontName), font.defaultFamily()});
     }

@@ -35,7 +35,7 @@ class DialogControlProxy : public QProxyStyle {
             return Metrics(option, widget).ascent() + 1;
         case PM_CheckBoxLabelSpacing:
         case PM_RadioButtonLabelSpacing:
-            return HalfCharacter(Font(option, widget));
+            return HalfCharacter(FontOf(widget));
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
@@ -59,7 +59,7 @@ class DialogControlProxy : public QProxyStyle {
                 return QRect();
             }
             // The title with a gap on either side, where the frame's top line is left out.
-            QFont font = Font(option, widget);
+            QFont font = FontOf(widget);
             int gap = HalfCharacter(font);
             int width = metrics.size(Qt::TextShowMnemonic, box->text).width() + 2 * gap;
             QRect label(whole.left() + UnitsOfFont(font).baseX - gap, whole.top(), width,
@@ -100,7 +100,6 @@ class DialogControlProxy : public QProxyStyle {
     }
 
   private:
-    static QFont Font(const QStyleOption*, const QWidget* widget) { return FontOf(widget); }
     static QFontMetrics Metrics(const QStyleOption* option, const QWidget* widget) {
         if (widget == nullptr && option != nullptr) {
             return option->fontMetrics;
