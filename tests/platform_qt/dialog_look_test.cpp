@@ -61,17 +61,10 @@ std::vector<WindowRecord*> ControlsOf(HWND dialog) {
     return controls;
 }
 
-// A button's or label's text as it is drawn: "&&" is one "&", a single "&" only
+// The width of a button's text as it is drawn: "&&" is one "&", a single "&" only
 // underlines the letter after it.
-QString Drawn(const QString& text) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-        }
-        result.append(text[i]);
-    }
-    return result;
+int DrawnWidth(const QFontMetrics& metrics, const QString& text) {
+    return metrics.size(Qt::TextShowMnemonic, text).width();
 }
 
 // The room that the text of a control needs, by what Qt's style puts around it: the
@@ -86,24 +79,22 @@ QSize NeededSize(QWidget* widget) {
     };
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         int indicator = metric(QStyle::PM_IndicatorWidth) + metric(QStyle::PM_CheckBoxLabelSpacing);
-        return QSize(indicator + metrics.horizontalAdvance(Drawn(box->text())) + 1,
+        return QSize(indicator + DrawnWidth(metrics, box->text()) + 1,
                      std::max(metric(QStyle::PM_IndicatorHeight), metrics.height()));
     }
     if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
         int indicator =
             metric(QStyle::PM_ExclusiveIndicatorWidth) + metric(QStyle::PM_RadioButtonLabelSpacing);
-        return QSize(indicator + metrics.horizontalAdvance(Drawn(radio->text())) + 1,
+        return QSize(indicator + DrawnWidth(metrics, radio->text()) + 1,
                      std::max(metric(QStyle::PM_ExclusiveIndicatorHeight), metrics.height()));
     }
     if (auto* push = qobject_cast<QPushButton*>(widget)) {
         int frame = 2 * metric(QStyle::PM_DefaultFrameWidth);
-        return QSize(metrics.horizontalAdvance(Drawn(push->text())) + frame,
-                     metrics.height() + frame);
+        return QSize(DrawnWidth(metrics, push->text()) + frame, metrics.height() + frame);
     }
     if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         // The title with room for the frame's corner and a gap on either side of it.
-        return QSize(metrics.horizontalAdvance(Drawn(box->title())) +
-                         2 * metrics.averageCharWidth(),
+        return QSize(DrawnWidth(metrics, box->title()) + 2 * metrics.averageCharWidth(),
                      metrics.height());
     }
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
