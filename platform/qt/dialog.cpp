@@ -175,6 +175,7 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
                          Qt::WindowCloseButtonHint);
     host->setWindowTitle(FromAnsi(record.title));
     HWND firstTabStop = BuildDialog(*dialogTemplate, dialog, host, owner);
+    ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
 
     LRESULT focusFirst =
@@ -321,6 +322,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
         r->modalResult =
             clicked != nullptr ? IdOfButton(box->standardButton(clicked)) : CloseAnswer(style);
     });
+    ApplyModalFrame(box);
     PlaceAboveOwner(box, owner);
     bool ownerDisabled = DisableOwner(owner);
     box->show();
