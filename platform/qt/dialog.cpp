@@ -67,9 +67,9 @@ bool DisableOwner(HWND owner) {
 
 // A message box opens centred over its owner, or over the primary screen where it has
 // none. It lays itself out only as it is shown, so it is placed then, after its own
-// show handling has given it its size and before the windowing system maps it; left to
-// Qt, a box whose owner is not yet on the screen (a dialog that warns as it opens) went
-// to the screen's left edge.
+// show handling has given it its size and before the windowing system maps it. Left to
+// Qt, a box whose owner is not yet on the screen (a dialog that warns as it opens) was
+// placed by guessed window frames, a title bar and more off its owner's centre.
 class CentredMessageBox : public QMessageBox {
   public:
     explicit CentredMessageBox(HWND owner) : owner_(owner) {}
