@@ -330,6 +330,12 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
         record.clientHeight = int16_t(units.Y(control.cy));
         widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx),
                             units.Y(control.cy));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // A label that reaches past the dialog's right edge (the password prompt's
+            // text does, by a unit) wraps its text within the part of it that shows.
+            int past = widget->geometry().right() + 1 - units.X(dialogTemplate.cx);
+            label->setContentsMargins(0, 0, std::max(0, past), 0);
+        }
         widget->setEnabled(record.enabled);
         bool tabStop = (control.style & WS_TABSTOP) != 0;
         if (control.kind != ControlClass::Static && !IsFrameOrGroup(control)) {

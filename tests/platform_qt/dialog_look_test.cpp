@@ -107,7 +107,7 @@ QSize NeededSize(QWidget* widget) {
         }
         int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
         flags |= label->buddy() != nullptr ? Qt::TextShowMnemonic : 0;
-        QRect room(0, 0, widget->width(), 1 << 14);
+        QRect room(0, 0, label->contentsRect().width(), 1 << 14);
         QSize lines =
             metrics.boundingRect(room, flags | int(label->alignment()), label->text()).size();
         // The last line needs its descent only as deep as its letters reach below the
@@ -141,14 +141,16 @@ std::vector<std::string> Misfits(HWND dialog, int templateId) {
         QSize needed = NeededSize(widget);
         bool checkable = qobject_cast<QCheckBox*>(widget) != nullptr ||
                          qobject_cast<QRadioButton*>(widget) != nullptr;
-        if (needed.width() <= widget->width() && needed.height() <= widget->height() &&
+        // What shows of the control: a template may reach past the dialog's edge.
+        QSize shown = widget->geometry().intersected(widget->parentWidget()->rect()).size();
+        if (needed.width() <= shown.width() && needed.height() <= shown.height() &&
             !(checkable && InkInLastColumn(widget))) {
             continue;
         }
         std::ostringstream out;
         out << "template " << templateId << ", control " << control->id << " \"" << control->title
             << "\" (" << widget->metaObject()->className() << "): needs " << needed.width() << " x "
-            << needed.height() << ", has " << widget->width() << " x " << widget->height();
+            << needed.height() << ", has " << shown.width() << " x " << shown.height();
         misfits.push_back(out.str());
     }
     return misfits;
