@@ -184,11 +184,11 @@ help_beside)
     # width of 190 units across, an eighth of its height of 212 units down.
     xdotool mousemove --window "$dialog" $((dw * 179 / 190)) $((dh * 201 / 212)) click 1
     help=$(wait_for_title 'Plimora Help')
-    read -r hx hy hw hh <<<"$(inside_of "$help")"
+    read -r hx hy _ _ <<<"$(inside_of "$help")"
     [ "$(xdotool getwindowname "$help")" = "Plimora Help" ] ||
         fail "the help window is titled $(xdotool getwindowname "$help")"
     gap=$((hx - (dx + dw)))
-    [ "$gap" -gt 0 ] && [ "$gap" -le 24 ] ||
+    { [ "$gap" -gt 0 ] && [ "$gap" -le 24 ]; } ||
         fail "the help window ($hx,$hy) is $gap px right of the dialog ($dx,$dy ${dw}x$dh)"
     [ "$hy" = "$dy" ] || fail "the help window's top ($hy) is not the dialog's ($dy)"
     focus "$help"
