@@ -1,5 +1,6 @@
 // quenva: the screen saver's program. "/s" runs the saver, "-root" or "-window-id ID"
-// draws it into a screen-saver daemon's window, "/c" (or anything else) opens the
+// draws it into a screen-saver daemon's window, "-window" in an ordinary window of its
+// own (each with "-fps" and the settings' options), "/c" (or anything else) opens the
 // configuration.
 
 #include "platform/app.h"

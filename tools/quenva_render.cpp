@@ -4,6 +4,10 @@
 //
 //   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--from MILLISECONDS]
 //                 [--palette-size N] [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
+//                 [SETTING OPTIONS: --x-reps N, --randomize, --no-randomize, ...]
+//
+// The setting options are quenva's: each sets one setting for the run over the profile,
+// which is left as it is.
 //
 // The show is recorded from --from milliseconds after the window is made (0) for --ms
 // milliseconds; the PNG is the screen at the end. Without --ms the show ends one drawing
@@ -39,6 +43,7 @@
 #include "platform/quiet_windowing.h"
 #include "platform/window.h"
 #include "saver/saver_window.h"
+#include "settings/profile_store.h"
 #include "shell/entry.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
@@ -62,7 +67,7 @@ namespace {
 
 const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
                       "[--from MILLISECONDS] [--palette-size N] [--profile FILE] [--out FILE.png] "
-                      "[--gif FILE.gif [--fps N]]";
+                      "[--gif FILE.gif [--fps N]] [setting options, as quenva's]";
 
 struct RenderOptions {
     int width = 640;
@@ -205,8 +210,15 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
             if (args[i] == candidate.name)
                 row = &candidate;
         }
-        if (row == nullptr)
+        if (row == nullptr) {
+            std::string refused;
+            const OptionTaken taken = TakeSettingOption(args, &i, &refused);
+            if (taken == OptionTaken::Refused)
+                return BadArguments(refused);
+            if (taken == OptionTaken::Taken)
+                continue;
             return BadArguments("unknown argument '" + args[i] + "'");
+        }
         if (i + 1 == args.size())
             return BadArguments(std::string(row->name) + " needs " + row->valueName);
         if (!row->parse(args[++i], options))

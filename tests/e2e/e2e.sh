@@ -23,14 +23,7 @@ source "$(dirname "$0")/xserver.sh"
 # The window_manager scenario runs under a real window manager, which places and stacks
 # the windows itself, as on a user's desktop.
 if [ "$scenario" = two_screens_window_manager ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    started+=($!)
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-        fail "the window manager did not start: $(cat "$work/openbox.log")"
+    start_window_manager
 fi
 
 saver=""

@@ -12,7 +12,7 @@
 #   xvfb_options    more options of the Xvfb server (words split at blanks)
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
-# `await_exit` and `wait_for_focus`.
+# `await_exit`, `wait_for_focus` and `start_window_manager`.
 
 work=$(mktemp -d)
 started=()
@@ -92,3 +92,16 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_CONFIG_HOME/plimora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 profile="$XDG_CONFIG_HOME/plimora/control.ini"
+
+# Starts openbox, a real window manager that places, frames and stacks the windows itself
+# as on a user's desktop, and waits until it manages the screen.
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+        fail "the window manager did not start: $(cat "$work/openbox.log")"
+}
