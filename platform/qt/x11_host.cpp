@@ -115,6 +115,7 @@ struct HostConnection {
     std::unique_ptr<SurfacePresenter> presenter;
     std::unique_ptr<QSocketNotifier> events;
     std::unique_ptr<QTimer> refresh;
+    PresentReport report{"cpu"};
 };
 
 // The one window of another program that this process draws into.
@@ -246,6 +247,7 @@ void Put(HostConnection& c) {
         XPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, width, height);
     }
     XFlush(c.display);
+    c.report.Count(uint64_t(c.image->bytes_per_line) * height);
 }
 
 // The shown window cannot go on: no image can be made for it. The program ends with 1,
