@@ -102,7 +102,63 @@ check_centred_on_primary() {
         fail "the prompt is centred at $centre_x,$centre_y, not on the primary screen"
 }
 
+# The lines of PLIMORA_PRESENT_STATS in the saver's log from line $1 on, checked: each
+# "present: cpu, N frames, B bytes", every frame the whole 1024x768 screen of 4-byte
+# pixels; prints the frame counts.
+present_counts() {
+    tail -n +"$1" "$work/saver.log" | awk '
+        /^present: / {
+            if ($0 !~ /^present: cpu, [0-9]+ frames, [0-9]+ bytes$/) { print "bad: " $0; next }
+            if ($5 != $3 * 1024 * 768 * 4) { print "bad: " $0; next }
+            print $3
+        }'
+}
+
+# Waits up to 10 seconds until the log holds $2 lines of counts from line $1 on.
+await_present_lines() {
+    for _ in $(seq 100); do
+        [ "$(present_counts "$1" | wc -l)" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "fewer than $2 lines of present counts"
+}
+
 case $scenario in
+present_stats)
+    # Once a second one line of what went to the display: while the pattern flows, a frame
+    # a drawing tick; while the prompt stands over it and nothing changes, none. The prompt
+    # shows over the saver's frames.
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    PLIMORA_PRESENT_STATS=1 start_saver
+    await_present_lines 1 3
+    counts=$(present_counts 1 | head -n 3)
+    echo "flowing: $(echo $counts)"
+    echo "$counts" | grep -q bad && fail "present lines: $counts"
+    for n in $counts; do
+        [ "$n" -ge 5 ] && [ "$n" -le 70 ] || fail "$n frames in a second while flowing"
+    done
+    xdotool key a
+    prompt=$(wait_for_title Tresk)
+    wait_for_focus "$prompt"
+    sleep 1.2 # the second in which the prompt came
+    from=$(($(wc -l <"$work/saver.log") + 1))
+    await_present_lines "$from" 2
+    counts=$(present_counts "$from" | head -n 2)
+    echo "under the prompt: $(echo $counts)"
+    for n in $counts; do
+        [ "$n" -le 2 ] || fail "$n frames in a second with nothing changed"
+    done
+    # A strip of the prompt's plain face below its buttons: one or two colours, where the
+    # pattern would show many.
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    read -r _ _ colours _ < <("$probe" "$((X + 8))" "$((Y + HEIGHT - 14))" 60 8)
+    [ "$colours" -le 2 ] || fail "the prompt's face shows $colours colours"
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "counts a second while flowing and under the prompt; the prompt showed over the saver"
+    ;;
 covers_screen)
     xdotool mousemove 10 10
     start_saver
@@ -118,6 +174,7 @@ covers_screen)
     read -r _ _ _ hash2 < <("$probe")
     [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
     running || fail "the saver ended by itself"
+    ! grep -q '^present:' "$work/saver.log" || fail "present counts without PLIMORA_PRESENT_STATS"
     xdotool key Escape
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "exit code $code after a key"

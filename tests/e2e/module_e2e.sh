@@ -242,6 +242,37 @@ unmapped)
     [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
     echo "no frames while unmapped; the pattern again once mapped"
     ;;
+present_stats)
+    # Once a second the frames and bytes put on the host window (320x240 of 4-byte pixels):
+    # a frame a drawing tick while it is mapped, none while it is unmapped.
+    open_host 320 240
+    PLIMORA_PRESENT_STATS=1 start_module -window-id "$host"
+    counts() {
+        tail -n +"$1" "$work/quenva.log" | awk '/^present: cpu, [0-9]+ frames, [0-9]+ bytes$/ {
+            print ($5 == $3 * 320 * 240 * 4) ? $3 : "bad: " $0 }'
+    }
+    await_counts() {
+        for _ in $(seq 100); do
+            [ "$(counts "$1" | wc -l)" -ge "$2" ] && return 0
+            sleep 0.1
+        done
+        fail "fewer than $2 lines of present counts"
+    }
+    await_counts 1 2
+    mapped=$(counts 1 | head -n 2)
+    [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
+    sleep 1.2
+    from=$(($(wc -l <"$work/quenva.log") + 1))
+    await_counts "$from" 2
+    unmapped=$(counts "$from" | head -n 2)
+    echo "mapped: $(echo $mapped); unmapped: $(echo $unmapped)"
+    for n in $mapped; do
+        [ "$n" -ge 5 ] && [ "$n" -le 70 ] || fail "$n frames in a second while mapped"
+    done
+    for n in $unmapped; do
+        [ "$n" = 0 ] || fail "$n frames in a second while unmapped"
+    done
+    ;;
 no_frame_memory)
     # Frames of 320x240 can be made, none larger.
     limit=$((320 * 240 * 4))
