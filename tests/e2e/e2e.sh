@@ -102,27 +102,6 @@ check_centred_on_primary() {
         fail "the prompt is centred at $centre_x,$centre_y, not on the primary screen"
 }
 
-# The lines of PLIMORA_PRESENT_STATS in the saver's log from line $1 on, checked: each
-# "present: cpu, N frames, B bytes", every frame the whole 1024x768 screen of 4-byte
-# pixels; prints the frame counts.
-present_counts() {
-    tail -n +"$1" "$work/saver.log" | awk '
-        /^present: / {
-            if ($0 !~ /^present: cpu, [0-9]+ frames, [0-9]+ bytes$/) { print "bad: " $0; next }
-            if ($5 != $3 * 1024 * 768 * 4) { print "bad: " $0; next }
-            print $3
-        }'
-}
-
-# Waits up to 10 seconds until the log holds $2 lines of counts from line $1 on.
-await_present_lines() {
-    for _ in $(seq 100); do
-        [ "$(present_counts "$1" | wc -l)" -ge "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "fewer than $2 lines of present counts"
-}
-
 case $scenario in
 present_stats)
     # Once a second one line of what went to the display: while the pattern flows, a frame
@@ -130,8 +109,8 @@ present_stats)
     # shows over the saver's frames.
     "$protect" "$profile" secret || fail "cannot write the profile"
     PLIMORA_PRESENT_STATS=1 start_saver
-    await_present_lines 1 3
-    counts=$(present_counts 1 | head -n 3)
+    await_present_counts "$work/saver.log" 1 1024 768 3
+    counts=$(present_counts "$work/saver.log" 1 1024 768 | head -n 3)
     echo "flowing: $(echo $counts)"
     echo "$counts" | grep -q bad && fail "present lines: $counts"
     for n in $counts; do
@@ -142,8 +121,8 @@ present_stats)
     wait_for_focus "$prompt"
     sleep 1.2 # the second in which the prompt came
     from=$(($(wc -l <"$work/saver.log") + 1))
-    await_present_lines "$from" 2
-    counts=$(present_counts "$from" | head -n 2)
+    await_present_counts "$work/saver.log" "$from" 1024 768 2
+    counts=$(present_counts "$work/saver.log" "$from" 1024 768 | head -n 2)
     echo "under the prompt: $(echo $counts)"
     for n in $counts; do
         [ "$n" -le 2 ] || fail "$n frames in a second with nothing changed"

@@ -247,24 +247,13 @@ present_stats)
     # a frame a drawing tick while it is mapped, none while it is unmapped.
     open_host 320 240
     PLIMORA_PRESENT_STATS=1 start_module -window-id "$host"
-    counts() {
-        tail -n +"$1" "$work/quenva.log" | awk '/^present: cpu, [0-9]+ frames, [0-9]+ bytes$/ {
-            print ($5 == $3 * 320 * 240 * 4) ? $3 : "bad: " $0 }'
-    }
-    await_counts() {
-        for _ in $(seq 100); do
-            [ "$(counts "$1" | wc -l)" -ge "$2" ] && return 0
-            sleep 0.1
-        done
-        fail "fewer than $2 lines of present counts"
-    }
-    await_counts 1 2
-    mapped=$(counts 1 | head -n 2)
+    await_present_counts "$work/quenva.log" 1 320 240 2
+    mapped=$(present_counts "$work/quenva.log" 1 320 240 | head -n 2)
     [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
     sleep 1.2
     from=$(($(wc -l <"$work/quenva.log") + 1))
-    await_counts "$from" 2
-    unmapped=$(counts "$from" | head -n 2)
+    await_present_counts "$work/quenva.log" "$from" 320 240 2
+    unmapped=$(present_counts "$work/quenva.log" "$from" 320 240 | head -n 2)
     echo "mapped: $(echo $mapped); unmapped: $(echo $unmapped)"
     for n in $mapped; do
         [ "$n" -ge 5 ] && [ "$n" -le 70 ] || fail "$n frames in a second while mapped"
