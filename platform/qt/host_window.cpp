@@ -192,9 +192,44 @@ void HostWindow::ReleaseInput() {
 
 void HostWindow::CheckForNewFrame() {
     WindowRecord* record = FindWindowRecord(window_);
-    if (record != nullptr && record->surface && presenter_.Stale(*record->surface)) {
+    if (record == nullptr || !record->surface) {
+        return;
+    }
+    // Once the window is on an X screen, its frames go to it directly where they can.
+    if (!x11Tried_ && exposed_ && isWindow() &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        x11Tried_ = true;
+        x11Output_ = OpenX11WindowOutput(winId(), &report_);
+        if (x11Output_) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            x11Exposed_ = true;
+        }
+    }
+    if (x11Output_) {
+        ShowOnOwnWindow(*record->surface);
+    } else if (presenter_.Stale(*record->surface)) {
         update();
     }
+}
+
+// Without memory for a frame on the X window, the frames go through the backing store.
+void HostWindow::ShowOnOwnWindow(const EmulatedSurface& surface) {
+    switch (ShowOnX11Window(*x11Output_, surface, x11Exposed_)) {
+    case FrameResult::Shown:
+        x11Exposed_ = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        x11Output_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        break;
+    }
+}
+
+QPaintEngine* HostWindow::paintEngine() const {
+    return x11Output_ ? nullptr : QWidget::paintEngine();
 }
 
 namespace {
@@ -244,8 +279,13 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         exposed_ = true;
         GrabInput();
     }
-    QPainter painter(this);
     WindowRecord* record = FindWindowRecord(window_);
+    if (x11Output_ && record != nullptr && record->surface) {
+        x11Exposed_ = true;
+        ShowOnOwnWindow(*record->surface);
+        return;
+    }
+    QPainter painter(this);
     if (record == nullptr || !record->surface) {
         painter.fillRect(rect(), Qt::black);
         return;

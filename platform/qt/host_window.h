@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class EmulatedSurface;
 
@@ -77,6 +78,23 @@ class PresentReport {
     QTimer second_;
 };
 
+// What putting a frame on a window came to.
+enum class FrameResult { Shown, NotShown, NoMemory };
+
+// Saver mode on X11: the frames put straight on the widget's own X window from a
+// shared-memory image, through a connection of their own, as module mode puts its
+// frames on the daemon's window; no backing store between.
+struct X11WindowOutput;
+struct X11WindowOutputDeleter {
+    void operator()(X11WindowOutput* output) const;
+};
+using X11WindowOutputPtr = std::unique_ptr<X11WindowOutput, X11WindowOutputDeleter>;
+// Null where the display cannot be reached or the window's visual is not drawn into. The
+// frames put are counted in `report`.
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report);
+// Puts the surface's frame when it changed, or `again` (the window was exposed).
+FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
+
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();
 
@@ -105,6 +123,8 @@ class HostWindow : public QWidget {
     void enterEvent(QEnterEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // None while the frames go to the X window directly: Qt then paints nothing of its own.
+    QPaintEngine* paintEngine() const override;
 
   private:
     void Key(QKeyEvent* event, bool release);
@@ -114,6 +134,7 @@ class HostWindow : public QWidget {
     void SendSetCursor(UINT mouseMessage);
     void CheckForNewFrame();
     void CountPresented(const QRegion& region, const QTransform& toDevice);
+    void ShowOnOwnWindow(const EmulatedSurface& surface);
     void ConfirmGrab();
 
     HWND window_;
@@ -123,4 +144,7 @@ class HostWindow : public QWidget {
     QTimer grabRetry_;
     SurfacePresenter presenter_;
     PresentReport report_{"cpu"};
+    X11WindowOutputPtr x11Output_;
+    bool x11Tried_ = false;
+    bool x11Exposed_ = false; // the X window needs the last frame again
 };

@@ -2,6 +2,8 @@
 #include "platform/core/frame_conversion.h"
 #include "platform/qt/host_window.h"
 
+#include <QSocketNotifier>
+
 #include <bit>
 #include <cstdlib>
 
@@ -84,7 +86,9 @@ void Put(X11Frames& f) {
         XPutImage(f.display, f.window, f.gc, f.image, 0, 0, 0, 0, width, height);
     }
     XFlush(f.display);
-    f.report.Count(uint64_t(f.image->bytes_per_line) * height);
+    if (f.report != nullptr) {
+        f.report->Count(uint64_t(f.image->bytes_per_line) * height);
+    }
 }
 
 } // namespace
@@ -216,4 +220,59 @@ FrameResult ShowFrame(X11Frames& f, const EmulatedSurface& surface, bool again) 
     }
     Put(f);
     return FrameResult::Shown;
+}
+
+struct X11WindowOutput {
+    X11Frames frames;
+    std::unique_ptr<QSocketNotifier> events;
+};
+
+void X11WindowOutputDeleter::operator()(X11WindowOutput* output) const {
+    output->events.reset();
+    CloseFrames(output->frames);
+    XCloseDisplay(output->frames.display);
+    delete output;
+}
+
+namespace {
+
+// Takes the confirmations of the puts; the connection asks for no other events.
+void TakeEvents(X11WindowOutput& output) {
+    while (XPending(output.frames.display) > 0) {
+        XEvent event;
+        XNextEvent(output.frames.display, &event);
+        TakeFrameCompletion(output.frames, event);
+    }
+}
+
+} // namespace
+
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    KeepXErrors();
+    LastXError() = 0;
+    XWindowAttributes attributes;
+    X11WindowOutputPtr output(new X11WindowOutput);
+    output->frames.display = display;
+    std::string why;
+    if (XGetWindowAttributes(display, Window(window), &attributes) == 0 || LastXError() != 0 ||
+        !OpenFrames(output->frames, display, Window(window), attributes.visual, attributes.depth,
+                    &why)) {
+        return nullptr;
+    }
+    output->frames.report = report;
+    X11WindowOutput* open = output.get();
+    open->events =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    QObject::connect(open->events.get(), &QSocketNotifier::activated,
+                     [open] { TakeEvents(*open); });
+    return output;
+}
+
+FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again) {
+    TakeEvents(output);
+    return ShowFrame(output.frames, surface, again);
 }

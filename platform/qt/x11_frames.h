@@ -29,7 +29,7 @@ struct X11Frames {
     bool putPending = false;
     int refreshesPending = 0;
     std::unique_ptr<SurfacePresenter> presenter;
-    PresentReport report{"cpu"};
+    PresentReport* report = nullptr; // counts the frames put, where given
 };
 
 // Makes ready to put frames on the window of the given visual and depth: the table of its
@@ -43,7 +43,6 @@ bool MakeFrameImage(X11Frames& frames, int width, int height);
 // Takes the event if it says that a put is done.
 bool TakeFrameCompletion(X11Frames& frames, const XEvent& event);
 
-enum class FrameResult { Shown, NotShown, NoMemory };
 // Puts the surface's frame when its pixels or colours changed, or `again` (the window was
 // exposed), once the last put is done; an image of the surface's size is made first.
 FrameResult ShowFrame(X11Frames& frames, const EmulatedSurface& surface, bool again);

@@ -88,6 +88,7 @@ struct HostConnection {
     bool mapped = true;   // frames are sent only while the window is on the screen
     std::unique_ptr<QSocketNotifier> events;
     std::unique_ptr<QTimer> refresh;
+    PresentReport report{"cpu"};
 };
 
 // The one window of another program that this process draws into.
@@ -248,6 +249,7 @@ HWND OpenHostWindow(const char* windowId) {
         return nullptr;
     }
     c->mapped = attributes.map_state != IsUnmapped;
+    c->frames.report = &c->report;
     std::string why;
     if (!OpenFrames(c->frames, c->display, c->window, attributes.visual, attributes.depth, &why)) {
         SayWhy("window " + Hex(id) + " has " + why);

@@ -138,6 +138,21 @@ present_stats)
     [ "$code" = 0 ] || fail "after the right password: $code"
     echo "counts a second while flowing and under the prompt; the prompt showed over the saver"
     ;;
+no_frame_memory)
+    # No shared-memory segment or image of a quarter of the screen or more: the saver's
+    # own frames cannot be made, and it shows the pattern through the backing store.
+    LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$((512 * 384 * 4)) start_saver
+    sleep 2
+    read -r _ _ colours hash1 < <("$probe")
+    [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe")
+    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    xdotool key Escape
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a key"
+    echo "without memory for its own frames, the saver showed $colours colours, flowing"
+    ;;
 covers_screen)
     xdotool mousemove 10 10
     start_saver
