@@ -141,7 +141,12 @@ present_stats)
 no_frame_memory)
     # No shared-memory segment or image of a quarter of the screen or more: the saver's
     # own frames cannot be made, and it shows the pattern through the backing store.
-    LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$((512 * 384 * 4)) start_saver
+    # (Preloaded into the saver only: in a sanitizer build the library needs its run-time.)
+    printf '#!/bin/sh\nLD_PRELOAD=%s NO_FRAME_MEMORY_ABOVE=%s exec %s "$@"\n' \
+        "$no_frame_memory" $((512 * 384 * 4)) "$quenva" >"$work/quenva"
+    chmod +x "$work/quenva"
+    quenva=$work/quenva
+    start_saver
     sleep 2
     read -r _ _ colours hash1 < <("$probe")
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
