@@ -10,6 +10,7 @@
 #include "platform/dialog_template.h"
 #include "platform/help.h"
 #include "platform/resources.h"
+#include "resources/resource_tables.h"
 #include "resources/tresk.h"
 
 #include <QApplication>
