@@ -123,4 +123,14 @@ code=0
     QT_QPA_PLATFORM=offscreen timeout 3 "$quenva" /c >"$work/out" 2>"$work/err") || code=$?
 [ "$code" = 124 ] || fail "quenva /c on the offscreen platform ended with $code: $(cat "$work/err")"
 
+# A refused module line is one line on standard error, without the windowing system's own
+# notes (such as that about a missing runtime folder) before it.
+code=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR HOME="$work" \
+    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen timeout 10 "$quenva" -root -bogus \
+    >"$work/out" 2>"$work/err") || code=$?
+[ "$code" = 1 ] || fail "quenva -root -bogus ended with $code: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q '^quenva: "-bogus" is not an option' "$work/err" ||
+    fail "quenva -root -bogus: not one line of its own: $(cat "$work/err")"
+
 exit $status
