@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/x11_lock.h"
 #include "platform/window.h"
 
 #include <QCloseEvent>
@@ -78,12 +79,16 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(
     refresh_.setTimerType(Qt::PreciseTimer);
     refresh_.setInterval(RefreshIntervalMs());
     connect(&refresh_, &QTimer::timeout, this, &HostWindow::CheckForNewFrame);
-    grabRetry_.setInterval(100);
-    connect(&grabRetry_, &QTimer::timeout, this, &HostWindow::ConfirmGrab);
 }
 
 void HostWindow::ShowHosted() {
-    if (coversScreen_) {
+    if (coversScreen_ && LockingDisplay()) {
+        // On an X server the covering window is the lock's: past the window manager, at
+        // the desktop's rectangle, which the lock keeps it at.
+        show();
+        raise();
+        activateWindow();
+    } else if (coversScreen_) {
         // A window over one screen is full-screen on it. A window that reaches over
         // further screens keeps its rectangle, frameless and top-most as it was made: a
         // full-screen window would cover only one of them.
@@ -110,38 +115,32 @@ void HostWindow::ShowHosted() {
 }
 
 void HostWindow::GrabInput() {
-    if (coversScreen_ && isVisible() && isEnabled()) {
-        grabKeyboard();
-        grabMouse();
-        ConfirmGrab();
-    }
-}
-
-// The windowing system refuses a grab while another program holds one (an open menu, a
-// window manager's key binding): the grab is then asked for again every 100 ms until it
-// is taken, or until the window no longer wants it.
-void HostWindow::ConfirmGrab() {
-    QWindow* handle = windowHandle();
-    if (handle == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return; // only the X platform reports whether a grab was taken
-    }
-    if (!coversScreen_ || !isVisible() || !isEnabled()) {
-        grabRetry_.stop();
+    if (!coversScreen_ || !isVisible()) {
         return;
     }
-    const bool keyboard = handle->setKeyboardGrabEnabled(true);
-    const bool mouse = handle->setMouseGrabEnabled(true);
-    if (keyboard && mouse) {
-        grabRetry_.stop();
-    } else if (!grabRetry_.isActive()) {
-        grabRetry_.start();
+    if (LockingDisplay()) {
+        StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
+    } else {
+        grabKeyboard();
+        grabMouse();
     }
 }
 
 void HostWindow::ReleaseInput() {
-    grabRetry_.stop();
+    StopLock(window_);
     releaseKeyboard();
     releaseMouse();
+}
+
+void HostWindow::Remake() {
+    // Qt's record of the old window goes with it; showing the widget makes a new one.
+    hide();
+    destroy(true, true);
+    show();
+    raise();
+    activateWindow();
+    exposed_ = false;
+    update();
 }
 
 void HostWindow::CheckForNewFrame() {
@@ -192,8 +191,8 @@ void HostWindow::Key(QKeyEvent* event, bool release) {
             }
         }
     }
-    PostInput(window_, KeyMessageOf(event, release), VirtualKeyOf(event), KeyLParam(event, release),
-              characters);
+    PostKeyInput(window_, event, KeyMessageOf(event, release), VirtualKeyOf(event),
+                 KeyLParam(event, release), characters);
     event->accept();
 }
 
