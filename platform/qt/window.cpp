@@ -709,6 +709,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
         widget->move(position);
         widget->resize((size - frameExtra).expandedTo(QSize(0, 0)));
+        LockPlaced(window);
     } else {
         widget->setGeometry(QRect(QPoint(int(FromDevice(x)), int(FromDevice(y))), size));
     }

@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -127,6 +128,8 @@ class ScreenLock : public QObject {
         }
     }
     HWND Saver() const { return saver_; }
+    // Where the layer put a dialog of the lock: where it stays whatever others ask.
+    void Placed(HWND dialog, const QRect& where) { placed_[dialog] = where; }
 
   private:
     void Look();
@@ -137,7 +140,9 @@ class ScreenLock : public QObject {
     QTimer watch_;
     DisabledInputFilter* filter_ = nullptr;
     int looksWithoutWindow_ = 0;
+    bool remaking_ = false;
     std::set<HWND> closed_; // dialogs whose windows another program destroyed
+    std::map<HWND, QRect> placed_;
 };
 
 ScreenLock* theLock = nullptr;
@@ -165,12 +170,24 @@ bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
         return false;
     }
     // Destroyed by another program: made anew, and grabbed at a later look once mapped.
+    // Both happen once this look is over: they reach the window's procedure, which may
+    // open the prompt and its modal loop, and the looks must go on meanwhile.
+    const HWND saver = saver_;
     if (++looksWithoutWindow_ > kMostLooksWithoutWindow) {
         watch_.stop();
-        DestroyWindow(saver_); // ends the saver, and with it the single-saver lock
+        // Ends the saver, and with it the single-saver lock.
+        QTimer::singleShot(0, qApp, [saver] { DestroyWindow(saver); });
         return false;
     }
-    host->Remake();
+    if (!remaking_) {
+        remaking_ = true;
+        QTimer::singleShot(0, this, [this, saver] {
+            remaking_ = false;
+            if (HostWindow* h = CoveringHost(saver)) {
+                h->Remake();
+            }
+        });
+    }
     return false;
 }
 
@@ -221,6 +238,14 @@ void ScreenLock::Look() {
     // Our windows, lowest first: the saver, then its dialogs in their order.
     std::vector<Window> ours{Window(host->winId())};
     for (QWidget* dialog : LockDialogs()) {
+        // Moved or resized by another program: put back.
+        const HWND handle = HandleOf(dialog);
+        auto placed = placed_.find(handle);
+        if (placed == placed_.end()) {
+            placed_[handle] = dialog->geometry();
+        } else if (dialog->geometry() != placed->second) {
+            dialog->setGeometry(placed->second);
+        }
         bool exists = false;
         const auto id = Window(dialog->internalWinId());
         if (Viewable(display, id, &exists)) {
@@ -228,7 +253,7 @@ void ScreenLock::Look() {
         } else if (exists) {
             XMapRaised(display, id);
             ours.push_back(id);
-        } else if (HWND handle = HandleOf(dialog)) {
+        } else if (handle != nullptr) {
             // Another program destroyed it: a close request, which a dialog takes as
             // Cancel; the saver goes on.
             closed_.insert(handle);
@@ -304,6 +329,14 @@ void StartLock(HWND saver) {
     }
     delete theLock;
     theLock = new ScreenLock(saver);
+}
+
+void LockPlaced(HWND window) {
+    QWidget* widget = WidgetOf(window);
+    if (theLock != nullptr && widget != nullptr && widget->isWindow() &&
+        LockOwner(window) == theLock->Saver()) {
+        theLock->Placed(window, widget->geometry());
+    }
 }
 
 void StopLock(HWND saver) {

@@ -19,3 +19,5 @@ QIcon LockIcon(HWND window);
 // The lock of a covering window, from the moment it is on the screen until it goes.
 void StartLock(HWND saver);
 void StopLock(HWND saver);
+// The layer moved a window of the lock itself (MoveWindow): it stays there from now on.
+void LockPlaced(HWND window);
