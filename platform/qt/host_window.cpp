@@ -133,12 +133,15 @@ void HostWindow::ReleaseInput() {
 }
 
 void HostWindow::Remake() {
-    // Qt's record of the old window goes with it; showing the widget makes a new one.
+    // Qt's record of the old window goes with it; showing the widget makes a new one. The
+    // activation that Qt moves meanwhile is no user's doing: the procedure is not told.
+    remaking_ = true;
     hide();
     destroy(true, true);
     show();
     raise();
     activateWindow();
+    remaking_ = false;
     exposed_ = false;
     update();
 }
@@ -169,10 +172,14 @@ void HostWindow::paintEvent(QPaintEvent*) {
 bool HostWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        SendActivation(window_, true);
+        if (!remaking_) {
+            SendActivation(window_, true);
+        }
         break;
     case QEvent::WindowDeactivate:
-        SendActivation(window_, false);
+        if (!remaking_) {
+            SendActivation(window_, false);
+        }
         break;
     default:
         break;

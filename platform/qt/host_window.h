@@ -89,6 +89,7 @@ class HostWindow : public QWidget {
     HWND window_;
     bool coversScreen_ = false;
     bool exposed_ = false; // painted at least once
+    bool remaking_ = false;
     QTimer refresh_;
     SurfacePresenter presenter_;
 };
