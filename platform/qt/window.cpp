@@ -512,6 +512,16 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         if (!widget->isWindow()) {
             widget->setEnabled(on);
         }
+        // Where the lock does not hold the pointer for the saver (no X server), a modal
+        // dialog over a covering window takes its own clicks: the pointer grab waits.
+        if (auto* host = qobject_cast<HostWindow*>(widget);
+            host != nullptr && host->CoversScreen() && !LockingDisplay()) {
+            if (on) {
+                host->GrabInput();
+            } else {
+                host->releaseMouse();
+            }
+        }
         if (on && widget->isWindow()) {
             auto saved = SavedFocus().find(window);
             if (saved != SavedFocus().end()) {
