@@ -27,15 +27,21 @@ std::string CommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The help and version texts need no windowing application at all.
+    const std::string givenLine = CommandLine(argc, argv);
+    if (SelectsTextMode(givenLine.c_str()))
+        return WinMain(ProgramInstance(), nullptr, givenLine.c_str(), SW_SHOWNORMAL);
     // The windowing system takes its own arguments (such as -platform) out first. In
     // module mode the saver reaches the display itself, so the windowing application
     // needs no connection of its own, and a SIGTERM or SIGINT during its start-up is held
-    // until the module can end its show on it.
-    const bool module = SelectsModuleMode(CommandLine(argc, argv).c_str()) != 0;
+    // until the module can end its show on it. Where there is no desktop, the saver and
+    // the configuration end with one line and their exit codes.
+    const bool module = SelectsModuleMode(givenLine.c_str()) != 0;
     if (module) {
         HoldTerminationSignals();
         StartApplicationWithoutDesktop(argc, argv);
     } else {
+        SetExitCodeWithoutDesktop(ExitCodeWithoutDesktop(givenLine.c_str()));
         StartApplication(argc, argv);
     }
     const std::string commandLine = CommandLine(argc, argv);

@@ -8,6 +8,9 @@ include(GNUInstallDirs)
 if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
     set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/plimora)
 endif()
+GNUInstallDirs_get_absolute_install_dir(CMAKE_INSTALL_FULL_DOCDIR CMAKE_INSTALL_DOCDIR DOCDIR)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/plimora_build.h.in
+               ${PROJECT_BINARY_DIR}/generated/plimora_build.h @ONLY)
 
 foreach(program quenva quenva-render)
     if(TARGET ${program})
@@ -30,12 +33,43 @@ if(TARGET installed-resources)
     install(FILES ${PLIMORA_INSTALL_FILES_DIR}/help.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# The manual pages, with this build's version and installed places, and the Debian
+# changelog, compressed as Debian wants them (gzip -9n: no name, no time stamp).
+set(documents_dir ${PROJECT_BINARY_DIR}/documents)
+set(compressed_documents)
+foreach(page quenva.6 quenva-render.1)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/${page}.in ${documents_dir}/${page} @ONLY)
+    string(REGEX MATCH "[0-9]$" section ${page})
+    install(FILES ${documents_dir}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    list(APPEND compressed_documents ${documents_dir}/${page})
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/resources/changelog ${documents_dir}/changelog.Debian COPYONLY)
+list(APPEND compressed_documents ${documents_dir}/changelog.Debian)
+foreach(document ${compressed_documents})
+    add_custom_command(OUTPUT ${document}.gz COMMAND gzip -9nkf ${document} DEPENDS ${document}
+                       VERBATIM)
+endforeach()
+list(TRANSFORM compressed_documents APPEND .gz)
+add_custom_target(compressed-documents ALL DEPENDS ${compressed_documents})
+
+# The copyright file in Debian's machine-readable form: the licence of LICENSE, its text
+# indented by one space and its blank lines written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" license_body "${license}")
+string(REGEX REPLACE "\n+$" "" license_body "${license_body}")
+string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
+string(REPLACE "\n" "\n " PLIMORA_LICENSE_BODY " ${license_body}")
+set(CPACK_PACKAGE_CONTACT "Plimora maintainers <maintainers@users.noreply.c-seed-e81a147d.example>")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${documents_dir}/copyright @ONLY)
+install(FILES ${documents_dir}/copyright ${documents_dir}/changelog.Debian.gz
+              ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # `cmake --build BUILD --target package` writes plimora_<version>_<arch>.deb; its
 # dependencies are the packages of the shared libraries that the programs link.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plimora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Plimora maintainers <maintainers@users.noreply.c-seed-e81a147d.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "palette-cycling spiral screen saver")
 # The long description as Debian shows it: lines of at most 80 characters.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

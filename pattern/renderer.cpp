@@ -122,6 +122,10 @@ int16_t PixelsPerStep() {
     return int16_t(int16_t(500 / SaverSettings.XReps) / SaverSettings.YReps);
 }
 
+bool TileComplete() {
+    return PatternState.ScanY >= 2 * int(PatternState.HalfHeight);
+}
+
 int16_t DrawPatternStep(HDC dc) {
     const SaverSettingsRecord& s = SaverSettings;
     PatternStateRecord& p = PatternState;

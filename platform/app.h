@@ -10,6 +10,10 @@ void StartApplication(int& argc, char** argv);
 // (module mode, platform/host_window.h): the windowing application then opens no
 // connection of its own to the desktop, so it starts even where there is none.
 void StartApplicationWithoutDesktop(int& argc, char** argv);
+// Where the windowing system finds no desktop to start on (no display, or one that does
+// not answer), starting the application says so in one line on standard error and ends
+// the process with this exit code (1 unless set), instead of the windowing system's abort.
+void SetExitCodeWithoutDesktop(int exitCode);
 bool ApplicationStarted();
 // Destroys every remaining window and ends the application.
 void StopApplication();

@@ -1,6 +1,8 @@
 #include "resources/string_table.h"
 #include "resources/tresk.h"
 
+#include "plimora_build.h"
+
 const StringResource StringTable[] = {
     {IDS_PROTECTED_KEY, "PWProtected"},
     {IDS_PROFILE_FILE, "control.ini"},
@@ -15,7 +17,7 @@ const StringResource StringTable[] = {
     {IDS_HELP_MEMORY_TEXT, "Not enough memory to start Help.\n\nQuit one or more applications "
                            "to increase available memory, and then try again."},
     {IDS_HELP_FILE, "tresk.hlp"},
-    {IDS_CONTACT_LINE, "Contact: see Contact in README.md"},
+    {IDS_CONTACT_LINE, "Contact: see " PLIMORA_DOC_DIR "/README.md"},
 };
 
 const int StringTableSize = int(sizeof StringTable / sizeof StringTable[0]);

@@ -11,6 +11,7 @@
 #include "resources/tresk.h"
 #include "saver/saver_window.h"
 #include "shell/help_hook.h"
+#include "shell/program_texts.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 
@@ -22,7 +23,7 @@ const char SaverClassName[] = "WindowsScreenSaverClass";
 
 namespace {
 
-enum class Mode { Saver, OwnedConfiguration, Configuration, Module, BadModuleLine };
+enum class Mode { Saver, OwnedConfiguration, Configuration, Module, BadModuleLine, Help, Version };
 
 struct ModeRow {
     const char* form;
@@ -32,8 +33,9 @@ struct ModeRow {
 
 // The command line is compared whole with each form, without regard to case; the saver
 // forms come first. An empty line with a window named in the environment is how a
-// screen-saver daemon may start a module. Any other text that is not a module line (below),
-// the empty one among them, opens the configuration without owner.
+// screen-saver daemon may start a module. "--help" and "--version" print a text and end.
+// Any other text that is not a module line (below), the empty one among them, opens the
+// configuration without owner.
 constexpr ModeRow kModes[] = {
     {"/s", Mode::Saver, 0},
     {"-s", Mode::Saver, 0},
@@ -42,6 +44,8 @@ constexpr ModeRow kModes[] = {
     {"-c", Mode::OwnedConfiguration, 0},
     {"c", Mode::OwnedConfiguration, 0},
     {"", Mode::Module, 1},
+    {"--help", Mode::Help, 0},
+    {"--version", Mode::Version, 0},
 };
 
 // The words of a module line: a screen-saver daemon starts its modules with "-root" (the
@@ -182,6 +186,16 @@ BOOL SelectsModuleMode(const char* commandLine) {
     return mode == Mode::Module || mode == Mode::BadModuleLine ? 1 : 0;
 }
 
+BOOL SelectsTextMode(const char* commandLine) {
+    const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "").mode;
+    return mode == Mode::Help || mode == Mode::Version ? 1 : 0;
+}
+
+int16_t ExitCodeWithoutDesktop(const char* commandLine) {
+    // The saver ends as when its window cannot be made; the configuration with 1.
+    return ChooseMode(commandLine != nullptr ? commandLine : "").mode == Mode::Saver ? 0 : 1;
+}
+
 int16_t RunSaverLoop() {
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
@@ -225,6 +239,10 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
             CreateModuleWindow(instance, chosen.windowIdGiven ? chosen.windowId.c_str() : nullptr)
                 ? RunSaverLoop()
                 : int16_t(1);
+    else if (chosen.mode == Mode::Help)
+        PrintProgramHelp();
+    else if (chosen.mode == Mode::Version)
+        PrintProgramVersion();
     else if (chosen.mode == Mode::BadModuleLine) {
         std::fprintf(stderr, "quenva: \"%s\" is not an option of a module (-root, -window-id ID)\n",
                      chosen.badWord.c_str());

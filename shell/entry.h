@@ -9,7 +9,7 @@ extern const char SaverClassName[];
 
 // (instance, previous instance, command line, show command) -> exit code: 0 in saver
 // mode, 1 in configuration mode (0 when its dialog cannot be made), 0 in module mode
-// (1 when there is no window to draw into).
+// (1 when there is no window to draw into), 0 after the help or version text.
 int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
 
 // 1 when the saver window exists, else 0.
@@ -20,6 +20,12 @@ BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId);
 // Whether the command line (with the environment) selects module mode, which needs no
 // desktop connection of the windowing application's own.
 BOOL SelectsModuleMode(const char* commandLine);
+// Whether the command line asks only for a text ("--help", "--version"), which the entry
+// routine prints without any window, so that no windowing application is needed.
+BOOL SelectsTextMode(const char* commandLine);
+// The exit code of the command line's mode when there is no desktop to show it on: 0 for
+// the saver (as when its window cannot be made), 1 otherwise.
+int16_t ExitCodeWithoutDesktop(const char* commandLine);
 // Registers the saver window's class; non-zero on success. CreateSaverWindow does this;
 // the headless renderer uses it to make a saver window of its own size.
 BOOL RegisterSaverClass(HINSTANCE instance);

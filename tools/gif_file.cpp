@@ -3,12 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,36 +12,25 @@ namespace {
 const char kLoopApplication[] = "NETSCAPE2.0";
 const unsigned char kLoopForever[] = {1, 0, 0};
 
-std::string GifError(int code) {
+// The reason for a failed call: the file's own error when a write failed, else
+// giflib's.
+std::string GifError(const ReplacementFile& file, int code) {
+    if (file.writeError != 0)
+        return std::strerror(file.writeError);
     const char* text = GifErrorString(code);
     return text != nullptr ? text : "cannot write the animation";
 }
 
 // The error of the last failed call on an open stream, then the stream abandoned.
 bool StreamFailed(GifStream* stream, std::string* error) {
-    *error = GifError(stream->gif->Error);
+    *error = GifError(stream->file, stream->gif->Error);
     AbandonGifStream(stream);
     return false;
 }
 
-// The temporary file, with the permissions a newly made file gets from the umask
-// (mkstemp makes it readable by its owner only).
-int CreateTemporaryFile(std::string* path) {
-    std::string pattern = *path + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return -1;
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
-        const int saved = errno;
-        close(fd);
-        unlink(pattern.c_str());
-        errno = saved;
-        return -1;
-    }
-    *path = pattern;
-    return fd;
+int WriteToFile(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* file = static_cast<ReplacementFile*>(gif->UserData);
+    return count > 0 && WriteReplacement(file, bytes, size_t(count)) ? count : 0;
 }
 
 } // namespace
@@ -58,22 +42,17 @@ bool OpenGifStream(const std::string& path, int width, int height, GifStream* st
         *error = "nothing to write";
         return false;
     }
+    AbandonGifStream(stream);
     *stream = GifStream{};
-    stream->path = path;
-    stream->temporaryPath = path;
     stream->width = width;
     stream->height = height;
-    const int fd = CreateTemporaryFile(&stream->temporaryPath);
-    if (fd < 0) {
-        *error = std::strerror(errno);
+    if (!BeginReplacement(path, &stream->file, error))
         return false;
-    }
     int code = 0;
-    stream->gif = EGifOpenFileHandle(fd, &code);
+    stream->gif = EGifOpen(&stream->file, WriteToFile, &code);
     if (stream->gif == nullptr) {
-        close(fd);
-        unlink(stream->temporaryPath.c_str());
-        *error = GifError(code);
+        *error = GifError(stream->file, code);
+        AbandonReplacement(&stream->file);
         return false;
     }
     // Streaming writes the header before any extension is seen: ask for the version
@@ -138,17 +117,11 @@ bool FinishGifStream(GifStream* stream, std::string* error) {
     const int closed = EGifCloseFile(stream->gif, &code);
     stream->gif = nullptr;
     if (closed == GIF_ERROR) {
-        *error = GifError(code);
+        *error = GifError(stream->file, code);
         AbandonGifStream(stream);
         return false;
     }
-    if (std::rename(stream->temporaryPath.c_str(), stream->path.c_str()) != 0) {
-        *error = std::strerror(errno);
-        AbandonGifStream(stream);
-        return false;
-    }
-    stream->temporaryPath.clear();
-    return true;
+    return CommitReplacement(&stream->file, error);
 }
 
 void AbandonGifStream(GifStream* stream) {
@@ -157,8 +130,5 @@ void AbandonGifStream(GifStream* stream) {
         EGifCloseFile(stream->gif, &ignored);
         stream->gif = nullptr;
     }
-    if (!stream->temporaryPath.empty()) {
-        unlink(stream->temporaryPath.c_str());
-        stream->temporaryPath.clear();
-    }
+    AbandonReplacement(&stream->file);
 }

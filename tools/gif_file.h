@@ -3,11 +3,13 @@
 // picture and carries its own 256-entry colour table; the animation loops forever.
 //
 // The frames go to a temporary file beside the destination, which takes the
-// destination's name only when the last frame is written: a failed or abandoned stream
-// leaves no partial file behind, and an earlier file of that name stays as it was.
+// destination's name only when the last frame is written and flushed
+// (tools/replacement_file.h): a failed or abandoned stream leaves no partial file
+// behind, and an earlier file of that name stays as it was.
 #pragma once
 
 #include "tools/code_colour.h"
+#include "tools/replacement_file.h"
 
 #include <cstdint>
 #include <string>
@@ -17,14 +19,14 @@ struct GifFileType;
 
 struct GifStream {
     GifFileType* gif = nullptr;
-    std::string path;
-    std::string temporaryPath;
+    ReplacementFile file;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> row;
 };
 
-// Creates the temporary file and writes the header, the screen of width x height and
+// Creates the temporary file (refusing a destination that is not a regular file) and
+// writes the header, the screen of width x height and
 // the looping extension. Answers false, with a reason in *error, when it cannot.
 bool OpenGifStream(const std::string& path, int width, int height, GifStream* stream,
                    std::string* error);

@@ -1,10 +1,10 @@
 #include "tools/png_file.h"
 
+#include "tools/replacement_file.h"
+
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -21,14 +21,23 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void WriteToReplacement(png_structp png, png_bytep bytes, png_size_t count) {
+    auto* file = static_cast<ReplacementFile*>(png_get_io_ptr(png));
+    if (!WriteReplacement(file, bytes, count))
+        png_error(png, std::strerror(file->writeError));
+}
+
+// The file is flushed once, when it is committed.
+void FlushNothing(png_structp) {}
+
 // The libpng calls, in a frame of plain values only: libpng reports its errors by a long
 // jump back to the setjmp here, which must not skip any destructor.
-bool WritePngRows(png_structp png, png_infop info, FILE* file, int width, int height,
+bool WritePngRows(png_structp png, png_infop info, ReplacementFile* file, int width, int height,
                   const uint8_t* codes, const png_color* colours, int colourCount,
                   const uint8_t* alpha, int alphaCount) {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, file, WriteToReplacement, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, colourCount);
@@ -52,14 +61,18 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      const std::vector<uint8_t>& alpha, std::string* error) {
+    ReplacementFile file;
+    return BeginReplacement(path, &file, error) &&
+           WriteIndexedPng(&file, width, height, codes, palette, alpha, error);
+}
+
+bool WriteIndexedPng(ReplacementFile* file, int width, int height,
+                     const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
+                     const std::vector<uint8_t>& alpha, std::string* error) {
     if (width <= 0 || height <= 0 || codes.size() != size_t(width) * size_t(height) ||
         palette.empty() || palette.size() > 256 || alpha.size() > palette.size()) {
         *error = "nothing to write";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = std::strerror(errno);
+        AbandonReplacement(file);
         return false;
     }
     ErrorSink sink;
@@ -68,7 +81,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+        AbandonReplacement(file);
         *error = "out of memory";
         return false;
     }
@@ -79,13 +92,9 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
                                       int(colours.size()), alpha.data(), int(alpha.size()));
     png_destroy_write_struct(&png, &info);
     if (!written) {
-        std::fclose(file);
+        AbandonReplacement(file);
         *error = sink.message.empty() ? "cannot write the picture" : sink.message;
         return false;
     }
-    if (std::fclose(file) != 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return CommitReplacement(file, error);
 }

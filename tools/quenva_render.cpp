@@ -1,33 +1,51 @@
 // quenva-render: runs the saver window headless, on the virtual clock, and writes what
 // its screen shows as an 8-bit indexed PNG whose palette is the codes' current colours,
-// or the show from its start as an animated GIF, or both.
+// or the show as an animated GIF, or both.
 //
-//   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--palette-size N]
-//                 [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
+//   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--from MILLISECONDS]
+//                 [--palette-size N] [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
 //
-// The PNG is the screen after --ms milliseconds. The GIF lasts --ms milliseconds at
-// --fps frames a second (10): frame k shows the screen at virtual time k * 1000 / fps
-// ms (whole milliseconds, the clock's unit), for k = 0 .. N - 1 with N = ms * fps / 1000
-// rounded to nearest (halves up), and at least one frame. Frame k starts at k * 100 /
-// fps centiseconds rounded, the end at ms / 10 rounded, so the delays add up to the
+// The show is recorded from --from milliseconds after the window is made (0) for --ms
+// milliseconds; the PNG is the screen at the end. Without --ms the show ends one drawing
+// interval after the tick that completes the tile, so the picture is the finished tile
+// a moment on, whatever the size and settings. Settings whose tile never completes (no
+// tiles, so many that a step draws nothing, no steps in a group) are seen at the first
+// tick whose steps draw nothing: the show ends one interval after it, on the screen as
+// it will stay. A --from past that end moves the end to --from.
+//
+// The GIF lasts the length of the show at --fps frames a second (10): frame k stands
+// for the time from k * 1000 / fps to (k + 1) * 1000 / fps ms after --from (whole
+// milliseconds, the clock's unit), for k = 0 .. N - 1 with N = length * fps / 1000
+// rounded to nearest (halves up), and at least one frame; the last frame reaches the
+// end. Each frame shows the screen at the end of its time, so the first already shows
+// the first ticks and the last is the PNG's picture. Frame k starts at k * 100 / fps
+// centiseconds rounded, the end at length / 10 rounded, so the delays add up to the
 // length in the GIF's unit, without drift. At most 50 frames a second: browsers show
 // delays shorter than 2 centiseconds as 10.
 //
 // Bad arguments give a one-line error on standard error and exit code 2; a picture that
-// cannot be written gives exit code 1. A GIF that fails, or a run ended by a signal,
-// leaves no partial GIF behind.
+// cannot be written gives exit code 1. Each picture replaces its file only when it is
+// complete and on the disk (tools/replacement_file.h): a failure, or a run ended by a
+// signal, leaves no partial file behind and an earlier file whole. The windowing
+// system's own notes stay off standard error.
 
+#include "pattern/renderer.h"
+#include "pattern/settings.h"
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
 #include "platform/instance.h"
 #include "platform/profile.h"
+#include "platform/quiet_windowing.h"
 #include "platform/window.h"
+#include "saver/saver_window.h"
 #include "shell/entry.h"
 #include "shell/shell_state.h"
 #include "shell/shell_strings.h"
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
+
+#include "plimora_build.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +61,7 @@
 namespace {
 
 const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
-                      "[--palette-size N] [--profile FILE] [--out FILE.png] "
+                      "[--from MILLISECONDS] [--palette-size N] [--profile FILE] [--out FILE.png] "
                       "[--gif FILE.gif [--fps N]]";
 
 struct RenderOptions {
@@ -51,7 +69,9 @@ struct RenderOptions {
     int height = 480;
     int64_t time = 0;
     bool timeGiven = false;
-    int64_t ms = 1000;
+    int64_t ms = 0;
+    bool msGiven = false;
+    int64_t from = 0;
     int paletteSize = 256;
     bool paletteSizeGiven = false;
     std::string profile;
@@ -111,7 +131,12 @@ bool ParseTime(const std::string& text, RenderOptions* options) {
 }
 
 bool ParseMs(const std::string& text, RenderOptions* options) {
-    return ParseNumber(text, 0, INT32_MAX, &options->ms);
+    options->msGiven = ParseNumber(text, 0, INT32_MAX, &options->ms);
+    return options->msGiven;
+}
+
+bool ParseFrom(const std::string& text, RenderOptions* options) {
+    return ParseNumber(text, 0, INT32_MAX, &options->from);
 }
 
 bool ParsePaletteSize(const std::string& text, RenderOptions* options) {
@@ -159,6 +184,7 @@ constexpr OptionRow kOptions[] = {
     {"--size", "WxH (each 1 to 16384)", ParseSize},
     {"--time", "a whole number of seconds", ParseTime},
     {"--ms", "a whole number of milliseconds, 0 or more", ParseMs},
+    {"--from", "a whole number of milliseconds, 0 or more", ParseFrom},
     {"--palette-size", "a whole number from 0 to 32767", ParsePaletteSize},
     {"--profile", "a file name", ParseProfile},
     {"--out", "a file name", ParseOut},
@@ -194,21 +220,49 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
     return 0;
 }
 
-// The animation's time line (see the top of the file).
-int64_t FrameCount(const RenderOptions& options) {
-    return std::max<int64_t>(1, (options.ms * options.fps * 2 + 1000) / 2000);
+// "--help" and "--version", each alone: a text on standard output, exit code 0.
+bool PrintInformation(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("quenva-render (Plimora) %s\n", PLIMORA_VERSION);
+        return true;
+    }
+    if (args.size() != 1 || args[0] != "--help")
+        return false;
+    std::printf("%s\n\nRuns the Plimora saver headless, on a virtual clock, and writes its screen "
+                "as an\n8-bit indexed PNG (--out) or the show from its start as an animated GIF "
+                "(--gif).\n\n",
+                kUsage);
+    for (const OptionRow& row : kOptions)
+        std::printf("  %-16s %s\n", row.name, row.valueName);
+    std::printf("  %-16s %s\n  %-16s %s\n\nExit code: 0 when written, 1 when a picture "
+                "cannot be written, 2 for bad arguments.\nSee quenva-render(1).\n",
+                "--help", "print this text", "--version", "print the version");
+    return true;
 }
 
-int64_t FrameStartMs(int64_t frame, const RenderOptions& options) {
-    return frame * 1000 / options.fps;
+// The animation's time line (see the top of the file), for a show of `length` ms.
+int64_t FrameCount(int64_t length, int fps) {
+    return std::max<int64_t>(1, (length * fps * 2 + 1000) / 2000);
 }
 
-int FrameDelayCentiseconds(int64_t frame, const RenderOptions& options) {
-    auto boundary = [&](int64_t k) {
-        return k == FrameCount(options) ? (options.ms + 5) / 10
-                                        : (k * 200 + options.fps) / (2 * options.fps);
-    };
-    return int(boundary(frame + 1) - boundary(frame));
+// The end of frame k's time, in ms from the start of the recording.
+int64_t FrameEndMs(int64_t frame, int64_t length, int fps) {
+    return frame + 1 == FrameCount(length, fps) ? length : (frame + 1) * 1000 / fps;
+}
+
+int64_t FrameStartCentiseconds(int64_t frame, int fps) {
+    return (frame * 200 + fps) / (2 * fps);
+}
+
+// The delay of a frame that is not the last.
+int InnerFrameDelayCentiseconds(int64_t frame, int fps) {
+    return int(FrameStartCentiseconds(frame + 1, fps) - FrameStartCentiseconds(frame, fps));
+}
+
+int FrameDelayCentiseconds(int64_t frame, int64_t length, int fps) {
+    if (frame + 1 < FrameCount(length, fps))
+        return InnerFrameDelayCentiseconds(frame, fps);
+    return int((length + 5) / 10 - FrameStartCentiseconds(frame, fps));
 }
 
 // The screen of the saver window now: its codes and the colour of every code.
@@ -223,12 +277,122 @@ bool TakePicture(std::vector<uint8_t>* codes, std::vector<CodeColour>* colours) 
     return true;
 }
 
+// The virtual time of the show, in ms since the window was made, and its end: given by
+// --from and --ms, or else found by looking at the tile after every drawing tick.
+struct ShowClock {
+    int64_t now = 0;
+    int64_t from = 0;
+    bool endKnown = false;
+    int64_t end = 0;
+    int64_t nextTick = 0;         // the next drawing tick after which the tile is looked at
+    int16_t scanX = 0, scanY = 0; // the scan position at the last look
+};
+
+// After a drawing tick: a tile that is complete, or whose scan did not move (the steps
+// of a tick draw nothing, now and at every later tick), ends the show one drawing
+// interval on.
+void LookAtTile(ShowClock* clock) {
+    const int64_t period = DrawingPeriod();
+    const bool stalled = PatternState.ScanX == clock->scanX && PatternState.ScanY == clock->scanY;
+    if (TileComplete() || stalled) {
+        clock->endKnown = true;
+        clock->end = std::max(clock->now + period, clock->from);
+        return;
+    }
+    clock->scanX = PatternState.ScanX;
+    clock->scanY = PatternState.ScanY;
+    clock->nextTick = clock->now + period;
+}
+
+// The most the virtual clock is moved on at once.
+constexpr int64_t kLongestAdvance = int64_t(1) << 30;
+
+// Moves the show on to `time`, never past a known end and never back; returns early,
+// true, when the end is found on the way. False when the window has gone.
+bool AdvanceShow(ShowClock* clock, int64_t time) {
+    while (clock->now < time) {
+        int64_t to = std::min(time, clock->endKnown ? clock->end : clock->nextTick);
+        if (to <= clock->now)
+            return true;
+        to = std::min(to, clock->now + kLongestAdvance);
+        const DWORD step = DWORD(to - clock->now);
+        if (AdvanceVirtualClock(step) != step)
+            return false; // the quit message: the window was destroyed
+        clock->now = to;
+        if (!clock->endKnown && clock->now == clock->nextTick) {
+            LookAtTile(clock);
+            if (clock->endKnown)
+                return true;
+        }
+    }
+    return true;
+}
+
 enum class RunResult { Done, NoWindow, GifFailed };
 
-// Runs the saver window from creation to destruction, writes the frames of the GIF
-// stream (when open) on the way, and keeps the last picture.
-RunResult RunSaver(const RenderOptions& options, GifStream* gif, std::string* gifError,
-                   std::vector<uint8_t>* codes, std::vector<CodeColour>* colours) {
+// What is written: the GIF stream (when open) frame by frame, and the last picture.
+struct Recording {
+    GifStream* gif;
+    std::string* gifError;
+    std::vector<uint8_t>* codes;
+    std::vector<CodeColour>* colours;
+};
+
+RunResult WriteFrame(const Recording& out, const std::vector<uint8_t>& codes,
+                     const std::vector<CodeColour>& colours, int delayCentiseconds) {
+    return WriteGifFrame(out.gif, codes, colours, delayCentiseconds, out.gifError)
+               ? RunResult::Done
+               : RunResult::GifFailed;
+}
+
+// Records the show on the running saver window. While its end is not known, each frame
+// is held back until the next one is due: the last frame's picture is taken at the end.
+RunResult RecordShow(const RenderOptions& options, ShowClock* clock, const Recording& out) {
+    const int fps = options.fps;
+    std::vector<uint8_t> heldCodes;
+    std::vector<CodeColour> heldColours;
+    int64_t held = -1; // the frame held back, or -1
+    int64_t frame = 0; // the next frame to take
+    while (!clock->endKnown) {
+        const int64_t due = out.gif != nullptr ? clock->from + (frame + 1) * 1000 / fps : INT64_MAX;
+        if (!AdvanceShow(clock, due))
+            return RunResult::NoWindow;
+        if (clock->endKnown)
+            break;
+        // A frame whose successor is due before the end is not the last one.
+        if (held >= 0 && WriteFrame(out, heldCodes, heldColours,
+                                    InnerFrameDelayCentiseconds(held, fps)) != RunResult::Done)
+            return RunResult::GifFailed;
+        if (!TakePicture(&heldCodes, &heldColours))
+            return RunResult::NoWindow;
+        held = frame++;
+    }
+    const int64_t length = clock->end - clock->from;
+    const int64_t frames = out.gif != nullptr ? FrameCount(length, fps) : 0;
+    if (held >= 0) {
+        if (held + 1 < frames) {
+            if (WriteFrame(out, heldCodes, heldColours,
+                           FrameDelayCentiseconds(held, length, fps)) != RunResult::Done)
+                return RunResult::GifFailed;
+        } else {
+            frame = held; // the last frame: its picture is the one at the end
+        }
+    }
+    for (; frame < frames; ++frame) {
+        if (!AdvanceShow(clock, clock->from + FrameEndMs(frame, length, fps)) ||
+            !TakePicture(out.codes, out.colours))
+            return RunResult::NoWindow;
+        if (WriteFrame(out, *out.codes, *out.colours, FrameDelayCentiseconds(frame, length, fps)) !=
+            RunResult::Done)
+            return RunResult::GifFailed;
+    }
+    if (!AdvanceShow(clock, clock->end) || !TakePicture(out.codes, out.colours))
+        return RunResult::NoWindow;
+    return RunResult::Done;
+}
+
+// Runs the saver window from creation to destruction and records its show.
+RunResult RunSaver(const RenderOptions& options, const Recording& out) {
     HINSTANCE instance = ProgramInstance();
     InstanceHandle = instance;
     LoadSectionName();
@@ -239,78 +403,83 @@ RunResult RunSaver(const RenderOptions& options, GifStream* gif, std::string* gi
                        options.width, options.height, nullptr, nullptr, instance, nullptr);
     if (SaverWindow == nullptr)
         return RunResult::NoWindow;
-    RunResult result = RunResult::Done;
-    int64_t now = 0;
-    for (int64_t frame = 0; gif != nullptr && frame < FrameCount(options); ++frame) {
-        const int64_t start = FrameStartMs(frame, options);
-        AdvanceVirtualClock(DWORD(start - now));
-        now = start;
-        if (!TakePicture(codes, colours)) {
-            result = RunResult::NoWindow;
-            break;
-        }
-        if (!WriteGifFrame(gif, *codes, *colours, FrameDelayCentiseconds(frame, options),
-                           gifError)) {
-            result = RunResult::GifFailed;
-            break;
-        }
-    }
-    if (result == RunResult::Done) {
-        // The last frame starts at or before the end; never a step back in time.
-        AdvanceVirtualClock(DWORD(std::max<int64_t>(0, options.ms - now)));
-        if (!TakePicture(codes, colours))
-            result = RunResult::NoWindow;
-    }
+    ShowClock clock;
+    clock.from = options.from;
+    clock.endKnown = options.msGiven;
+    clock.end = options.from + options.ms;
+    // The drawing timer runs from the window's creation at the period its settings give.
+    clock.nextTick = DrawingPeriod();
+    clock.scanX = PatternState.ScanX;
+    clock.scanY = PatternState.ScanY;
+    const RunResult result = RecordShow(options, &clock, out);
     DestroyWindow(SaverWindow);
     return result;
 }
 
-// The GIF's temporary file while it is being written, for the interrupt handler: an
-// interrupted run leaves no partial file either. Set before the handlers are installed
-// and never changed after, so that the handler reads a complete name.
-const char* InterruptedGifTemporary = nullptr;
+// The temporary files while the pictures are being written, for the interrupt handler:
+// an interrupted run leaves no partial file either. Set before the handlers are
+// installed and never changed after, so that the handler reads complete names.
+constexpr int kMostTemporaries = 2;
+const char* InterruptedTemporaries[kMostTemporaries] = {};
 
-void RemoveTemporaryAndEnd(int signalNumber) {
-    if (InterruptedGifTemporary != nullptr)
-        unlink(InterruptedGifTemporary);
+void RemoveTemporariesAndEnd(int signalNumber) {
+    for (const char* name : InterruptedTemporaries) {
+        if (name != nullptr)
+            unlink(name);
+    }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
 
-// Removes the temporary file on an interrupt, hang-up or termination; a signal that the
+// Removes the temporary files on an interrupt, hang-up or termination; a signal that the
 // caller has set to be ignored stays ignored.
-void RemoveTemporaryOnInterrupt(const std::string& temporaryPath) {
-    static std::string name;
-    name = temporaryPath;
-    InterruptedGifTemporary = name.c_str();
+void RemoveTemporariesOnInterrupt(const std::vector<std::string>& temporaries) {
+    static std::string names[kMostTemporaries];
+    int count = 0;
+    for (const std::string& temporary : temporaries) {
+        if (!temporary.empty() && count < kMostTemporaries) {
+            names[count] = temporary;
+            InterruptedTemporaries[count] = names[count].c_str();
+            ++count;
+        }
+    }
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        if (std::signal(signalNumber, RemoveTemporaryAndEnd) == SIG_IGN)
+        if (std::signal(signalNumber, RemoveTemporariesAndEnd) == SIG_IGN)
             std::signal(signalNumber, SIG_IGN);
     }
+}
+
+int CannotWrite(const std::string& path, const std::string& error) {
+    std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", path.c_str(), error.c_str());
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (PrintInformation(args))
+        return 0;
     RenderOptions options;
     if (int code = ParseArguments(args, &options); code != 0)
         return code;
 
-    // The GIF's file is made first, so that a name that cannot be written is told
+    // The pictures' files are begun first, so that a name that cannot be written is told
     // before the show starts.
     GifStream gif;
+    ReplacementFile png;
     std::string error;
     if (!options.gif.empty() &&
-        !OpenGifStream(options.gif, options.width, options.height, &gif, &error)) {
-        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.gif.c_str(),
-                     error.c_str());
-        return 1;
+        !OpenGifStream(options.gif, options.width, options.height, &gif, &error))
+        return CannotWrite(options.gif, error);
+    if (!options.out.empty() && !BeginReplacement(options.out, &png, &error)) {
+        AbandonGifStream(&gif);
+        return CannotWrite(options.out, error);
     }
-    if (!options.gif.empty())
-        RemoveTemporaryOnInterrupt(gif.temporaryPath);
+    RemoveTemporariesOnInterrupt({gif.file.temporary, png.temporary});
 
     // Headless whatever the desktop, and on the virtual clock from the start.
+    QuietWindowingMessages();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
     StartApplication(qtArgc, argv);
@@ -323,26 +492,22 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> codes;
     std::vector<CodeColour> palette;
-    RunResult result =
-        RunSaver(options, options.gif.empty() ? nullptr : &gif, &error, &codes, &palette);
+    const Recording out{options.gif.empty() ? nullptr : &gif, &error, &codes, &palette};
+    RunResult result = RunSaver(options, out);
     StopApplication();
     if (result == RunResult::Done && !options.gif.empty() && !FinishGifStream(&gif, &error))
         result = RunResult::GifFailed;
     AbandonGifStream(&gif);
+    if (result != RunResult::Done)
+        AbandonReplacement(&png);
     if (result == RunResult::NoWindow) {
         std::fprintf(stderr, "quenva-render: the saver window could not be made\n");
         return 1;
     }
-    if (result == RunResult::GifFailed) {
-        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.gif.c_str(),
-                     error.c_str());
-        return 1;
-    }
+    if (result == RunResult::GifFailed)
+        return CannotWrite(options.gif, error);
     if (!options.out.empty() &&
-        !WriteIndexedPng(options.out, options.width, options.height, codes, palette, &error)) {
-        std::fprintf(stderr, "quenva-render: cannot write %s: %s\n", options.out.c_str(),
-                     error.c_str());
-        return 1;
-    }
+        !WriteIndexedPng(&png, options.width, options.height, codes, palette, {}, &error))
+        return CannotWrite(options.out, error);
     return 0;
 }

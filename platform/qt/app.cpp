@@ -15,8 +15,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,6 +69,109 @@ int defaultArgc = 1;
 char defaultName[] = "quenva";
 char* defaultArgv[] = {defaultName, nullptr};
 
+// Where the windowing system finds no desktop to start on (no display, or one that does not
+// answer), it writes lines of its own and aborts with a core. While the application starts,
+// its messages are held back; a fatal one ends the program instead with one line that
+// says why, and the exit code that the program chose for that case.
+int exitCodeWithoutDesktop = 1;
+std::string programName = "quenva";
+
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+
+std::mutex heldMutex;
+std::vector<HeldMessage> heldMessages;
+
+std::string NoDesktopLine() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0')
+            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+    }
+    if (named.empty())
+        return programName + ": no display to open a window on (neither DISPLAY nor "
+                             "WAYLAND_DISPLAY is set)";
+    return programName + ": cannot open a window: the display does not answer (" + named + ")";
+}
+
+void EndWithoutDesktop() {
+    std::fprintf(stderr, "%s\n", NoDesktopLine().c_str());
+    std::fflush(nullptr);
+    std::_Exit(exitCodeWithoutDesktop);
+}
+
+// A display that takes the connection but never answers would hold the start for ever;
+// no display answers its first requests this slowly.
+constexpr auto kLongestStart = std::chrono::seconds(10);
+
+// Ends the program as without a desktop unless the start ends first.
+class StartWatch {
+  public:
+    StartWatch()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, kLongestStart, [this] { return done_; }))
+                  EndWithoutDesktop();
+          }) {}
+    ~StartWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_; // last: it starts once the rest is made
+};
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg)
+        EndWithoutDesktop();
+    auto text_of = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+    std::lock_guard<std::mutex> lock(heldMutex);
+    heldMessages.push_back({type, text_of(context.file), text_of(context.function),
+                            text_of(context.category), context.line, text});
+}
+
+// The messages of a start that succeeded go where they would have gone, in order.
+void ReleaseStartMessages() {
+    std::vector<HeldMessage> held;
+    {
+        std::lock_guard<std::mutex> lock(heldMutex);
+        held.swap(heldMessages);
+    }
+    for (const HeldMessage& m : held) {
+        const QMessageLogger logger(m.file.empty() ? nullptr : m.file.c_str(), m.line,
+                                    m.function.empty() ? nullptr : m.function.c_str(),
+                                    m.category.empty() ? nullptr : m.category.c_str());
+        const QByteArray text = m.text.toLocal8Bit();
+        switch (m.type) {
+        case QtDebugMsg:
+            logger.debug("%s", text.constData());
+            break;
+        case QtInfoMsg:
+            logger.info("%s", text.constData());
+            break;
+        case QtWarningMsg:
+            logger.warning("%s", text.constData());
+            break;
+        default:
+            logger.critical("%s", text.constData());
+            break;
+        }
+    }
+}
+
 void SendActivateApp(Qt::ApplicationState state) {
     WPARAM active = state == Qt::ApplicationActive ? 1 : 0;
     ForEachWindowRecord([active](WindowRecord& record) {
@@ -78,7 +187,17 @@ void StartApplication(int& argc, char** argv) {
     if (QApplication::instance() != nullptr) {
         return;
     }
-    application = new PlatformApplication(argc, argv);
+    if (argc > 0 && argv[0] != nullptr) {
+        const char* slash = std::strrchr(argv[0], '/');
+        programName = slash != nullptr ? slash + 1 : argv[0];
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
+    {
+        StartWatch watch;
+        application = new PlatformApplication(argc, argv);
+    }
+    qInstallMessageHandler(previous);
+    ReleaseStartMessages();
     // Windows end by DestroyWindow and the program by its quit message, never because a
     // last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -94,6 +213,10 @@ void StartApplicationWithoutDesktop(int& argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     StartApplication(argc, argv);
+}
+
+void SetExitCodeWithoutDesktop(int exitCode) {
+    exitCodeWithoutDesktop = exitCode;
 }
 
 bool ApplicationStarted() {

@@ -168,6 +168,7 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     if (locked) {
         AddDrawnFrame(host, dialog, LockIcon(owner));
     }
+    ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
 
     LRESULT focusFirst =
@@ -315,6 +316,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
         r->modalResult =
             clicked != nullptr ? IdOfButton(box->standardButton(clicked)) : CloseAnswer(style);
     });
+    ApplyModalFrame(box);
     PlaceAboveOwner(box, owner);
     bool ownerDisabled = DisableOwner(owner);
     box->show();

@@ -1,10 +1,12 @@
 #include "platform/qt/dialog_host.h"
 
+#include "platform/core/dialog_navigation.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/text.h"
 #include "platform/window.h"
 
 #include <QButtonGroup>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcutEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -242,62 +243,6 @@ int MulDivRounded(int value, int numerator, int denominator) {
     return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-// Mnemonics as a desktop dialog has them: Alt and the underlined letter of a button,
-// check box or radio button presses it at once (a check box or radio button also takes
-// the focus); that of a group box moves the focus to the first control after it that
-// can take it, the checked one of a radio group. A letter that several controls share
-// only moves the focus among them.
-class MnemonicFilter : public QObject {
-  public:
-    MnemonicFilter(std::vector<QWidget*> widgets, QObject* parent)
-        : QObject(parent), widgets_(std::move(widgets)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Shortcut) {
-            return false;
-        }
-        auto* shortcut = static_cast<QShortcutEvent*>(event);
-        if (auto* box = qobject_cast<QGroupBox*>(watched)) {
-            if (QWidget* next = FocusableAfter(box)) {
-                next->setFocus(Qt::ShortcutFocusReason);
-            }
-            return true;
-        }
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (button == nullptr || !button->isEnabled()) {
-            return false;
-        }
-        if (button->isCheckable() || shortcut->isAmbiguous()) {
-            button->setFocus(Qt::ShortcutFocusReason);
-        }
-        if (!shortcut->isAmbiguous()) {
-            button->click();
-        }
-        return true;
-    }
-
-  private:
-    QWidget* FocusableAfter(QWidget* widget) const {
-        auto it = std::find(widgets_.begin(), widgets_.end(), widget);
-        for (; it != widgets_.end(); ++it) {
-            QWidget* candidate = *it;
-            if (candidate == widget || candidate->focusPolicy() == Qt::NoFocus ||
-                !candidate->isEnabled()) {
-                continue;
-            }
-            auto* radio = qobject_cast<QRadioButton*>(candidate);
-            if (radio != nullptr && radio->group() != nullptr &&
-                radio->group()->checkedButton() != nullptr) {
-                return radio->group()->checkedButton();
-            }
-            return candidate;
-        }
-        return nullptr;
-    }
-
-    std::vector<QWidget*> widgets_;
-};
-
 } // namespace
 
 // ---- dialog units ----
@@ -417,12 +362,8 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             label->resize(32, 32);
         }
     }
-    auto* mnemonics = new MnemonicFilter(widgets, host);
     for (QWidget* widget : widgets) {
-        if (qobject_cast<QAbstractButton*>(widget) != nullptr ||
-            qobject_cast<QGroupBox*>(widget) != nullptr) {
-            widget->installEventFilter(mnemonics);
-        }
+        host->WatchKeysOf(widget);
     }
     // Frames and group boxes lie beneath the controls they frame, in template order.
     for (size_t i = controls.size(); i-- > 0;) {
@@ -468,41 +409,134 @@ bool DialogHost::event(QEvent* event) {
         SendActivation(dialog_, true);
     } else if (event->type() == QEvent::WindowDeactivate) {
         SendActivation(dialog_, false);
+    } else if (event->type() == QEvent::ShortcutOverride &&
+               AnswerKey(static_cast<QKeyEvent*>(event), false)) {
+        // The dialog manager's keys come as key presses, never as Qt's own shortcuts.
+        event->accept();
+        return true;
     }
     return QDialog::event(event);
 }
 
+void DialogHost::WatchKeysOf(QWidget* control) {
+    control->installEventFilter(this);
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+        return QDialog::eventFilter(watched, event);
+    }
+    bool act = event->type() == QEvent::KeyPress;
+    if (!AnswerKey(static_cast<QKeyEvent*>(event), act)) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 void DialogHost::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        // Enter presses the default push button, or gives IDOK where there is none.
-        LRESULT answer = SendMessage(dialog_, DM_GETDEFID, 0, 0);
-        int id = HIWORD(uint32_t(answer)) == DC_HASDEFID ? int16_t(LOWORD(uint32_t(answer))) : IDOK;
-        HWND button = GetDlgItem(dialog_, id);
-        if (button != nullptr && !IsWindowEnabled(button)) {
-            MessageBeep(0);
-        } else {
-            SendMessage(dialog_, WM_COMMAND, WORD(id),
-                        LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(button)), BN_CLICKED)));
-        }
+    if (AnswerKey(event, true)) {
         event->accept();
         return;
     }
-    case Qt::Key_Escape: {
-        HWND cancel = GetDlgItem(dialog_, IDCANCEL);
-        if (cancel != nullptr && !IsWindowEnabled(cancel)) {
-            MessageBeep(0);
-        } else {
-            SendMessage(dialog_, WM_COMMAND, IDCANCEL,
-                        LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(cancel)), BN_CLICKED)));
+    QWidget::keyPressEvent(event); // not QDialog's: Enter and Escape are the dialog manager's
+}
+
+namespace {
+
+// The key as the dialog manager sees it: Enter, Escape, or the ANSI character typed
+// (Ctrl with a letter is its control character, as the old desktop typed it).
+DialogKey DialogKeyOf(const QKeyEvent* event) {
+    int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        return {DialogKey::Kind::Enter, 0, false};
+    }
+    if (key == Qt::Key_Escape) {
+        return {DialogKey::Kind::Escape, 0, false};
+    }
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    DialogKey typed{DialogKey::Kind::Character, 0, modifiers.testFlag(Qt::AltModifier)};
+    bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+    std::string ansi;
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        typed.character = letter ? char(key - Qt::Key_A + 1) : 0;
+    } else if (Utf8ToAnsi(event->text().toStdString(), ansi) && ansi.size() == 1) {
+        typed.character = ansi[0];
+    } else if (letter || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+        typed.character = char(key); // Alt may leave a key without its text
+    }
+    return typed;
+}
+
+// The dialog's controls in template order, as the dialog manager sees them.
+std::vector<NavigationControl> DescribeControls(HWND dialog, std::vector<HWND>* handles) {
+    std::vector<NavigationControl> controls;
+    ForEachWindowRecord([&](WindowRecord& record) {
+        if (record.parent != dialog || record.destroying) {
+            return;
         }
-        event->accept();
-        return;
+        ControlClass kind = record.className == "button" ? ControlClass::Button
+                            : record.className == "edit" ? ControlClass::Edit
+                                                         : ControlClass::Static;
+        QWidget* widget = WidgetOf(record.handle);
+        bool visible = record.visible && widget != nullptr && !widget->isHidden();
+        controls.push_back({kind, record.style, record.title, record.id, visible,
+                            IsWindowEnabled(record.handle) != 0});
+        handles->push_back(record.handle);
+    });
+    return controls;
+}
+
+} // namespace
+
+bool DialogHost::AnswerKey(const QKeyEvent* event, bool act) {
+    std::vector<HWND> handles;
+    std::vector<NavigationControl> controls = DescribeControls(dialog_, &handles);
+    HWND focus = GetFocus();
+    auto focused = std::find(handles.begin(), handles.end(), focus);
+    int focusIndex = focused != handles.end() ? int(focused - handles.begin()) : -1;
+    DialogKey key = DialogKeyOf(event);
+    LRESULT defaultAnswer =
+        key.kind == DialogKey::Kind::Enter ? SendMessage(dialog_, DM_GETDEFID, 0, 0) : 0;
+    DialogKeyAnswer answer = AnswerDialogKey(controls, focusIndex, defaultAnswer, key);
+    using Action = DialogKeyAnswer::Action;
+    if (answer.action == Action::Pass || !act) {
+        return answer.action != Action::Pass;
     }
-    default:
-        QWidget::keyPressEvent(event);
+    HWND control = answer.control >= 0 ? handles[size_t(answer.control)] : nullptr;
+    switch (answer.action) {
+    case Action::Command:
+        SendMessage(dialog_, WM_COMMAND, WORD(answer.id),
+                    LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(control)), BN_CLICKED)));
+        break;
+    case Action::Beep:
+        MessageBeep(0);
+        break;
+    case Action::Press:
+        // As a click: the button takes the focus, then reports to the dialog.
+        SetFocus(control);
+        if (auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control))) {
+            button->click();
+        }
+        break;
+    case Action::Focus:
+        // Reached by the keyboard, an edit field selects its text.
+        if (QWidget* widget = WidgetOf(control)) {
+            widget->setFocus(Qt::ShortcutFocusReason);
+        }
+        break;
+    case Action::Pass:
+    case Action::Nothing:
+        break;
     }
+    return true;
+}
+
+void ApplyModalFrame(QWidget* window) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    window->setWindowFlags(flags | Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(window->size());
 }
 
 void DialogHost::closeEvent(QCloseEvent* event) {

@@ -13,14 +13,27 @@ class DialogHost : public QDialog {
     explicit DialogHost(HWND dialog);
     HWND Handle() const { return dialog_; }
 
+    // Watches the keys of the dialog's controls, so that the dialog manager sees Enter,
+    // Escape and mnemonics before the focused control does.
+    void WatchKeysOf(QWidget* control);
+
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Carries out what the dialog manager makes of the key; false when it leaves the
+    // key to the focused control. `act` false only asks.
+    bool AnswerKey(const QKeyEvent* event, bool act);
+
     HWND dialog_;
 };
+
+// A modal frame: fixed at its present size (the program may still move and size it),
+// with no Minimise or Maximise in its title bar or window menu.
+void ApplyModalFrame(QWidget* window);
 
 // Dialog units to the dialog font's pixels (Qt's logical pixels).
 struct DialogUnits {

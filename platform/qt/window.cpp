@@ -717,8 +717,13 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         QPoint position = GlobalFromScreen(x, y);
         // The rectangle is the outer one: the client keeps what the frame leaves.
         QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
+        QSize client = (size - frameExtra).expandedTo(QSize(0, 0));
         widget->move(position);
-        widget->resize((size - frameExtra).expandedTo(QSize(0, 0)));
+        if (widget->minimumSize() == widget->maximumSize()) {
+            widget->setFixedSize(client); // a modal frame: fixed for the user, not the program
+        } else {
+            widget->resize(client);
+        }
         LockPlaced(window);
     } else {
         widget->setGeometry(QRect(QPoint(int(FromDevice(x)), int(FromDevice(y))), size));

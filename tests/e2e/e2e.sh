@@ -71,15 +71,6 @@ wait_for_title() {
     fail "no window titled $title appeared"
 }
 
-# Waits until window $1 has the keyboard focus, so that typed keys reach it.
-wait_for_focus() {
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "window $1 never took the keyboard focus"
-}
-
 # The saver window covers the desktop of the two_screens scenarios, and each monitor
 # shows the pattern; sets `first` and `second` to their numbers of colours.
 check_covers_both_monitors() {

@@ -12,8 +12,8 @@
 #   xvfb_options    more options of the Xvfb server (words split at blanks)
 #   xephyr_options  the options of the nested Xephyr server (+xinerama), e.g. "-resizeable"
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
-# (the Xvfb server's id), `profile` (where the program's profile lives), `fail` and
-# `await_exit`.
+# (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
+# `await_exit` and `wait_for_focus`.
 
 work=$(mktemp -d)
 started=()
@@ -46,6 +46,15 @@ await_exit() {
     fi
     code=0
     wait "$pid" || code=$?
+}
+
+# Waits until window $1 has the keyboard focus, so that typed keys reach it.
+wait_for_focus() {
+    for _ in $(seq 200); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "window $1 never took the keyboard focus"
 }
 
 # Waits for the X server that writes its display number to $work/$1 (its log is

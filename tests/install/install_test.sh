@@ -4,10 +4,13 @@
 #                                               the installed quenva-render writes a picture
 #   install_test.sh package BUILD_DIR VERSION   cpack writes the Debian package; its fields
 #                                               and contents
+#   install_test.sh lintian BUILD_DIR VERSION   lintian finds no error in the package
 set -euo pipefail
 
 mode=$1
 build=$2
+version=${3:-}
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,11 +25,24 @@ expected=(
     bin/quenva
     bin/quenva-render
     share/applications/plimora.desktop
+    share/doc/plimora/README.md
+    share/doc/plimora/changelog.Debian.gz
+    share/doc/plimora/copyright
     share/doc/plimora/help.html
     share/icons/hicolor/32x32/apps/plimora.png
     share/icons/hicolor/64x64/apps/plimora.png
+    share/man/man1/quenva-render.1.gz
+    share/man/man6/quenva.6.gz
     share/xscreensaver/config/quenva.xml
 )
+
+# $1: the folder for the package; makes it and sets deb.
+make_package() {
+    cpack --config "$build/CPackConfig.cmake" -B "$1" >"$work/cpack.log" 2>&1 ||
+        fail "cpack failed: $(cat "$work/cpack.log")"
+    deb=$1/plimora_${version}_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$1")"
+}
 
 # $1: the actual list, one path a line.
 check_file_list() {
@@ -78,13 +94,48 @@ tree)
         grep -q "id=\"$target\"" "$help" || fail "the help page's link #$target leads nowhere"
     done
     grep -q '<title>Plimora Help</title>' "$help" || fail "the help page has no title"
+
+    # The manual pages: compressed without name or time stamp, found by man under the
+    # prefix, and rendered without a warning of any kind (groff -ww).
+    for page in man6/quenva.6 man1/quenva-render.1; do
+        file "$prefix/share/man/$page.gz" | grep -q 'max compression' ||
+            fail "$page.gz is not gzip -9: $(file "$prefix/share/man/$page.gz")"
+        # The header's flags (no file name) and time stamp are all zero.
+        [ "$(od -An -tu1 -j3 -N5 "$prefix/share/man/$page.gz" | tr -s ' ')" = " 0 0 0 0 0" ] ||
+            fail "$page.gz carries a name or a time stamp"
+        warnings=$(MANWIDTH=80 man --warnings=w -l "$prefix/share/man/$page.gz" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+        MANWIDTH=80 man -l "$prefix/share/man/$page.gz" 2>/dev/null | grep -q '^EXIT STATUS' ||
+            fail "$page has no EXIT STATUS section"
+    done
+    [ "$(MANPATH=$prefix/share/man man -w quenva)" = "$prefix/share/man/man6/quenva.6.gz" ] ||
+        fail "man quenva does not find quenva(6): $(MANPATH=$prefix/share/man man -w quenva 2>&1)"
+    # Every variable that the program reads is in its manual page: those that Qt reads for
+    # it, the one that the module's window comes by, and each that the code asks for by name.
+    read_by_name=$(cd "$source" && grep -rhoE 'getenv\("[A-Za-z_][A-Za-z0-9_]*"\)' \
+        app platform shell saver dialogs settings pattern palette resources |
+        sed 's/.*("\(.*\)")/\1/' | sort -u)
+    for variable in WAYLAND_DISPLAY QT_QPA_PLATFORM XSCREENSAVER_WINDOW $read_by_name; do
+        MANWIDTH=200 man -l "$prefix/share/man/man6/quenva.6.gz" 2>/dev/null |
+            sed -n '/^ENVIRONMENT/,/^EXIT STATUS/p' | grep -qw "$variable" ||
+            fail "quenva(6) does not name $variable under ENVIRONMENT"
+    done
+
+    docs=$prefix/share/doc/plimora
+    cmp -s "$docs/README.md" "$source/README.md" || fail "the installed README.md differs"
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$docs/copyright" && grep -qx 'License: MIT' "$docs/copyright" &&
+        grep -qx 'Copyright: the Plimora developers' "$docs/copyright" ||
+        fail "the copyright file is not the MIT licence in Debian's form: $(cat "$docs/copyright")"
+    grep -qx 'Copyright the Plimora developers' "$source/LICENSE" ||
+        fail "LICENSE does not state the copyright"
+    # The licence text is LICENSE's, word for word.
+    diff <(sed -n '/^Permission/,$p' "$source/LICENSE" | grep -v '^$') \
+        <(sed -n '/^ Permission/,$p' "$docs/copyright" | sed 's/^ //' | grep -vx '\.') ||
+        fail "the copyright file's licence text differs from LICENSE"
     ;;
 package)
-    version=$3
-    cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-        fail "cpack failed: $(cat "$work/cpack.log")"
-    deb=$work/plimora_${version}_$(dpkg --print-architecture).deb
-    [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
+    make_package "$work"
     [ "$(dpkg-deb -f "$deb" Package)" = plimora ] || fail "package name $(dpkg-deb -f "$deb" Package)"
     dpkg-deb -f "$deb" Maintainer | grep -q '<maintainers@users\.noreply\.' ||
         fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
@@ -94,6 +145,20 @@ package)
     done
     # The same files as the tree, under /usr.
     check_file_list "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||')"
+    # The changelog's latest entry is this version.
+    dpkg-deb -x "$deb" "$work/root"
+    top=$(zcat "$work/root/usr/share/doc/plimora/changelog.Debian.gz" | head -n 1)
+    [ "$top" = "plimora ($version) unstable; urgency=medium" ] || fail "changelog starts: $top"
+    ;;
+lintian)
+    make_package "$work"
+    # Errors fail the test; warnings are printed for the log. Lintian's own notice about
+    # running as root is not a finding.
+    status=0
+    lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || status=$?
+    grep -v '^running with root privileges' "$work/lintian.log" || true
+    ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
+    [ "$status" = 0 ] || fail "lintian failed with status $status"
     ;;
 *)
     fail "unknown mode"

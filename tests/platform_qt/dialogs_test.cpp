@@ -514,3 +514,54 @@ TEST_F(DialogsTest, DeactivationHandledByTheDialogIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// Controls that the program checks itself, and one it has hidden.
+constexpr DialogControl kManualControls[] = {
+    {ControlClass::Button, BS_CHECKBOX | WS_TABSTOP, "&Manual", 10, 4, 4, 60, 10},
+    {ControlClass::Button, BS_RADIOBUTTON, "&Radio", 11, 4, 16, 60, 10},
+    {ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, "&Hidden", 12, 4, 28, 60, 14},
+    {ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 13, 4, 44, 60, 14},
+    {ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 1, 4, 60, 60, 14},
+};
+constexpr DialogTemplate kManual = {1,
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    "Manual",
+                                    "Helv",
+                                    8,
+                                    0,
+                                    0,
+                                    80,
+                                    80,
+                                    kManualControls,
+                                    std::size(kManualControls)};
+
+// A mnemonic presses the control as a click would: a manual check box or radio button
+// reports to the dialog without changing; a hidden control is passed over.
+TEST_F(DialogsTest, MnemonicsReportManualButtonsAndPassOverHiddenOnes) {
+    std::vector<std::pair<int, UINT>> commands; // (id, checked when it came)
+    script.handle = [&commands](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            ShowWindow(GetDlgItem(dialog, 12), SW_HIDE);
+        } else if (message == WM_COMMAND) {
+            EXPECT_EQ(HIWORD(uint32_t(lParam)), BN_CLICKED);
+            commands.emplace_back(int(wParam), IsDlgButtonChecked(dialog, int(wParam)));
+        }
+        return message == WM_INITDIALOG;
+    };
+    WhenShown([] {
+        WidgetOfWindow(script.dialog)->activateWindow(); // keys go to the active window
+        QApplication::processEvents();
+        ItemWidget(script.dialog, IDOK)->setFocus();
+        for (Qt::Key key : {Qt::Key_M, Qt::Key_R, Qt::Key_H}) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        }
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 13);
+        EndDialog(script.dialog, 1);
+    });
+    EXPECT_EQ(DialogBoxIndirect(nullptr, &kManual, nullptr, ScriptedDialogProc), 1);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, UINT>>{{10, 0}, {11, 0}, {13, 0}}));
+}
+
+} // namespace

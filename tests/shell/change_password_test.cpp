@@ -215,11 +215,10 @@ TEST_F(ChangePasswordTest, HelpThatCannotStartSaysSo) {
 
 TEST_F(ChangePasswordTest, TheConfigurationDialogOpensItAndTakesTheFocusBack) {
     WriteProfile("[ScreenSaver.Tresk]\nPWProtected=1\n");
-    Then([] { Key(Qt::Key_S, Qt::AltModifier); }); // &Symmetric and &Set Password share S
-    Then([] { Key(Qt::Key_S, Qt::AltModifier); });
+    // &Symmetric and &Set Password share S; from the first field, Set Password comes first.
     Then([] {
-        EXPECT_EQ(FocusId(), IDC_SET_PASSWORD);
-        Key(Qt::Key_Space);
+        EXPECT_EQ(FocusId(), IDC_XREPS);
+        Key(Qt::Key_S, Qt::AltModifier);
     });
     Then([] {
         Type("pw");

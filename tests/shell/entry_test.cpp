@@ -57,7 +57,8 @@ TEST_F(EntryTest, SaverFormsRunTheSaverUntilInputEndsIt) {
 }
 
 TEST_F(EntryTest, OtherTextsOpenTheConfiguration) {
-    for (const char* line : {"/c", "-C", "c", "", "/s x", "s ", "/p 1234", "config"}) {
+    for (const char* line : {"/c", "-C", "c", "", "/s x", "s ", "/p 1234", "config", "--help x",
+                             "-help", "help", "-h", "--versions", "/s --version"}) {
         SCOPED_TRACE(line);
         bool shown = false;
         WhenWindowAppears("Plimora", [&](HWND dialog) {
@@ -69,6 +70,42 @@ TEST_F(EntryTest, OtherTextsOpenTheConfiguration) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(SaverWindow, nullptr);
     }
+}
+
+// "--help" and "--version" print their text on standard output and end with 0, without a
+// window; where there is no desktop, the saver's forms end with 0 and every other line
+// with 1.
+TEST_F(EntryTest, TextModesPrintWithoutAWindow) {
+    struct Case {
+        const char* line;
+        const char* starts;
+    };
+    for (const Case& c : {Case{"--help", "usage: quenva"}, Case{"--HELP", "usage: quenva"},
+                          Case{"--version", "quenva (Plimora) 1.0.0\n"}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SelectsTextMode(c.line), 1);
+        bool shown = false;
+        WhenWindowAppears("Plimora", [&](HWND dialog) {
+            shown = true;
+            SendMessage(dialog, WM_CLOSE, 0, 0);
+        });
+        SaverWindow = reinterpret_cast<HWND>(1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(WinMain(nullptr, nullptr, c.line, SW_SHOWNORMAL), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(SaverWindow, reinterpret_cast<HWND>(1));
+    }
+    for (const char* line : {"/s", "", "/c", "--help x", "-root"})
+        EXPECT_EQ(SelectsTextMode(line), 0) << line;
+    struct Exit {
+        const char* line;
+        int code;
+    };
+    for (const Exit& e : {Exit{"/s", 0}, Exit{"-S", 0}, Exit{"s", 0}, Exit{"/c", 1}, Exit{"", 1},
+                          Exit{"/s x", 1}, Exit{"anything", 1}})
+        EXPECT_EQ(ExitCodeWithoutDesktop(e.line), e.code) << e.line;
 }
 
 // Module mode's forms reach the window they name: with no display to connect to, each

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -232,6 +235,112 @@ TEST_F(RenderTest, DefaultsAre640By480) {
     EXPECT_EQ(p.height, 480);
 }
 
+// The completion marker: a white dot of 3 x 3 in a black square of 7 x 7, centred on
+// the middle of the block of whole tiles.
+bool HasMarker(const Picture& p, int cx, int cy) {
+    for (int y = cy - 3; y <= cy + 3; ++y) {
+        for (int x = cx - 3; x <= cx + 3; ++x) {
+            const bool dot = std::abs(x - cx) <= 1 && std::abs(y - cy) <= 1;
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height ||
+                p.codes[size_t(y) * size_t(p.width) + size_t(x)] != (dot ? 255 : 236))
+                return false;
+        }
+    }
+    return true;
+}
+
+size_t CountCode(const Picture& p, uint8_t code) {
+    return size_t(std::count(p.codes.begin(), p.codes.end(), code));
+}
+
+// Without --ms the picture is the finished tile: the marker at the middle of the whole
+// tiles, and no black left but the marker's frame and the tile centres, which stay at
+// the background in every copy. At any size, the strip beyond the whole tiles included.
+TEST_F(RenderTest, WithoutMsThePictureIsTheCompleteTile) {
+    const struct {
+        int width, height, xReps, yReps;
+    } cases[] = {
+        {640, 480, 8, 6}, {1920, 1080, 8, 6}, {333, 177, 8, 6}, {1001, 999, 8, 6}, {320, 200, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        WriteBytes(Profile(), "[ScreenSaver.Tresk]\nXReps=" + std::to_string(c.xReps) +
+                                  "\nYReps=" + std::to_string(c.yReps) + "\n");
+        const RenderRun run = Render(Args("--size " + size));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Picture p = ReadPng(Out());
+        ASSERT_TRUE(p.ok);
+        const int tileWidth = 2 * (c.width / (2 * c.xReps));
+        const int tileHeight = 2 * (c.height / (2 * c.yReps));
+        EXPECT_TRUE(HasMarker(p, tileWidth * c.xReps / 2, tileHeight * c.yReps / 2));
+        const size_t copies = size_t(c.width / tileWidth + 1) * size_t(c.height / tileHeight + 1);
+        EXPECT_LE(CountCode(p, 236), 40 + copies);
+    }
+}
+
+// The end comes from the tile's own progress: one drawing interval after the tick that
+// draws the last pixel. 640 x 480 has tiles of 80 x 80, 6400 pixels at 120 a tick: the
+// 54th tick completes it.
+TEST_F(RenderTest, WithoutMsTheShowEndsOneIntervalAfterTheCompletingTick) {
+    const struct {
+        const char* profile;
+        int completing; // ms of the tick that completes the tile
+        int interval;
+    } cases[] = {
+        {"", 54 * 20, 20},
+        {"SpeedInterval=50\n", 54 * 50, 50},
+        {"SpeedGroupSize=5\n", 128 * 20, 20}, // 50 pixels a tick
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        WriteBytes(Profile(), std::string("[ScreenSaver.Tresk]\n") + c.profile);
+        ASSERT_EQ(Render(Args("", "default.png")).exitCode, 0);
+        const std::string end = std::to_string(c.completing + c.interval);
+        const std::string before = std::to_string(c.completing - 1);
+        ASSERT_EQ(Render(Args("--ms " + end, "end.png")).exitCode, 0);
+        ASSERT_EQ(Render(Args("--ms " + before, "before.png")).exitCode, 0);
+        const Picture p = ReadPng(Out("default.png")), e = ReadPng(Out("end.png")),
+                      b = ReadPng(Out("before.png"));
+        ASSERT_TRUE(p.ok && e.ok && b.ok);
+        EXPECT_EQ(p.codes, e.codes);
+        EXPECT_TRUE(std::equal(p.palette.begin(), p.palette.end(), e.palette.begin(),
+                               [](png_color x, png_color y) {
+                                   return x.red == y.red && x.green == y.green && x.blue == y.blue;
+                               }));
+        EXPECT_TRUE(HasMarker(p, 320, 240));
+        EXPECT_FALSE(HasMarker(b, 320, 240));
+    }
+}
+
+// Settings whose tile is never complete end the show one interval after the first tick
+// that draws nothing; the picture is the screen as it stays: black. So do tiles of no
+// height, which are complete before they start. Without the reserved palette the
+// notice is the picture.
+TEST_F(RenderTest, WithoutMsSettingsThatNeverCompleteStillEnd) {
+    const char* profiles[] = {
+        "XReps=0\n",            // no tiles: a step does nothing at all
+        "XReps=23\nYReps=22\n", // 500 / 23 / 22 = 0 pixels a step
+        "SpeedGroupSize=0\n",   // no steps in a tick
+        "SpeedGroupSize=-5\n",
+        "YReps=1000\n", // tiles of no height
+        "XReps=-8\nYReps=-6\n",
+    };
+    for (const char* profile : profiles) {
+        SCOPED_TRACE(profile);
+        WriteBytes(Profile(), std::string("[ScreenSaver.Tresk]\n") + profile);
+        const RenderRun run = Render(Args("--gif '" + Out("a.gif") + "'"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Picture p = ReadPng(Out());
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(CountCode(p, 236), p.codes.size());
+        EXPECT_EQ(ReadGif(Out("a.gif")).frames.size(), 1u);
+    }
+    WriteBytes(Profile(), "");
+    ASSERT_EQ(Render(Args("--palette-size 0")).exitCode, 0);
+    EXPECT_GT(CountCode(ReadPng(Out()), 255), 0u);
+}
+
 TEST_F(RenderTest, TicksFallAtEveryIntervalUpToAndIncludingTheTime) {
     // The defaults tick every 20 ms: 39 ms holds one tick, 40 ms two.
     ASSERT_EQ(Render(Args("--ms 0", "none.png")).exitCode, 0);
@@ -342,6 +451,10 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--gif '" + Out("a.gif") + "' --fps 2.5",
         "--gif '" + Out("a.gif") + "' --fps 9999999999999999999",
         "--gif '" + Out("a.gif") + "' --fps",
+        "--from -1" + out,
+        "--from soon" + out,
+        "--from 2147483648" + out, // beyond the clock's 32-bit milliseconds
+        "--from" + out.substr(0, 0),
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -362,22 +475,25 @@ TEST_F(RenderTest, UnwritableOutputIsAnError) {
     EXPECT_NE(run.errors.find("cannot write"), std::string::npos);
 }
 
-// The GIF of the show: frame k is the screen at k / fps seconds, as the PNG of that
-// moment has it, with the colours of that moment in its own table.
+// The GIF of the show: frame k is the screen at the end of its time, (k + 1) / fps
+// seconds, as the PNG of that moment has it, with the colours of that moment in its own
+// table; the last frame is the PNG's picture.
 TEST_F(RenderTest, GifHoldsTheShowFrameByFrame) {
     const std::string common = "--size 160x100 --time 65537 --profile '" + Profile() + "' ";
     ASSERT_EQ(Render(common + "--ms 1000 --out '" + Out("ref.png") + "'").exitCode, 0);
-    RenderRun run = Render(common + "--ms 2000 --fps 10 --gif '" + Out("show.gif") + "'");
+    RenderRun run = Render(common + "--ms 2000 --fps 10 --gif '" + Out("show.gif") + "' --out '" +
+                           Out("end.png") + "'");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // Together with a PNG, which is the picture at the end, the GIF at another rate.
     run = Render(common + "--ms 1000 --fps 5 --gif '" + Out("short.gif") + "' --out '" +
                  Out("short.png") + "'");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Picture ref = ReadPng(Out("ref.png"));
-    const Picture end = ReadPng(Out("short.png"));
+    const Picture end = ReadPng(Out("end.png"));
+    const Picture shortEnd = ReadPng(Out("short.png"));
     const Animation show = ReadGif(Out("show.gif"));
     const Animation shorter = ReadGif(Out("short.gif"));
-    ASSERT_TRUE(ref.ok && end.ok && show.ok && shorter.ok);
+    ASSERT_TRUE(ref.ok && end.ok && shortEnd.ok && show.ok && shorter.ok);
 
     EXPECT_EQ(show.width, 160);
     EXPECT_EQ(show.height, 100);
@@ -390,21 +506,25 @@ TEST_F(RenderTest, GifHoldsTheShowFrameByFrame) {
         EXPECT_EQ(f.colours.size(), 256u);
         EXPECT_EQ(f.delay, 10);
     }
-    // From the start: the black screen before the first tick.
-    EXPECT_EQ(std::set<uint8_t>(show.frames[0].codes.begin(), show.frames[0].codes.end()),
-              std::set<uint8_t>{236});
-    // Frame 10 is the screen at 1 s, not a neighbour: the colours flow every tick.
-    EXPECT_EQ(show.frames[10].codes, ref.codes);
-    EXPECT_TRUE(SameColours(show.frames[10].colours, ref.palette));
-    EXPECT_FALSE(SameColours(show.frames[9].colours, ref.palette));
-    EXPECT_FALSE(SameColours(show.frames[11].colours, ref.palette));
+    // The first frame is the screen after its 100 ms, five ticks drawn: not the black
+    // screen before the first tick.
+    const std::set<uint8_t> first(show.frames[0].codes.begin(), show.frames[0].codes.end());
+    EXPECT_GT(first.size(), 20u);
+    // Frame 9 is the screen at 1 s, not a neighbour: the colours flow every tick.
+    EXPECT_EQ(show.frames[9].codes, ref.codes);
+    EXPECT_TRUE(SameColours(show.frames[9].colours, ref.palette));
+    EXPECT_FALSE(SameColours(show.frames[8].colours, ref.palette));
+    EXPECT_FALSE(SameColours(show.frames[10].colours, ref.palette));
+    // The last frame is the PNG of the same run.
+    EXPECT_EQ(show.frames[19].codes, end.codes);
+    EXPECT_TRUE(SameColours(show.frames[19].colours, end.palette));
 
-    EXPECT_EQ(end.codes, ref.codes);
-    EXPECT_TRUE(SameColours(show.frames[10].colours, end.palette));
+    EXPECT_EQ(shortEnd.codes, ref.codes);
     ASSERT_EQ(shorter.frames.size(), 5u);
+    EXPECT_TRUE(SameColours(shorter.frames[4].colours, shortEnd.palette));
     EXPECT_EQ(shorter.frames[2].delay, 20);
-    EXPECT_EQ(shorter.frames[2].codes, show.frames[4].codes);
-    EXPECT_TRUE(SameColours(shorter.frames[2].colours, show.frames[4].colours));
+    EXPECT_EQ(shorter.frames[2].codes, show.frames[5].codes);
+    EXPECT_TRUE(SameColours(shorter.frames[2].colours, show.frames[5].colours));
 }
 
 TEST_F(RenderTest, GifFrameDelaysAddUpToTheLength) {
@@ -436,6 +556,62 @@ TEST_F(RenderTest, GifFrameDelaysAddUpToTheLength) {
             total += f.delay;
         }
         EXPECT_EQ(total, c.total);
+    }
+}
+
+// --from starts the recording later: the frames stand for the time from --from on, and
+// their delays still add up to --ms (or, without it, to the rest of the show up to its
+// end, which a --from past it moves to --from). So a GIF can start on the finished
+// tile: every frame the same codes with the marker, only the colours flowing.
+TEST_F(RenderTest, FromStartsTheGifLater) {
+    const std::string common = "--time 65537 --profile '" + Profile() + "' ";
+    const auto png = [&](const std::string& ms) {
+        const std::string file = Out((ms + ".png").c_str());
+        EXPECT_EQ(Render(common + "--ms " + ms + " --out '" + file + "'").exitCode, 0);
+        return ReadPng(file);
+    };
+    const struct {
+        const char* args;
+        size_t frames;
+        int total;         // centiseconds
+        const char* first; // ms of the first frame's picture
+        const char* last;  // ms of the last frame's picture, and of the PNG
+    } cases[] = {
+        {"--from 1100 --ms 1000", 10, 100, "1200", "2100"},
+        {"--from 1100 --ms 1000 --fps 4", 4, 100, "1350", "2100"},
+        {"--from 500", 6, 60, "600", "1100"},  // up to the default end
+        {"--from 5000", 1, 0, "5000", "5000"}, // past it: the moment of --from
+        {"--from 0 --ms 250", 3, 25, "100", "250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RenderRun run = Render(common + c.args + " --gif '" + Out("a.gif") + "' --out '" +
+                                     Out("end.png") + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const Animation a = ReadGif(Out("a.gif"));
+        const Picture end = ReadPng(Out("end.png"));
+        const Picture first = png(c.first), last = png(c.last);
+        ASSERT_TRUE(a.ok && end.ok && first.ok && last.ok);
+        ASSERT_EQ(a.frames.size(), c.frames);
+        int total = 0;
+        for (const GifFrame& f : a.frames)
+            total += f.delay;
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(a.frames.front().codes, first.codes);
+        EXPECT_TRUE(SameColours(a.frames.front().colours, first.palette));
+        EXPECT_EQ(a.frames.back().codes, last.codes);
+        EXPECT_TRUE(SameColours(a.frames.back().colours, last.palette));
+        EXPECT_EQ(end.codes, last.codes);
+    }
+    // On the finished tile: the same codes in every frame, the colours of each its own.
+    ASSERT_EQ(Render(common + "--from 2000 --ms 500 --gif '" + Out("flow.gif") + "'").exitCode, 0);
+    const Animation flow = ReadGif(Out("flow.gif"));
+    ASSERT_EQ(flow.frames.size(), 5u);
+    Picture frame{true, 640, 480, true, 8, {}, flow.frames[0].codes};
+    EXPECT_TRUE(HasMarker(frame, 320, 240));
+    for (size_t i = 1; i < flow.frames.size(); ++i) {
+        EXPECT_EQ(flow.frames[i].codes, flow.frames[0].codes);
+        EXPECT_FALSE(SameColours(flow.frames[i].colours, flow.frames[i - 1].colours));
     }
 }
 
@@ -473,18 +649,158 @@ TEST_F(RenderTest, UnwritableGifIsAnErrorAndLeavesNothing) {
     }
 }
 
+// Standard error holds the tool's own lines only: the windowing system's notes about
+// its environment (no runtime folder, or one that others may read) do not reach it,
+// with protection on or off; an error of the tool's own is still its one line.
+TEST_F(RenderTest, WindowingSystemNotesStayOffStandardError) {
+    TempFolder loose;
+    std::filesystem::permissions(loose.Path(), std::filesystem::perms(0755));
+    const std::string environments[] = {
+        "env -u XDG_RUNTIME_DIR",
+        "XDG_RUNTIME_DIR='" + loose.Path().string() + "'",
+    };
+    for (const std::string& env : environments) {
+        for (const char* flag : {"1", "0"}) {
+            SCOPED_TRACE(env + " PWProtected=" + flag);
+            WriteBytes(Profile(), std::string("[ScreenSaver.Tresk]\nPWProtected=") + flag + "\n");
+            const RenderRun run = Render(Args("--ms 100 --gif '" + Out("a.gif") + "'"), env);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.errors, "");
+        }
+        const RenderRun run = Render(Args("--ms 100 --gif '" + Out("no/such.gif") + "'"), env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors.rfind("quenva-render: cannot write ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    }
+}
+
+// The names of the folder, without the profile.
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != "control.ini")
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsPicture(const std::string& path, bool gif) {
+    return gif ? ReadGif(path).ok : ReadPng(path).ok;
+}
+
+// A picture's name that is a symbolic link names the link's target, which is replaced
+// (keeping its permissions) while the link stays a link: absolute and relative links, a
+// chain of them, and a link to a file not made yet. No temporary file is left anywhere.
+TEST_F(RenderTest, PicturesFollowSymbolicLinks) {
+    namespace fs = std::filesystem;
+    for (const bool gif : {false, true}) {
+        SCOPED_TRACE(gif ? "--gif" : "--out");
+        TempFolder top;
+        const fs::path pictures = top.Path() / "pictures";
+        fs::create_directory(pictures);
+        for (const char* name : {"a", "b", "c"})
+            WriteBytes((pictures / name).string(), "the earlier picture");
+        fs::permissions(pictures / "a", fs::perms(0640));
+        fs::create_symlink(pictures / "a", top.Path() / "absolute");
+        fs::create_symlink("pictures/b", top.Path() / "relative");
+        fs::create_symlink("pictures/c", top.Path() / "middle");
+        fs::create_symlink("middle", top.Path() / "chain");
+        fs::create_symlink("pictures/new", top.Path() / "ahead");
+        for (const char* link : {"absolute", "relative", "chain", "ahead"}) {
+            SCOPED_TRACE(link);
+            const RenderRun run =
+                Render("--size 16x10 --ms 100 --time 1 --profile '" + Profile() + "' " +
+                       (gif ? "--gif '" : "--out '") + (top.Path() / link).string() + "'");
+            ASSERT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_TRUE(fs::is_symlink(top.Path() / link));
+        }
+        for (const char* name : {"a", "b", "c", "new"})
+            EXPECT_TRUE(IsPicture((pictures / name).string(), gif)) << name;
+        EXPECT_EQ(fs::status(pictures / "a").permissions(), fs::perms(0640));
+        EXPECT_EQ(Listing(pictures), (std::vector<std::string>{"a", "b", "c", "new"}));
+        EXPECT_EQ(Listing(top.Path()),
+                  (std::vector<std::string>{"absolute", "ahead", "chain", "middle", "pictures",
+                                            "relative"}));
+    }
+}
+
+// A name whose file is there and is not a regular file is refused in one line, before
+// the show, and left as it was: a folder, a pipe, a device (through a link: /dev/full),
+// and a loop of links.
+TEST_F(RenderTest, PicturesRefuseWhatIsNotARegularFile) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Out("folder"));
+    ASSERT_EQ(mkfifo(Out("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", Out("device"));
+    fs::create_symlink("loop", Out("loop"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"folder", "not a regular file"},
+        {"pipe", "not a regular file"},
+        {"device", "not a regular file"},
+        {"loop", std::strerror(ELOOP)},
+    };
+    for (const char* option : {"--out", "--gif"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.name);
+            const RenderRun run = Render("--ms 100 --profile '" + Profile() + "' " + option + " '" +
+                                         Out(c.name) + "'");
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errors,
+                      "quenva-render: cannot write " + Out(c.name) + ": " + c.reason + "\n");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(Out("folder")) && fs::is_empty(Out("folder")));
+    EXPECT_TRUE(fs::is_fifo(Out("pipe")));
+    EXPECT_TRUE(fs::is_symlink(Out("device")) && fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink(Out("loop")));
+    EXPECT_EQ(Listing(folder_.Path()),
+              (std::vector<std::string>{"device", "folder", "loop", "pipe"}));
+}
+
+// A disk that takes no more mid-way (a file size limit below the picture's size, its
+// signal ignored so that the write fails) is an error of one line, and the earlier
+// picture stays whole, with nothing else left beside it.
+TEST_F(RenderTest, FullDiskKeepsTheEarlierPicture) {
+    for (const char* option : {"--out", "--gif"}) {
+        SCOPED_TRACE(option);
+        const std::string picture = Out("picture");
+        const std::string common =
+            "--time 65537 --profile '" + Profile() + "' " + option + " '" + picture + "' ";
+        ASSERT_EQ(Render(common + "--size 16x10 --ms 100").exitCode, 0);
+        const std::string earlier = ReadBytes(picture);
+        ASSERT_FALSE(earlier.empty());
+        const RenderRun run =
+            Render(common + "--size 640x480 --ms 2000", "trap '' XFSZ; ulimit -f 16;");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors.rfind("quenva-render: cannot write " + picture + ": ", 0), 0u)
+            << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        EXPECT_EQ(ReadBytes(picture), earlier);
+        EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"picture"});
+        std::filesystem::remove(picture);
+    }
+}
+
 // Ended while the GIF is being written (a show of over half an hour), the run takes its
-// temporary file with it, and still ends by the signal.
+// temporary files with it, the PNG's too, leaves an earlier PNG whole, and still ends by
+// the signal.
 TEST_F(RenderTest, InterruptedGifLeavesNothing) {
+    WriteBytes(Out("long.png"), "the earlier picture");
     const std::string script =
         QUENVA_RENDER " --size 64x40 --ms 2000000 --fps 50 --time 1 --profile '" + Profile() +
-        "' --gif '" + Out("long.gif") + "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
+        "' --gif '" + Out("long.gif") + "' --out '" + Out("long.png") +
+        "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
         "'.* >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2; "
         "kill -TERM $p; wait $p";
     const int status = std::system(script.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+    EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"long.png"});
+    EXPECT_EQ(ReadBytes(Out("long.png")), "the earlier picture");
 }
 
 } // namespace

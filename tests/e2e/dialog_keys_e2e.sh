@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# End to end, the dialogs' keys and frames with real X input:
+#   dialog_keys_e2e.sh SCENARIO QUENVA
+#   enter_on_cancel  with the focus on Cancel, Enter cancels: the profile stays byte for
+#                    byte as it was, though a field and a check box were changed
+#   set_password     under a window manager: Alt+P checks "Password Protected", Alt+S
+#                    then presses "Set Password..." and the "Change Password" dialog opens
+#   fixed_size       under a window manager: the warning box, the configuration dialog
+#                    and the change-password dialog each have a fixed size (their size
+#                    hints' minimum and maximum are their size) and keep it when another
+#                    client asks the window manager to resize them
+# The X server picks a free display itself; the profile lives in a temporary folder;
+# whatever this starts is stopped when it ends, and every wait is bounded.
+set -euo pipefail
+
+scenario=$1
+quenva=$2
+
+fail_label=dialog_keys_$scenario fail_log=quenva.log log_prefix=quenva
+# shellcheck source=tests/e2e/xserver.sh
+source "$(dirname "$0")/xserver.sh"
+
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "the window manager did not start: $(cat "$work/openbox.log")"
+}
+
+# Waits for a visible window titled exactly $1; prints it.
+wait_for_title() {
+    local found
+    for _ in $(seq 200); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || fail "quenva ended before a window titled $1 showed"
+        sleep 0.05
+    done
+    fail "no window titled $1 appeared"
+}
+
+# Gives window $1 the keyboard and waits until it has it.
+focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    wait_for_focus "$1"
+}
+
+size_of() {
+    xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
+}
+
+# Window $1 (named $2) has a fixed size: its size hints' minimum and maximum are its
+# size, and a resize asked for by another client leaves it.
+check_fixed() {
+    local window=$1 name=$2 size hints
+    size=$(size_of "$window")
+    hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+    echo "$hints" | grep -q "minimum size: ${size/x/ by }\$" ||
+        fail "$name ($size): no minimum size of its own size: $hints"
+    echo "$hints" | grep -q "maximum size: ${size/x/ by }\$" ||
+        fail "$name ($size): no maximum size of its own size: $hints"
+    xdotool windowsize "$window" 200 100
+    sleep 0.3
+    [ "$(size_of "$window")" = "$size" ] || fail "$name was resized from $size to $(size_of "$window")"
+    if xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -qE 'ACTION_(RESIZE|MAXIMIZE)'; then
+        fail "$name may be resized or maximised: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
+    fi
+}
+
+run_configuration() {
+    "$quenva" /c >"$work/quenva.log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+}
+
+case $scenario in
+enter_on_cancel)
+    printf '[ScreenSaver.Tresk]\r\nXReps=4\r\n; kept as it is\r\n' >"$profile"
+    cp "$profile" "$work/before.ini"
+    run_configuration
+    dialog=$(wait_for_title Plimora)
+    focus "$dialog"
+    xdotool type --delay 50 9         # into the first field
+    xdotool key --delay 50 alt+r      # checks Randomize, which takes the focus
+    xdotool key --delay 50 Tab Tab    # past OK to Cancel
+    xdotool key --delay 50 Return
+    await_exit "$pid" 10
+    [ "$code" = 1 ] || fail "exit code $code, not 1"
+    cmp -s "$profile" "$work/before.ini" || fail "the profile changed: $(cat -A "$profile")"
+    echo "enter_on_cancel: Enter on the focused Cancel left the profile as it was"
+    ;;
+set_password)
+    start_window_manager
+    run_configuration
+    dialog=$(wait_for_title Plimora)
+    focus "$dialog"
+    xdotool key --delay 50 alt+p alt+s
+    change=$(wait_for_title 'Change Password')
+    focus "$change"
+    xdotool type --delay 50 pw
+    xdotool key --delay 50 Tab
+    xdotool type --delay 50 pw
+    xdotool key --delay 50 Return
+    for _ in $(seq 200); do
+        xdotool search --onlyvisible --name '^Change Password$' >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+    focus "$dialog"
+    xdotool key --delay 50 Return # OK, where the focus went back
+    await_exit "$pid" 10
+    [ "$code" = 1 ] || fail "exit code $code, not 1"
+    grep -q '^Password=.' "$profile" || fail "no password in the profile: $(cat "$profile")"
+    grep -qx 'PWProtected=1' "$profile" || fail "PWProtected=1 not in the profile: $(cat "$profile")"
+    echo "set_password: Alt+P then Alt+S opened Change Password, which set the password"
+    ;;
+fixed_size)
+    start_window_manager
+    # Without a palette the configuration dialog warns in a message box first.
+    export PLIMORA_PALETTE_SIZE=0
+    run_configuration
+    box=$(wait_for_title 'Invalid Screen Mode')
+    check_fixed "$box" "the warning box"
+    focus "$box"
+    xdotool key --delay 50 Return
+    dialog=$(wait_for_title Plimora)
+    check_fixed "$dialog" "the configuration dialog"
+    focus "$dialog"
+    xdotool key --delay 50 alt+p alt+s
+    change=$(wait_for_title 'Change Password')
+    check_fixed "$change" "the change-password dialog"
+    focus "$change"
+    xdotool key --delay 50 Escape
+    focus "$dialog"
+    xdotool key --delay 50 Escape
+    await_exit "$pid" 10
+    [ "$code" = 1 ] || fail "exit code $code, not 1"
+    echo "fixed_size: the warning box and both dialogs kept their size"
+    ;;
+*)
+    fail "no scenario $scenario"
+    ;;
+esac
