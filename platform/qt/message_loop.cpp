@@ -89,24 +89,27 @@ QWidget* NativeControlOf(HWND window) {
     return widget != nullptr && qobject_cast<HostWindow*>(widget) == nullptr ? widget : nullptr;
 }
 
-// Hands a key to a control as a key event of its own, up its parents until one takes
-// it, as Qt does with the keys it delivers. The application's event filters do not see
-// it again: the modal loop offered the message to the hook when it took it.
+// Hands a key to a control as Qt's key event, as Qt hands it the keys that it receives
+// itself: the application's filters see it (the message-filter hook among them, in
+// place of the modal loop), the dialog's own key handling, then the control and its
+// parents until one takes it.
 void DeliverKey(QWidget* widget, const QKeyEvent& key) {
     std::unique_ptr<QKeyEvent> event(key.clone());
-    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        event->setAccepted(true);
-        bool handled = static_cast<QObject*>(w)->event(event.get());
-        if ((handled && event->isAccepted()) || w->isWindow()) {
-            break;
-        }
-    }
-    // Keys move the focus within Qt's widgets (Tab, a label's mnemonic): the layer follows.
+    QCoreApplication::sendEvent(widget, event.get());
+    // Keys move the focus within Qt's widgets (Tab, a mnemonic): the layer follows.
     if (QWidget* focus = widget->window()->focusWidget()) {
         if (HWND handle = HandleOf(focus)) {
             SetKeyboardFocus(handle);
         }
     }
+}
+
+// Whether the message is a key taken for a control that Qt edits itself, which gets it
+// as Qt's key event.
+bool KeyForNativeControl(const MSG& message) {
+    const MessageQueue& queue = Queue();
+    return queue.lastKeyEvent && SameMessage(message, queue.lastKeyInput) &&
+           NativeControlOf(message.hwnd) != nullptr;
 }
 
 } // namespace
@@ -229,8 +232,7 @@ BOOL TranslateMessage(const MSG* message) {
         !SameMessage(*message, queue.lastKey) || queue.lastKeyCharacters.empty()) {
         return 0;
     }
-    if (NativeControlOf(message->hwnd) != nullptr && queue.lastKeyEvent &&
-        SameMessage(*message, queue.lastKeyInput)) {
+    if (KeyForNativeControl(*message)) {
         // A control of Qt's takes the characters with the key event itself.
         queue.lastKeyCharacters.clear();
         return 1;
@@ -252,12 +254,11 @@ LRESULT DispatchMessage(const MSG* message) {
     if (message == nullptr || message->hwnd == nullptr) {
         return 0;
     }
-    MessageQueue& queue = Queue();
-    if (QWidget* control = NativeControlOf(message->hwnd);
-        control != nullptr && queue.lastKeyEvent && SameMessage(*message, queue.lastKeyInput)) {
+    if (KeyForNativeControl(*message)) {
+        MessageQueue& queue = Queue();
         std::shared_ptr<const QKeyEvent> key = std::move(queue.lastKeyEvent);
         queue.lastKeyEvent.reset();
-        DeliverKey(control, *key);
+        DeliverKey(NativeControlOf(message->hwnd), *key);
         return 0;
     }
     return SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
@@ -317,7 +318,9 @@ void RunModalLoop(HWND modal, int filterCode) {
             PostQuitMessage(int(m.wParam));
             break;
         }
-        if (CallMessageFilter(filterCode, &m)) {
+        // A key for a control of Qt's meets the hook as Qt's key event, when it is
+        // delivered.
+        if (!KeyForNativeControl(m) && CallMessageFilter(filterCode, &m)) {
             continue;
         }
         TranslateMessage(&m);
