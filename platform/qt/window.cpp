@@ -70,7 +70,6 @@ WindowClass* FindClass(const char* name) {
 }
 
 uint64_t nextZOrder = 0;
-HWND trackedActive = nullptr;
 
 // A rectangle in Qt's global coordinates, in screen coordinates.
 RECT ToRect(const QRect& logical) {
@@ -354,9 +353,6 @@ BOOL DestroyWindow(HWND window) {
     if (parent == nullptr || !parent->destroying) {
         RetireWidget(static_cast<QWidget*>(record->host));
     }
-    if (trackedActive == window) {
-        trackedActive = nullptr;
-    }
     DestroyWindowRecord(window);
     return 1;
 }
@@ -553,15 +549,11 @@ void SendActivation(HWND window, bool active) {
         return;
     }
     if (active) {
-        trackedActive = window;
         SetActiveTopLevel(window);
         RaiseZOrder(*record);
         SendMessage(window, WM_NCACTIVATE, 1, 0);
         SendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
-    }
-    if (trackedActive == window) {
-        trackedActive = nullptr;
     }
     if (ActiveTopLevel() == window) {
         SetActiveTopLevel(nullptr);
@@ -603,7 +595,7 @@ HWND GetActiveWindow() {
     if (HWND active = HandleOf(QApplication::activeWindow())) {
         return TopLevelOf(active);
     }
-    return FindWindowRecord(trackedActive) != nullptr ? trackedActive : nullptr;
+    return ActiveTopLevel();
 }
 
 HWND SetActiveWindow(HWND window) {
