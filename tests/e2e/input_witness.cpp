@@ -4,7 +4,9 @@
 // manager, as a notification does) that asks for keys, buttons and the focus. Once the
 // window is viewable, and again whenever a count changes, it writes "WINDOW KEYS BUTTONS"
 // to the file STATUS: its window and how many key and button presses it has received.
-// SIGUSR1 raises its window to the top again. It ends on SIGTERM.
+// SIGUSR1 raises its window to the top again. It ends on SIGTERM. A window manager that
+// is still starting may miss the request to map it: the request is made again every
+// half second until the window is mapped.
 
 #include <X11/Xlib.h>
 
@@ -53,14 +55,20 @@ int main(int argc, char** argv) {
     attributes.override_redirect = override ? True : False;
     attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
     attributes.event_mask = KeyPressMask | ButtonPressMask | FocusChangeMask | StructureNotifyMask;
-    Window window = XCreateWindow(
-        display, DefaultRootWindow(display), 100, 100, 300, 200, 0, CopyFromParent, InputOutput,
-        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    Window window = XCreateWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0,
+                                  CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, window, override ? "witness-override" : "witness");
     XMapRaised(display, window);
     XFlush(display);
     int keys = 0, buttons = 0;
+    bool mapped = false;
+    int waits = 0;
     for (;;) {
+        if (!mapped && ++waits % 10 == 0) {
+            XMapRaised(display, window);
+            XFlush(display);
+        }
         if (raiseAsked != 0) {
             raiseAsked = 0;
             XRaiseWindow(display, window);
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            mapped = mapped || event.type == MapNotify;
             if (event.type == KeyPress || event.type == ButtonPress || event.type == MapNotify) {
                 keys += event.type == KeyPress;
                 buttons += event.type == ButtonPress;
