@@ -7,7 +7,8 @@
 //   again at the next look;
 // - the saver window and the dialogs above it stay on top of every other window, in
 //   their order, and keep the input focus of the display;
-// - a window of the lock that another program unmaps is mapped again; a destroyed saver
+// - a window of the lock that another program unmaps is mapped again, one it moves,
+//   resizes or puts inside a window of its own is put back; a destroyed saver
 //   window is made again, and if that fails the saver ends rather than linger without a
 //   window; a destroyed dialog counts as closed;
 // - the saver window follows the size of the desktop.
@@ -237,6 +238,7 @@ void ScreenLock::Look() {
 
     // Our windows, lowest first: the saver, then its dialogs in their order.
     std::vector<Window> ours{Window(host->winId())};
+    std::vector<QWidget*> dialogs; // the widgets of ours after the saver's
     for (QWidget* dialog : LockDialogs()) {
         // Moved or resized by another program: put back.
         const HWND handle = HandleOf(dialog);
@@ -250,9 +252,11 @@ void ScreenLock::Look() {
         const auto id = Window(dialog->internalWinId());
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
+            dialogs.push_back(dialog);
         } else if (exists) {
             XMapRaised(display, id);
             ours.push_back(id);
+            dialogs.push_back(dialog);
         } else if (handle != nullptr) {
             // Another program destroyed it: a close request, which a dialog takes as
             // Cancel; the saver goes on.
@@ -278,6 +282,15 @@ void ScreenLock::Look() {
             }
         }
         restack = restack || next != ours.size();
+        // One of ours that another program put inside a window of its own goes back
+        // to the root, where it was.
+        for (size_t k = 0; k < ours.size(); ++k) {
+            if (std::find(children, children + count, ours[k]) == children + count) {
+                const QWidget* widget = k == 0 ? host : dialogs[k - 1];
+                const QPoint at = widget->geometry().topLeft();
+                XReparentWindow(display, ours[k], root, at.x(), at.y());
+            }
+        }
         if (children != nullptr) {
             XFree(children);
         }

@@ -186,10 +186,12 @@ dismiss_prompt() {
     fail "$1: the prompt did not go on Escape"
 }
 
-# What another program can do to a window $2: $1 is an xdotool command or "hidden".
+# What another program can do to a window $2: $1 is an xdotool command or "hidden"
+# (windowreparent puts it inside the first witness's window).
 window_operation() {
     case $1 in
     hidden) wmctrl -i -r "$2" -b add,hidden 2>/dev/null || true ;;
+    windowreparent) xdotool windowreparent "$2" "$(cut -d ' ' -f 1 "${witnesses[0]}")" 2>/dev/null || true ;;
     windowmove) xdotool windowmove "$2" 5 5 2>/dev/null || true ;;
     windowsize) xdotool windowsize "$2" 10 10 2>/dev/null || true ;;
     *) xdotool "$1" "$2" 2>/dev/null || true ;;
@@ -229,7 +231,8 @@ lock_scenario() {
     xdotool mousemove 150 150 click 1
     check_locked "a click on the other program's window with the prompt up"
     dismiss_prompt "after the click"
-    for operation in windowminimize windowunmap windowmove windowsize hidden windowclose; do
+    for operation in windowminimize windowunmap windowmove windowsize hidden windowreparent \
+        windowclose; do
         find_saver_window "before $operation"
         window_operation "$operation" "$window"
         check_locked "$operation on the saver"
@@ -238,7 +241,7 @@ lock_scenario() {
     dismiss_prompt "after the saver window was made again"
     xdotool key a
     check_prompt "a key"
-    for operation in windowminimize windowunmap windowmove windowsize hidden; do
+    for operation in windowminimize windowunmap windowmove windowsize hidden windowreparent; do
         window_operation "$operation" "$prompt"
         check_prompt "$operation on the prompt"
         check_locked "$operation on the prompt"
