@@ -1,12 +1,15 @@
 // quenva: the screen saver's program. "/s" runs the saver, "-root" or "-window-id ID"
-// draws it into a screen-saver daemon's window, "/c" (or anything else) opens the
+// draws it into a screen-saver daemon's window, "-window" in an ordinary window of its
+// own (each with "-fps" and the settings' options), "/c" (or anything else) opens the
 // configuration.
 
+#include "app/entry.h"
 #include "platform/app.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
-#include "shell/entry.h"
+#include "resources/resource_tables.h"
 
 #include <string>
 
@@ -27,6 +30,7 @@ std::string CommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     // The help and version texts need no windowing application at all.
     const std::string givenLine = CommandLine(argc, argv);
     if (SelectsTextMode(givenLine.c_str()))

@@ -3,10 +3,10 @@
 // the initial settings on a full-HD surface, one palette rotation of 236 entries.
 #include "palette/palette.h"
 #include "pattern/renderer.h"
-#include "pattern/settings.h"
 #include "pattern/spiral.h"
 #include "platform/display_testing.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -27,12 +27,14 @@ function(plimora_library name)
 endfunction()
 
 # plimora_test(NAME SOURCES... [DEPS libs...]): one GoogleTest executable, its cases
-# registered with CTest one by one.
+# registered with CTest one by one. Like the programs, it hands the program's resources
+# to the platform before its first test.
 function(plimora_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/program_resources.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} plimora_resources plimora_platform_core
+                                          GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

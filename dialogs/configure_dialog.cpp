@@ -3,7 +3,6 @@
 #include "dialogs/dialog_fields.h"
 #include "dialogs/palette_dialog.h"
 #include "dialogs/speed_dialog.h"
-#include "pattern/settings.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
@@ -13,9 +12,10 @@
 #include "platform/window.h"
 #include "resources/tresk.h"
 #include "settings/profile_store.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/change_password.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 
 ConfigureDialogRecord ConfigureDialog;
 

@@ -2,13 +2,13 @@
 
 #include "dialogs/centre_over_owner.h"
 #include "dialogs/dialog_fields.h"
-#include "pattern/settings.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/messages.h"
 #include "resources/tresk.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 namespace {
 

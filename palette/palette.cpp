@@ -1,9 +1,9 @@
 // Building and releasing the reserved palette.
 #include "palette/palette.h"
 
-#include "pattern/random.h"
-#include "pattern/settings.h"
 #include "platform/memory.h"
+#include "shared/random.h"
+#include "shared/settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "pattern/randomizer.h"
 
-#include "pattern/random.h"
-#include "pattern/settings.h"
+#include "shared/random.h"
+#include "shared/settings.h"
 
 #include <algorithm>
 

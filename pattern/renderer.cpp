@@ -1,10 +1,10 @@
 #include "pattern/renderer.h"
 
 #include "palette/palette.h"
-#include "pattern/settings.h"
 #include "pattern/spiral.h"
 #include "platform/gdi.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "pattern/spiral.h"
 
 #include "palette/palette.h"
-#include "pattern/settings.h"
+#include "shared/settings.h"
 
 #include <cmath>
 #include <cstdlib>

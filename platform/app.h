@@ -14,7 +14,6 @@ void StartApplicationWithoutDesktop(int& argc, char** argv);
 // not answer), starting the application says so in one line on standard error and ends
 // the process with this exit code (1 unless set), instead of the windowing system's abort.
 void SetExitCodeWithoutDesktop(int exitCode);
-bool ApplicationStarted();
 // Destroys every remaining window and ends the application.
 void StopApplication();
 // Destroys every remaining window, then ends the process with the exit code at once,

@@ -9,7 +9,6 @@
 // Switches every timer, the running ones included, to virtual time (true) or back to
 // real time (false). Virtual time starts where the clock stood.
 void UseVirtualClock(bool on);
-bool VirtualClockInUse();
 
 // Moves virtual time on by `ms`, and delivers every timer tick that falls due meanwhile,
 // in order of time: at each due time the tick is queued as WM_TIMER and the queue is

@@ -28,11 +28,9 @@ int GetDlgCtrlID(HWND control);
 void SetDlgItemText(HWND dialog, int id, const char* text);
 // Copies at most size - 1 bytes and a terminator; answers the bytes copied.
 int GetDlgItemText(HWND dialog, int id, char* buffer, int size);
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
-void CheckRadioButton(HWND dialog, int first, int last, int checked);
 
 // Message box styles and the icons they show.
 constexpr UINT MB_OK = 0x0000;

@@ -77,9 +77,6 @@ struct DialogTemplate {
     size_t controlCount;
 };
 
-// The resources' table of templates (resources/dialog_templates.cpp).
-extern const DialogTemplate* const kDialogTemplates[];
-extern const size_t kDialogTemplateCount;
-
-// The template with that number, or null.
+// The template with that number among the program's (platform/resource_tables.h), or
+// null.
 const DialogTemplate* FindDialogTemplate(WORD id);

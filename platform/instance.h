@@ -1,7 +1,8 @@
 // The program's instance, and another copy of the saver running. Every program is its
 // own instance on this desktop, so the running saver holds a lock on a file of the
 // user's runtime folder ($XDG_RUNTIME_DIR, or the profile folder where there is none)
-// instead; the lock ends with the process, however it ends.
+// instead, one for each display: a saver on another display is not another copy. The
+// lock ends with the process, however it ends.
 #pragma once
 
 #include "platform/types.h"

@@ -2,6 +2,7 @@
 
 #include "platform/dialog_template.h"
 #include "resources/configuration_templates.h"
+#include "resources/resource_tables.h"
 
 #include <iterator>
 

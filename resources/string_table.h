@@ -1,11 +1,8 @@
-// The string table as data: one row per string number. The platform's string service
-// reads it; texts are ANSI bytes.
+// The string table as data: one row per string number, handed to the platform's string
+// service when the program starts; texts are ANSI bytes.
 #pragma once
 
-struct StringResource {
-    unsigned id;
-    const char* text;
-};
+#include "platform/resource_tables.h"
 
 extern const StringResource StringTable[];
 extern const int StringTableSize;

@@ -1,19 +1,19 @@
 #include "saver/saver_window.h"
 
 #include "palette/palette.h"
-#include "pattern/random.h"
 #include "pattern/randomizer.h"
 #include "pattern/renderer.h"
-#include "pattern/settings.h"
 #include "platform/gdi.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "settings/profile_store.h"
+#include "shared/random.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/input_watch.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 
 SaverWindowStateRecord SaverWindowState;
 

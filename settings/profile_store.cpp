@@ -1,13 +1,16 @@
 #include "settings/profile_store.h"
 
-#include "pattern/settings.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "settings/format_real.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,42 +19,56 @@ enum class EntryForm { Integer, Hundredths, Real };
 // Marks a row whose default is the field's value at the moment of the read.
 constexpr int CurrentValue = -1;
 
+// The command-line option of a setting: its name (taken with one dash or two), and the
+// values it takes. A flag is set by "-NAME" and cleared by "-no-NAME".
+enum class OptionKind { None, Number, Flag };
+
 struct SettingRow {
     const char* key;
     EntryForm form;
     int16_t SaverSettingsRecord::*integer;
     double SaverSettingsRecord::*real;
     int fixedDefault; // or CurrentValue
+    const char* option = nullptr;
+    OptionKind optionKind = OptionKind::None;
+    double low = 0, high = 0; // the option's range, both included
 };
+
+constexpr OptionKind Number = OptionKind::Number, Flag = OptionKind::Flag;
 
 using R = SaverSettingsRecord;
 
 // The entries in the order in which they are read. The palette bounds are read under
 // keys that differ only in case from those they are written under: the profile matches
-// keys without regard to case.
+// keys without regard to case. The last four columns are the setting's command-line
+// option, its kind and its range: the ranges of the dialogs where they give one, the
+// hundredths form's for the bands, and for the pattern what the saver draws sensibly.
+// clang-format off
 const SettingRow SettingRows[] = {
-    {"SpeedGroupSize", EntryForm::Integer, &R::SpeedGroupSize, nullptr, 12},
-    {"SpeedInterval", EntryForm::Integer, &R::SpeedInterval, nullptr, 20},
-    {"redMin", EntryForm::Integer, &R::RedMin, nullptr, 0},
-    {"redMax", EntryForm::Integer, &R::RedMax, nullptr, 255},
-    {"greenMin", EntryForm::Integer, &R::GreenMin, nullptr, 0},
-    {"greenMax", EntryForm::Integer, &R::GreenMax, nullptr, 255},
-    {"blueMin", EntryForm::Integer, &R::BlueMin, nullptr, 0},
-    {"blueMax", EntryForm::Integer, &R::BlueMax, nullptr, 255},
-    {"RedBands", EntryForm::Hundredths, nullptr, &R::RedBands, CurrentValue},
-    {"GreenBands", EntryForm::Hundredths, nullptr, &R::GreenBands, CurrentValue},
-    {"BlueBands", EntryForm::Hundredths, nullptr, &R::BlueBands, CurrentValue},
-    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, CurrentValue},
-    {"XReps", EntryForm::Integer, &R::XReps, nullptr, CurrentValue},
-    {"YReps", EntryForm::Integer, &R::YReps, nullptr, CurrentValue},
-    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, CurrentValue},
-    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, CurrentValue},
-    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, CurrentValue},
-    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, CurrentValue},
-    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, CurrentValue},
-    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, CurrentValue},
-    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, CurrentValue},
+ // key               form                  integer field       real field      default       option              kind    low    high
+    {"SpeedGroupSize", EntryForm::Integer,    &R::SpeedGroupSize, nullptr,        12,           "cycles",           Number, 1,     1000},
+    {"SpeedInterval",  EntryForm::Integer,    &R::SpeedInterval,  nullptr,        20,           "interval",         Number, 5,     1000},
+    {"redMin",         EntryForm::Integer,    &R::RedMin,         nullptr,        0,            "red-min",          Number, 0,     255},
+    {"redMax",         EntryForm::Integer,    &R::RedMax,         nullptr,        255,          "red-max",          Number, 0,     255},
+    {"greenMin",       EntryForm::Integer,    &R::GreenMin,       nullptr,        0,            "green-min",        Number, 0,     255},
+    {"greenMax",       EntryForm::Integer,    &R::GreenMax,       nullptr,        255,          "green-max",        Number, 0,     255},
+    {"blueMin",        EntryForm::Integer,    &R::BlueMin,        nullptr,        0,            "blue-min",         Number, 0,     255},
+    {"blueMax",        EntryForm::Integer,    &R::BlueMax,        nullptr,        255,          "blue-max",         Number, 0,     255},
+    {"RedBands",       EntryForm::Hundredths, nullptr,            &R::RedBands,   CurrentValue, "red-bands",        Number, 0,     655.35},
+    {"GreenBands",     EntryForm::Hundredths, nullptr,            &R::GreenBands, CurrentValue, "green-bands",      Number, 0,     655.35},
+    {"BlueBands",      EntryForm::Hundredths, nullptr,            &R::BlueBands,  CurrentValue, "blue-bands",       Number, 0,     655.35},
+    {"ReflectionMode", EntryForm::Integer,    &R::ReflectionMode, nullptr,        CurrentValue, "reflection",       Number, 0,     2},
+    {"XReps",          EntryForm::Integer,    &R::XReps,          nullptr,        CurrentValue, "x-reps",           Number, 1,     100},
+    {"YReps",          EntryForm::Integer,    &R::YReps,          nullptr,        CurrentValue, "y-reps",           Number, 1,     100},
+    {"Swirliness",     EntryForm::Real,       nullptr,            &R::Swirliness, CurrentValue, "swirliness",       Number, -1000, 1000},
+    {"NumSwirls",      EntryForm::Real,       nullptr,            &R::NumSwirls,  CurrentValue, "spikes",           Number, -1000, 1000},
+    {"NumBreaks",      EntryForm::Integer,    &R::NumBreaks,      nullptr,        CurrentValue, "splits",           Number, 0,     1000},
+    {"SplitLeftRight", EntryForm::Integer,    &R::SplitLeftRight, nullptr,        CurrentValue, "split-left-right", Flag,   0,     1},
+    {"SplitInOut",     EntryForm::Integer,    &R::SplitInOut,     nullptr,        CurrentValue, "split-in-out",     Flag,   0,     1},
+    {"Perspective",    EntryForm::Integer,    &R::Perspective,    nullptr,        CurrentValue, "perspective",      Flag,   0,     1},
+    {"Randomized",     EntryForm::Integer,    &R::Randomized,     nullptr,        CurrentValue, "randomize",        Flag,   0,     1},
 };
+// clang-format on
 
 // The pattern entries in the order in which they are written; "Version" has no field
 // that counts: it is always written as 0.
@@ -102,6 +119,103 @@ BOOL WriteWord(const char* key, WORD value) {
     return WriteText(key, text);
 }
 
+// ---- options: a setting for the run, over what the profile holds ----
+
+// An option taken from the command line: its row and its value, kept as a double that
+// the row's profile form then turns into the field.
+struct TakenOption {
+    const SettingRow* row;
+    double value;
+};
+
+std::vector<TakenOption>& TakenOptions() {
+    static std::vector<TakenOption> taken;
+    return taken;
+}
+
+// What the profile holds for Randomize, while an option sets it for the run.
+int16_t randomizedInProfile = 0;
+bool randomizedTaken = false;
+
+// The value goes through the same rules as the profile's own entry: an integer is kept
+// in 16 bits, a band in whole hundredths.
+void ApplySettingOptions() {
+    randomizedTaken = false;
+    for (const TakenOption& option : TakenOptions()) {
+        const SettingRow& row = *option.row;
+        if (row.integer == &R::Randomized) {
+            randomizedInProfile = SaverSettings.Randomized;
+            randomizedTaken = true;
+        }
+        if (row.form == EntryForm::Integer)
+            SaverSettings.*row.integer = int16_t(option.value);
+        else if (row.form == EntryForm::Hundredths)
+            SaverSettings.*row.real = BandOfHundredths(Hundredths(option.value));
+        else
+            SaverSettings.*row.real = option.value;
+    }
+}
+
+// Randomize set by an option holds for the run only: the pattern that the randomizer drew
+// is written when the saver ends, and "Randomized" keeps what the profile holds. Every
+// other pattern field that an option sets has been drawn anew by then: the pattern is
+// written only when Randomize is on, and the randomizer draws all the others.
+int16_t RandomizedAsStored() {
+    return randomizedTaken ? randomizedInProfile : SaverSettings.Randomized;
+}
+
+// The option's name without its one or two dashes, or null when the word has none.
+const char* OptionName(const std::string& word) {
+    if (word.size() < 2 || word[0] != '-')
+        return nullptr;
+    return word.c_str() + (word[1] == '-' ? 2 : 1);
+}
+
+// The whole text is a number: an optional sign, digits with an optional point (a whole
+// number has none) and, for a real, an optional exponent.
+bool IsNumber(const std::string& text, bool whole) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    size_t digits = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        ++digits;
+    if (!whole && i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (!whole && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        size_t exponent = 0;
+        for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+            ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+std::string NumberText(double value) {
+    char text[RealTextSize];
+    FormatReal(value, text);
+    // FormatReal leaves out a leading zero (".5"); the messages read better with it.
+    std::string shown = text;
+    if (shown.empty() || shown[0] == '.')
+        shown.insert(0, "0");
+    else if (shown[0] == '-' && shown.size() > 1 && shown[1] == '.')
+        shown.insert(1, "0");
+    return shown;
+}
+
+std::string WhatItTakes(const SettingRow& row) {
+    return std::string(row.form == EntryForm::Integer ? "a whole number" : "a number") + " from " +
+           NumberText(row.low) + " to " + NumberText(row.high);
+}
+
 } // namespace
 
 void ReadAllSettings() {
@@ -126,6 +240,7 @@ void ReadAllSettings() {
         }
         }
     }
+    ApplySettingOptions();
 }
 
 void WritePatternSettings() {
@@ -133,7 +248,9 @@ void WritePatternSettings() {
         if (row.form == EntryForm::Real)
             WriteReal(row.key, SaverSettings.*row.real);
         else
-            WriteInteger(row.key, row.integer != nullptr ? SaverSettings.*row.integer : 0);
+            WriteInteger(row.key, row.integer == nullptr          ? int16_t(0)
+                                  : row.integer == &R::Randomized ? RandomizedAsStored()
+                                                                  : SaverSettings.*row.integer);
     }
 }
 
@@ -157,4 +274,69 @@ double ReadReal(const char* key, double defaultValue) {
     if (text[0] == '\0')
         return defaultValue;
     return DecimalToReal(text, size_t(lstrlen(text)));
+}
+
+OptionTaken TakeSettingOption(const std::vector<std::string>& words, size_t* i,
+                              std::string* error) {
+    const char* name = OptionName(words[*i]);
+    if (name == nullptr)
+        return OptionTaken::NotAnOption;
+    for (const SettingRow& row : SettingRows) {
+        if (row.optionKind == OptionKind::Flag) {
+            const std::string cleared = std::string("no-") + row.option;
+            if (lstrcmpi(name, row.option) == 0 || lstrcmpi(name, cleared.c_str()) == 0) {
+                TakenOptions().push_back({&row, lstrcmpi(name, row.option) == 0 ? 1.0 : 0.0});
+                return OptionTaken::Taken;
+            }
+            continue;
+        }
+        if (row.optionKind != OptionKind::Number || lstrcmpi(name, row.option) != 0)
+            continue;
+        const std::string& word = words[*i];
+        if (*i + 1 == words.size()) {
+            *error = word + " needs " + WhatItTakes(row);
+            return OptionTaken::Refused;
+        }
+        const std::string& text = words[++*i];
+        const bool whole = row.form == EntryForm::Integer;
+        const double value = IsNumber(text, whole) ? DecimalToReal(text.c_str(), text.size()) : 0;
+        if (!IsNumber(text, whole) || !(value >= row.low && value <= row.high)) {
+            *error = word + " needs " + WhatItTakes(row) + ", not \"" + text + "\"";
+            return OptionTaken::Refused;
+        }
+        TakenOptions().push_back({&row, value});
+        return OptionTaken::Taken;
+    }
+    return OptionTaken::NotAnOption;
+}
+
+void ForgetSettingOptions() {
+    TakenOptions().clear();
+    randomizedTaken = false;
+}
+
+std::vector<SettingOption> SettingOptions() {
+    std::vector<SettingOption> options;
+    for (const SettingRow& row : SettingRows) {
+        if (row.optionKind == OptionKind::None)
+            continue;
+        SettingOption option;
+        option.name = row.option;
+        option.key = row.key;
+        option.flag = row.optionKind == OptionKind::Flag;
+        option.wholeNumber = row.form == EntryForm::Integer;
+        option.low = row.low;
+        option.high = row.high;
+        options.push_back(option);
+    }
+    return options;
+}
+
+double SettingOptionField(const std::string& name) {
+    for (const SettingRow& row : SettingRows) {
+        if (row.option != nullptr && name == row.option)
+            return row.integer != nullptr ? double(SaverSettings.*row.integer)
+                                          : SaverSettings.*row.real;
+    }
+    return std::nan("");
 }

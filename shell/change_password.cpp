@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
-#include "shell/shell_state.h"
+#include "shared/shell_state.h"
 
 ChangePasswordRecord ChangePassword;
 

@@ -3,7 +3,7 @@
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "shell/shell_state.h"
+#include "shared/shell_state.h"
 
 HOOKPROC NextHook = nullptr;
 

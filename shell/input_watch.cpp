@@ -4,8 +4,8 @@
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "shared/shell_state.h"
 #include "shell/password_gate.h"
-#include "shell/shell_state.h"
 
 InputWatchRecord InputWatch;
 

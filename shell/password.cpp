@@ -2,7 +2,7 @@
 
 #include "platform/profile.h"
 #include "platform/text.h"
-#include "shell/shell_state.h"
+#include "shared/shell_state.h"
 
 #include <cstring>
 

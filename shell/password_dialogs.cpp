@@ -5,8 +5,8 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
+#include "shared/shell_state.h"
 #include "shell/password.h"
-#include "shell/shell_state.h"
 
 PasswordDialogsRecord PasswordDialogs;
 

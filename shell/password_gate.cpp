@@ -4,8 +4,8 @@
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
+#include "shared/shell_state.h"
 #include "shell/password_dialogs.h"
-#include "shell/shell_state.h"
 
 WORD ReadProtectionFlag() {
     return GetPrivateProfileInt(SectionName, ShellStrings.ProtectedKey, 0,

@@ -13,10 +13,11 @@
 #include "platform/profile.h"
 #include "platform/timer.h"
 #include "platform/window_picture.h"
+#include "resources/resource_tables.h"
 #include "resources/tresk.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 
 #include <cstdio>
 #include <string>
@@ -59,6 +60,7 @@ BOOL PictureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     StartApplication(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: dialog-pictures PROFILE FOLDER\n");

@@ -4,6 +4,10 @@
 //
 //   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--from MILLISECONDS]
 //                 [--palette-size N] [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
+//                 [SETTING OPTIONS: --x-reps N, --randomize, --no-randomize, ...]
+//
+// The setting options are quenva's: each sets one setting for the run over the profile,
+// which is left as it is.
 //
 // The show is recorded from --from milliseconds after the window is made (0) for --ms
 // milliseconds; the PNG is the screen at the end. Without --ms the show ends one drawing
@@ -29,19 +33,22 @@
 // signal, leaves no partial file behind and an earlier file whole. The windowing
 // system's own notes stay off standard error.
 
+#include "app/entry.h"
 #include "pattern/renderer.h"
-#include "pattern/settings.h"
 #include "platform/app.h"
 #include "platform/clock_testing.h"
 #include "platform/display_testing.h"
 #include "platform/instance.h"
 #include "platform/profile.h"
 #include "platform/quiet_windowing.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
+#include "resources/resource_tables.h"
 #include "saver/saver_window.h"
-#include "shell/entry.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "settings/profile_store.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "tools/gif_file.h"
 #include "tools/png_file.h"
 
@@ -62,7 +69,7 @@ namespace {
 
 const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
                       "[--from MILLISECONDS] [--palette-size N] [--profile FILE] [--out FILE.png] "
-                      "[--gif FILE.gif [--fps N]]";
+                      "[--gif FILE.gif [--fps N]] [setting options, as quenva's]";
 
 struct RenderOptions {
     int width = 640;
@@ -205,8 +212,15 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
             if (args[i] == candidate.name)
                 row = &candidate;
         }
-        if (row == nullptr)
+        if (row == nullptr) {
+            std::string refused;
+            const OptionTaken taken = TakeSettingOption(args, &i, &refused);
+            if (taken == OptionTaken::Refused)
+                return BadArguments(refused);
+            if (taken == OptionTaken::Taken)
+                continue;
             return BadArguments("unknown argument '" + args[i] + "'");
+        }
         if (i + 1 == args.size())
             return BadArguments(std::string(row->name) + " needs " + row->valueName);
         if (!row->parse(args[++i], options))
@@ -457,6 +471,7 @@ int CannotWrite(const std::string& path, const std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetProgramResources(ResourceTables());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (PrintInformation(args))
         return 0;

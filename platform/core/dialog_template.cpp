@@ -1,10 +1,12 @@
 #include "platform/dialog_template.h"
 
+#include "platform/resource_tables.h"
+
 const DialogTemplate* FindDialogTemplate(WORD id) {
-    for (size_t i = 0; i < kDialogTemplateCount; ++i) {
-        if (kDialogTemplates[i]->id == id) {
-            return kDialogTemplates[i];
-        }
+    const ProgramResourceTables& tables = ProgramResources();
+    for (size_t i = 0; i < tables.dialogCount; ++i) {
+        if (tables.dialogs[i]->id == id)
+            return tables.dialogs[i];
     }
     return nullptr;
 }

@@ -78,8 +78,15 @@ class EmulatedSurface {
     void Resize(int width, int height);
     // Fills the part of the rectangle (right and bottom exclusive) inside the surface.
     void Fill(const RECT& rect, uint8_t code);
+    // The texts drawn since the surface was last cleared, the latest ones only: a text
+    // drawn again and again (a frame-rate line) must not grow the record without end.
     const std::vector<DrawnText>& Texts() const { return texts_; }
-    void RecordText(const DrawnText& text) { texts_.push_back(text); }
+    void RecordText(const DrawnText& text) {
+        if (texts_.size() == MostTextsRecorded)
+            texts_.erase(texts_.begin());
+        texts_.push_back(text);
+    }
+    static constexpr size_t MostTextsRecorded = 64;
     void ClearTexts() { texts_.clear(); }
     // Counts every change of the pixels, so that presentation repaints only on change.
     uint64_t Generation() const { return generation_; }

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 
 #include "platform/core/profile_text.h"
+#include "platform/core/user_folders.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <pwd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/file.h>
@@ -29,24 +29,6 @@ bool profileOverridden = false;
 
 // At most this many symbolic links are followed from the profile's name to its file.
 constexpr int MaxLinks = 40;
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-}
-
-// The user's configuration directory: $XDG_CONFIG_HOME when it is an absolute path
-// (a relative one is ignored, as the convention says), otherwise ~/.config.
-std::string ConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return config;
-    std::string home = HomeFolder();
-    return home.empty() ? "" : home + "/.config";
-}
 
 struct ProfileLocation {
     std::string path;

@@ -219,10 +219,6 @@ void SetExitCodeWithoutDesktop(int exitCode) {
     exitCodeWithoutDesktop = exitCode;
 }
 
-bool ApplicationStarted() {
-    return QApplication::instance() != nullptr;
-}
-
 void EnsureApplication() {
     if (QApplication::instance() == nullptr) {
         StartApplication(defaultArgc, defaultArgv);

@@ -44,10 +44,15 @@ QPoint ScreenOrigin() {
 
 } // namespace
 
+// The screen's size when the windowing system reports none at all (a server whose
+// screens are all gone): the smallest display the old desktop ran on.
+constexpr int kNoScreenWidth = 640;
+constexpr int kNoScreenHeight = 480;
+
 QRect PrimaryScreenGeometry() {
     EnsureApplication();
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
+    return screen != nullptr ? screen->geometry() : QRect(0, 0, kNoScreenWidth, kNoScreenHeight);
 }
 
 QRect DesktopGeometry() {

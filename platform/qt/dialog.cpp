@@ -240,12 +240,6 @@ int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
     return GetWindowText(GetDlgItem(dialog, id), buffer, size);
 }
 
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%d", isSigned ? int(int16_t(value)) : int(value));
-    SetDlgItemText(dialog, id, text);
-}
-
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
 }
@@ -256,12 +250,6 @@ void CheckDlgButton(HWND dialog, int id, UINT check) {
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
     return UINT(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}
-
-void CheckRadioButton(HWND dialog, int first, int last, int checked) {
-    for (int id = first; id <= last; ++id) {
-        CheckDlgButton(dialog, id, id == checked ? 1 : 0);
-    }
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {

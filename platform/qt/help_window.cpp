@@ -3,8 +3,8 @@
 
 #include "platform/help.h"
 #include "platform/help_testing.h"
+#include "platform/resource_tables.h"
 #include "platform/text.h"
-#include "resources/help_text.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,6 +21,14 @@
 
 namespace {
 
+// The help text that the program handed to the platform.
+const HelpTopic* Topics() {
+    return ProgramResources().helpTopics;
+}
+int TopicCount() {
+    return ProgramResources().helpTopics == nullptr ? 0 : ProgramResources().helpTopicCount;
+}
+
 // The help files the engine knows: the program has one.
 const char* const kHelpFiles[] = {"tresk.hlp"};
 
@@ -35,8 +43,8 @@ bool KnownHelpFile(const char* name) {
 }
 
 int TopicOfContext(uintptr_t context) {
-    for (int i = 0; i < kHelpTopicCount; ++i) {
-        if (kHelpTopics[i].context != 0 && uintptr_t(kHelpTopics[i].context) == context)
+    for (int i = 0; i < TopicCount(); ++i) {
+        if (Topics()[i].context != 0 && uintptr_t(Topics()[i].context) == context)
             return i;
     }
     return kHelpIndexTopic;
@@ -62,16 +70,16 @@ bool HasKeyword(const HelpTopic& topic, const char* keyword) {
 int TopicOfKeyword(const char* keyword) {
     if (keyword == nullptr)
         return kHelpIndexTopic;
-    for (int i = 0; i < kHelpTopicCount; ++i) {
-        if (HasKeyword(kHelpTopics[i], keyword))
+    for (int i = 0; i < TopicCount(); ++i) {
+        if (HasKeyword(Topics()[i], keyword))
             return i;
     }
     return kHelpIndexTopic;
 }
 
 int TopicOfName(const QString& name) {
-    for (int i = 0; i < kHelpTopicCount; ++i) {
-        if (name == QLatin1String(kHelpTopics[i].name))
+    for (int i = 0; i < TopicCount(); ++i) {
+        if (name == QLatin1String(Topics()[i].name))
             return i;
     }
     return -1;
@@ -110,12 +118,12 @@ class HelpWindow : public QWidget {
 
     void Show(int topic) {
         topic_ = topic;
-        const HelpTopic& t = kHelpTopics[topic];
+        const HelpTopic& t = Topics()[topic];
         QString page = QStringLiteral("<h2>%1</h2>").arg(FromAnsiText(t.title).toHtmlEscaped());
         page += FromAnsiText(t.body);
         if (topic != kHelpIndexTopic)
             page += QStringLiteral("<p><a href=\"#%1\">Contents</a></p>")
-                        .arg(QLatin1String(kHelpTopics[kHelpIndexTopic].name));
+                        .arg(QLatin1String(Topics()[kHelpIndexTopic].name));
         browser_->setHtml(page);
         setWindowTitle(QStringLiteral("Plimora Help - %1").arg(FromAnsiText(t.title)));
         show();
@@ -172,7 +180,9 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, uintptr_t data) {
         CloseHelpWindow();
         return 1;
     }
-    if (unavailable || QApplication::instance() == nullptr || !KnownHelpFile(helpFile))
+    // Without a help text there is no topic to show, as with a help file it does not know.
+    if (unavailable || QApplication::instance() == nullptr || !KnownHelpFile(helpFile) ||
+        TopicCount() == 0)
         return 0;
     int topic = kHelpIndexTopic;
     switch (command) {

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -279,6 +280,17 @@ void HostWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void HostWindow::enterEvent(QEnterEvent*) {
     SendSetCursor(WM_MOUSEMOVE);
+}
+
+// An ordinary top-level window that its user resizes: the surface takes the new size
+// (black again) and the procedure gets WM_SIZE. A window that covers the screen keeps
+// the size it was made at.
+void HostWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isWindow() && !coversScreen_) {
+        ResizeSurfaceWindow(window_, ToDevice(event->size().width()),
+                            ToDevice(event->size().height()));
+    }
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

@@ -77,6 +77,7 @@ class HostWindow : public QWidget {
     void enterEvent(QEnterEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void Key(QKeyEvent* event, bool release);

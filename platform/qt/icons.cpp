@@ -1,9 +1,8 @@
 // Icons: the desktop's own, drawn by the style, and the program's icon resource.
 
 #include "platform/qt/qt_platform.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
-
-#include "resources/icon.h"
 
 #include <QApplication>
 #include <QImage>
@@ -27,12 +26,12 @@ constexpr SystemIconRow kSystemIcons[] = {
     {IDI_ASTERISK, QStyle::SP_MessageBoxInformation},
 };
 
-QImage ResourceImage(const IconResource& icon) {
+QImage ResourceImage(const IconResource& icon, const uint32_t* palette) {
     QImage image(icon.width, icon.height, QImage::Format_ARGB32);
     for (int y = 0; y < icon.height; ++y) {
         for (int x = 0; x < icon.width; ++x) {
             int index = IconDigitIndex(icon.rows[y][x]);
-            image.setPixel(x, y, index < 0 ? 0u : kIconPalette16[index]);
+            image.setPixel(x, y, index < 0 ? 0u : palette[index]);
         }
     }
     return image;
@@ -56,7 +55,10 @@ QPixmap IconPixmap(HICON icon) {
     EnsureApplication();
     auto value = reinterpret_cast<uintptr_t>(icon);
     if (value == (kResourceIcon | 100)) {
-        return QPixmap::fromImage(ResourceImage(kIcon100));
+        const ProgramResourceTables& tables = ProgramResources();
+        if (tables.icon == nullptr || tables.iconPalette == nullptr)
+            return {};
+        return QPixmap::fromImage(ResourceImage(*tables.icon, tables.iconPalette));
     }
     for (const SystemIconRow& row : kSystemIcons) {
         if (uintptr_t(row.id) == value) {

@@ -130,9 +130,13 @@ UINT KeyMessageOf(const QKeyEvent* event, bool release) {
     return release ? WM_KEYUP : WM_KEYDOWN;
 }
 
+// Bits 16 to 23 of a key message's long parameter hold the key's scan code.
+constexpr int kScanCodeShift = 16;
+constexpr uint32_t kScanCodeMask = 0xFF;
+
 LPARAM KeyLParam(const QKeyEvent* event, bool release) {
     uint32_t value = 1; // repeat count: every auto-repeat comes as a message of its own
-    value |= (event->nativeScanCode() & 0xFF) << 16;
+    value |= (event->nativeScanCode() & kScanCodeMask) << kScanCodeShift;
     if (event->modifiers().testFlag(Qt::AltModifier)) {
         value |= KF_ALTDOWN;
     }

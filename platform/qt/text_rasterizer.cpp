@@ -13,8 +13,13 @@
 
 namespace {
 
+// A font request's pitch (low two bits) and family (high four bits).
+constexpr BYTE kPitchMask = 0x03;
+constexpr BYTE kFamilyMask = 0xF0;
 constexpr BYTE FIXED_PITCH = 0x01;
 constexpr BYTE FF_MODERN = 0x30;
+// The height of the font that a request of height 0 (the default) gets, in pixels.
+constexpr int kDefaultFontPixels = 16;
 
 QtTextRasterizer rasterizer;
 
@@ -26,8 +31,8 @@ int GreyOf(COLORREF colour) {
 
 QFont FontForRequest(int fontHeight, BYTE pitchAndFamily) {
     QFont font;
-    BYTE family = pitchAndFamily & 0xF0;
-    if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) {
+    BYTE family = pitchAndFamily & kFamilyMask;
+    if ((pitchAndFamily & kPitchMask) == FIXED_PITCH || family == FF_MODERN) {
         font.setFamily(QStringLiteral("monospace"));
         font.setStyleHint(QFont::Monospace);
     } else if (family == FF_ROMAN) {
@@ -41,7 +46,7 @@ QFont FontForRequest(int fontHeight, BYTE pitchAndFamily) {
     if (fontHeight < 0) {
         font.setPixelSize(-fontHeight);
     } else if (fontHeight == 0) {
-        font.setPixelSize(16);
+        font.setPixelSize(kDefaultFontPixels);
     } else {
         // The height asks for the whole cell: scale the size so that the face's line
         // height comes out at it.

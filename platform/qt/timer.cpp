@@ -163,10 +163,6 @@ void UseVirtualClock(bool on) {
     }
 }
 
-bool VirtualClockInUse() {
-    return TheClock().isVirtual;
-}
-
 void SetVirtualCalendarTime(int64_t seconds) {
     Clock& clock = TheClock();
     clock.calendarSet = true;

@@ -179,7 +179,7 @@ namespace {
 
 // The widget that hosts a window of this program, placed and styled as created.
 void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD exStyle, int x,
-                    int y, int width, int height) {
+                    int y, int width, int height, bool placedByWindowManager) {
     const HWND window = record.handle;
     const DWORD style = record.style;
     const bool child = (style & WS_CHILD) != 0;
@@ -208,8 +208,13 @@ void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD 
     host->setWindowTitle(FromAnsi(record.title));
     QPoint position =
         child ? QPoint(int(FromDevice(x)), int(FromDevice(y))) : GlobalFromScreen(x, y);
-    host->setGeometry(position.x(), position.y(), int(std::ceil(FromDevice(width))),
-                      int(std::ceil(FromDevice(height))));
+    const int logicalWidth = int(std::ceil(FromDevice(width)));
+    const int logicalHeight = int(std::ceil(FromDevice(height)));
+    if (placedByWindowManager) {
+        host->resize(logicalWidth, logicalHeight);
+    } else {
+        host->setGeometry(position.x(), position.y(), logicalWidth, logicalHeight);
+    }
     host->setEnabled(record.enabled);
     if (windowClass.attributes.hIcon != nullptr) {
         host->setWindowIcon(QIcon(IconPixmap(windowClass.attributes.hIcon)));
@@ -236,6 +241,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     // A child of another program's window has no widget: that window shows its surface,
     // and its input belongs to that program.
     const bool inForeign = parentRecord != nullptr && parentRecord->foreign;
+    // An ordinary top-level window at the default position is placed by the window
+    // manager, as a window of any other program is.
+    const bool placedByWindowManager =
+        x == CW_USEDEFAULT && !child && (style & WS_POPUP) == 0 && !inForeign;
     if (x == CW_USEDEFAULT) {
         x = y = 0;
     }
@@ -271,7 +280,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         record.surface = std::make_unique<EmulatedSurface>(width, height);
     }
     if (!inForeign) {
-        MakeHostWidget(record, *windowClass, exStyle, x, y, width, height);
+        MakeHostWidget(record, *windowClass, exStyle, x, y, width, height, placedByWindowManager);
     }
 
     CREATESTRUCT create{param,      instance,   menu,  parent,     int16_t(height), int16_t(width),

@@ -5,14 +5,14 @@
 #include "tests/support/dialog_driver.h"
 
 #include "dialogs/configure_dialog.h"
-#include "pattern/settings.h"
 #include "platform/display_testing.h"
 #include "platform/help_testing.h"
 #include "platform/window.h"
 #include "resources/help_text.h"
 #include "resources/tresk.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 #include <QApplication>
 #include <QTest>

@@ -8,14 +8,14 @@
 #include "dialogs/configure_dialog.h"
 #include "dialogs/palette_dialog.h"
 #include "dialogs/speed_dialog.h"
-#include "pattern/settings.h"
 #include "platform/dialog.h"
 #include "platform/help_testing.h"
 #include "platform/window.h"
 #include "resources/help_text.h"
 #include "resources/tresk.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 #include <cstdio>
 #include <cstdlib>

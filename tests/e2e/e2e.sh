@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the saver on its own X server, with real X input:
 #   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB [INPUT_WITNESS]
-# The X server picks a free display itself; the profile and the saver's lock live in a
-# temporary folder; everything started here is stopped when the script ends.
+# The X server runs on a display of its own (xserver.sh); the profile and the saver's lock
+# live in a temporary folder; everything started here is stopped when the script ends.
 set -euo pipefail
 
 scenario=$1
@@ -25,14 +25,7 @@ source "$(dirname "$0")/xserver.sh"
 # The window_manager scenarios run under a real window manager, which places and stacks
 # the windows itself, as on a user's desktop.
 if [ "${scenario%_window_manager}" != "$scenario" ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    started+=($!)
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-        fail "the window manager did not start: $(cat "$work/openbox.log")"
+    start_window_manager
 fi
 
 saver=""
@@ -371,6 +364,30 @@ second_copy)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "the first copy ended with $code"
     echo "the second copy ended at once (${took} ms)"
+    ;;
+second_display)
+    # The saver's lock is per display: a saver on a second X server of the same user is
+    # not another copy, and runs beside the first until its own input ends it.
+    start_saver
+    first_display=$DISPLAY first_saver=$saver
+    start_x_server Xvfb-second Xvfb -screen 0 800x600x24 -nolisten tcp
+    start_saver
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] ||
+        fail "the second saver's window is ${WIDTH}x$HEIGHT, not its screen's 800x600"
+    kill -0 "$first_saver" 2>/dev/null || fail "the first saver ended"
+    running || fail "the second saver ended by itself"
+    xdotool key x
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the second saver ended with $code"
+    DISPLAY=$first_display
+    saver=$first_saver
+    running || fail "the first saver ended with the second"
+    xdotool key x
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the first saver ended with $code"
+    echo "two savers ran side by side on two displays"
     ;;
 grab_retried)
     # Another program holds the keyboard and the pointer when the saver comes on the

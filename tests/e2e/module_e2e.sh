@@ -18,8 +18,14 @@
 #                 processor time than while it is on it; put back, it shows the pattern
 #   no_frame_memory  no memory for a frame of the window's size, at the start and after a
 #                 resize: one line, code 1
-#   xscreensaver  the XScreenSaver daemon with quenva as its only module, activated and
-#                 deactivated with xscreensaver-command
+#   options       setting options over the profile (no red, no green) hold in the picture,
+#                 and the profile keeps every byte after SIGTERM
+#   window        `quenva -window -fps` under a window manager: an ordinary managed
+#                 window that shows the pattern and the frame rate, which input leaves be
+#                 and the window manager's close ends with 0
+#   xscreensaver  the XScreenSaver daemon with quenva as its only module, with setting
+#                 options that take red and green out of the picture, activated and
+#                 deactivated with xscreensaver-command; the profile keeps every byte
 set -euo pipefail
 
 scenario=$1
@@ -155,6 +161,68 @@ profile)
     await_over_blue 320 240 0 0
     echo "the profile's colour bounds hold in the module's picture"
     ;;
+options)
+    # The profile's tile count and red bound are replaced for the run; the file stays.
+    open_host 320 240
+    printf '; mine\r\n[ScreenSaver.Tresk]\r\nXReps=2\r\nredMin=40\r\nRandomized=0\r\n' >"$profile"
+    cp "$profile" "$work/profile.before"
+    start_module -window-id "$host" -red-min 0 -red-max 0 --green-max 0 -x-reps 5 -no-randomize
+    await_over_blue 320 240 0 0
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    cmp -s "$profile" "$work/profile.before" || fail "the profile changed: $(cat -A "$profile")"
+    code=0
+    "$quenva" -window-id "$host" -red-max 300 >"$work/quenva.log" 2>&1 || code=$?
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
+        grep -qx 'quenva: -red-max needs a whole number from 0 to 255, not "300"' "$work/quenva.log" ||
+        fail "-red-max 300: code $code, $(cat "$work/quenva.log")"
+    echo "the options' colour bounds hold in the picture; the profile kept every byte"
+    ;;
+window)
+    start_window_manager
+    start_module -window -fps -red-max 0 -green-max 0
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Plimora$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window titled Plimora appeared"
+    # Managed: not override-redirect, and framed (reparented) by the window manager.
+    xwininfo -id "$window" | grep -q 'Override Redirect State: no' ||
+        fail "the window bypasses the window manager"
+    parent=$(xwininfo -children -id "$window" | awk '/Parent window id:/ { print $4 }')
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    [ "$parent" != "$root" ] || fail "the window manager did not frame the window"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -lt 768 ] || fail "the window is ${WIDTH}x$HEIGHT"
+    # The pattern in the window, without red or green (blue alone varies, so fewer
+    # colours than the whole palette's); the frame-rate line, light grey
+    # text, in its lower left corner and nowhere in the upper right one.
+    for _ in $(seq 100); do
+        read -r _ _ colours _ over _ < <("$probe" --colours "$X" "$Y" "$WIDTH" "$HEIGHT")
+        read -r _ _ _ _ _ text < <("$probe" --colours "$X" $((Y + HEIGHT - 30)) 120 30)
+        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && [ "$text" -ge 20 ] && break
+        sleep 0.1
+    done
+    [ "$colours" -ge 50 ] && [ "$over" = 0 ] ||
+        fail "the window shows $colours colours, $over pixels with red or green above blue"
+    [ "$text" -ge 20 ] || fail "no frame-rate line in the lower left corner ($text grey pixels)"
+    read -r _ _ _ _ _ corner < <("$probe" --colours $((X + WIDTH - 120)) "$Y" 120 30)
+    [ "$corner" = 0 ] || fail "$corner grey pixels in the upper right corner"
+    # Pointer and keys that end the saver leave this window be.
+    xdotool mousemove $((X + 50)) $((Y + 50)) sleep 0.1 mousemove $((X + 200)) $((Y + 150)) \
+        click 1 key --window "$window" a
+    sleep 0.5
+    kill -0 "$module" 2>/dev/null || fail "input ended the window's show"
+    # The window manager's close (openbox's Alt+F4 on the focused window).
+    xdotool windowactivate --sync "$window" key alt+F4
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "after the window manager's close: $code"
+    echo "an ordinary managed ${WIDTH}x$HEIGHT window with the pattern and the frame rate;" \
+        "the window manager's close ended it with 0"
+    ;;
 terminate)
     for signal in TERM INT; do
         # A font configuration that takes a second to read, as one on a slow disk or
@@ -283,8 +351,12 @@ lock: False
 fade: False
 unfade: False
 splash: False
-programs: $home/bin/quenva -root \\n
+programs: $home/bin/quenva -root -red-min 0 -red-max 0 -green-min 0 -green-max 0 -x-reps 4 \\n
 EOF
+    # A profile whose colour bounds the options replace for the run; it keeps its bytes.
+    mkdir -p "$home/.config/plimora"
+    printf '[ScreenSaver.Tresk]\nredMin=60\ngreenMin=60\nXReps=2\n' >"$home/.config/plimora/control.ini"
+    cp "$home/.config/plimora/control.ini" "$work/profile.before"
     chown -R "$user" "$home"
     chmod 700 "$home/run"
     as_user() {
@@ -301,7 +373,16 @@ EOF
         sleep 0.1
     done
     as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "the daemon did not activate"
-    await_colours 100
+    # Blue alone varies: fewer colours than the whole palette's.
+    await_colours 50
+    # The options hold in the picture: no pixel with red or green above blue.
+    for _ in $(seq 50); do
+        read -r _ _ colours _ over _ < <("$probe" --colours)
+        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && break
+        sleep 0.1
+    done
+    [ "$colours" -ge 50 ] && [ "$over" = 0 ] ||
+        fail "the screen shows $colours colours, $over pixels with red or green above blue"
     # The module is the process that runs this test's own copy of quenva.
     module=""
     for proc in /proc/[0-9]*; do
@@ -319,7 +400,10 @@ EOF
     done
     [ -z "$state" ] || [ "$state" = Z ] || fail "quenva still runs after the deactivation"
     as_user xscreensaver-command -exit >/dev/null 2>&1 || true
-    echo "the daemon showed the pattern with quenva and ended it when deactivated"
+    cmp -s "$home/.config/plimora/control.ini" "$work/profile.before" ||
+        fail "the profile changed: $(cat "$home/.config/plimora/control.ini")"
+    echo "the daemon showed the pattern with quenva and its options and ended it when" \
+        "deactivated; the profile kept every byte"
     ;;
 *)
     fail "unknown scenario"

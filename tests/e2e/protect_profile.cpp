@@ -2,9 +2,11 @@
 // configuration would: protect_profile FILE PASSWORD.
 
 #include "platform/profile.h"
+#include "platform/resource_tables.h"
+#include "resources/resource_tables.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/password.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 
 #include <cstdio>
 
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: protect_profile FILE PASSWORD\n");
         return 2;
     }
+    SetProgramResources(ResourceTables());
     SetProfileFileOverride(argv[1]);
     LoadSectionName();
     LoadShellStrings();

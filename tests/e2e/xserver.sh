@@ -1,6 +1,6 @@
-# Sourced by the end-to-end scripts: a temporary folder, an X server of its own on a free
-# display, a configuration and runtime folder inside the temporary one, and the clean-up
-# that stops whatever the script started. Before sourcing, the script sets
+# Sourced by the end-to-end scripts: a temporary folder, an X server of its own on a
+# display of its own, a configuration and runtime folder inside the temporary one, and
+# the clean-up that stops whatever the script started. Before sourcing, the script sets
 #   fail_label  the name that starts each failure message
 #   fail_log    the name of the log in the temporary folder shown after a failure
 #   log_prefix  what starts each line of that log in the failure report
@@ -13,7 +13,7 @@
 #   xephyr_options  the options of the nested Xephyr server (+xinerama), e.g. "-resizeable"
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
-# `await_exit` and `wait_for_focus`.
+# `await_exit`, `wait_for_focus` and `start_window_manager`.
 
 work=$(mktemp -d)
 started=()
@@ -57,24 +57,57 @@ wait_for_focus() {
     fail "window $1 never took the keyboard focus"
 }
 
-# Waits for the X server that writes its display number to $work/$1 (its log is
-# $work/$2.log); sets DISPLAY to it.
-await_display() {
-    for _ in $(seq 200); do
-        [ -s "$work/$1" ] && break
-        sleep 0.05
+# Starts an X server on a display of its own and sets DISPLAY to it; sets `server` to its
+# id: start_x_server NAME COMMAND ARGS... (the server's log is $work/NAME.log).
+# Servers that each pick the first free display at the same moment (-displayfd alone) can
+# take each other's listening socket, so the tests choose the number themselves, from
+# x_display_first to x_display_last, starting at a random one: a number is tried only
+# while this script holds its lock file (kept open until the script ends, so that no
+# other test takes it meanwhile) and no server's own lock file names it; a server that
+# cannot take it all the same (one that picked it by itself) is tried on the next one.
+# (From 900 on, the command-line tests look for displays where no server listens.)
+x_display_first=200
+x_display_last=899
+start_x_server() {
+    local name=$1
+    shift
+    local span=$((x_display_last - x_display_first + 1))
+    local offset=$((RANDOM % span)) tries=0 number lock fd
+    while [ "$tries" -lt 40 ]; do
+        number=$((x_display_first + (offset + tries * 7) % span))
+        tries=$((tries + 1))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        lock="/tmp/plimora-x-display-$number.lock"
+        exec {fd}>>"$lock" 2>/dev/null || continue
+        if ! flock -n "$fd"; then
+            exec {fd}>&-
+            continue
+        fi
+        [ -e "/tmp/.X$number-lock" ] && continue # the lock stays held: a display in use
+        : >"$work/$name.display"
+        "$@" ":$number" -displayfd 1 >"$work/$name.display" 2>"$work/$name.log" &
+        server=$!
+        started+=("$server")
+        for _ in $(seq 200); do
+            [ -s "$work/$name.display" ] && break
+            kill -0 "$server" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -s "$work/$name.display" ]; then
+            export DISPLAY=":$number"
+            return 0
+        fi
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
     done
-    [ -s "$work/$1" ] || fail "$2 did not start: $(cat "$work/$2.log")"
-    export DISPLAY=":$(head -n 1 "$work/$1")"
+    fail "$name did not start: $(cat "$work/$name.log" 2>/dev/null)"
 }
 
 host_screen=${xvfb_screen:-1024x768x24}
 [ -n "${nested_screens:-}" ] && host_screen=2048x1536x24
 # shellcheck disable=SC2086 # the options are words
-Xvfb -displayfd 1 -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-} >"$work/display" 2>"$work/Xvfb.log" &
-started+=($!)
-xvfb=$!
-await_display display Xvfb
+start_x_server Xvfb Xvfb -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-}
+xvfb=$server
 if [ -n "${nested_screens:-}" ]; then
     xephyr_screens=()
     for screen in $nested_screens; do
@@ -83,10 +116,7 @@ if [ -n "${nested_screens:-}" ]; then
     # -noreset: the server would start afresh (the pointer back in the middle) whenever
     # its last client, an xdotool command among them, disconnects.
     # shellcheck disable=SC2086 # the options are words
-    Xephyr -displayfd 1 -noreset ${xephyr_options:-+xinerama} "${xephyr_screens[@]}" -nolisten tcp \
-        >"$work/nested_display" 2>"$work/Xephyr.log" &
-    started+=($!)
-    await_display nested_display Xephyr
+    start_x_server Xephyr Xephyr -noreset ${xephyr_options:-+xinerama} "${xephyr_screens[@]}" -nolisten tcp
 fi
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -94,3 +124,16 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_CONFIG_HOME/plimora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 profile="$XDG_CONFIG_HOME/plimora/control.ini"
+
+# Starts openbox, a real window manager that places, frames and stacks the windows itself
+# as on a user's desktop, and waits until it manages the screen.
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+        fail "the window manager did not start: $(cat "$work/openbox.log")"
+}

@@ -1,4 +1,4 @@
-#include "pattern/settings.h"
+#include "shared/settings.h"
 #include "tests/support/initial_settings.h"
 
 #include <gtest/gtest.h>

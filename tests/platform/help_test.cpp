@@ -3,6 +3,7 @@
 
 #include "platform/help.h"
 #include "platform/help_testing.h"
+#include "platform/resource_tables.h"
 #include "resources/help_text.h"
 
 #include <QApplication>
@@ -89,6 +90,14 @@ TEST_F(HelpTest, HelpThatCannotBeShownAnswersZero) {
     HelpTesting::SetUnavailable(true);
     EXPECT_EQ(WinHelp(nullptr, "tresk.hlp", HELP_CONTEXT, 9000), 0);
     EXPECT_EQ(HelpTesting::ShownTopic(), -1);
+    HelpTesting::SetUnavailable(false);
+    // Without the program's help text there is no topic to show.
+    const ProgramResourceTables program = ProgramResources();
+    SetProgramResources(ProgramResourceTables{});
+    EXPECT_EQ(WinHelp(nullptr, "tresk.hlp", HELP_INDEX, 0), 0);
+    EXPECT_EQ(HelpTesting::ShownTopic(), -1);
+    SetProgramResources(program);
+    EXPECT_NE(WinHelp(nullptr, "tresk.hlp", HELP_INDEX, 0), 0);
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 
 #include "tests/support/saver_fixture.h"
 
-#include "pattern/random.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
-#include "platform/qt/qt_platform.h"
+#include "platform/window_testing.h"
+#include "shared/random.h"
 
 #include <QTest>
 

@@ -1,10 +1,11 @@
 // The settings' entries through the real profile file, in a temporary configuration
 // folder.
-#include "pattern/settings.h"
 #include "platform/profile.h"
 #include "settings/profile_store.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
+#include "tests/settings/profile_fixture.h"
 #include "tests/support/initial_settings.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,31 +17,6 @@
 #include <string>
 
 namespace {
-
-class ProfileStore : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        xdg_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder_.File("config").c_str());
-        LoadSectionName();
-        LoadShellStrings();
-        SaverSettings = SaverSettingsRecord{};
-    }
-    std::string ProfilePath() const { return folder_.File("config/plimora/control.ini"); }
-    std::string Profile() const { return ReadBytes(ProfilePath()); }
-    void HandWrite(const std::string& text) {
-        std::filesystem::create_directories(folder_.File("config/plimora"));
-        WriteBytes(ProfilePath(), text);
-    }
-    // The entry's text as the file holds it, or "<absent>".
-    std::string Entry(const char* key) {
-        char text[64];
-        GetPrivateProfileString(SectionName, key, "<absent>", text, 64, "control.ini");
-        return text;
-    }
-
-    TempFolder folder_;
-    std::unique_ptr<ScopedEnv> xdg_;
-};
 
 TEST_F(ProfileStore, EmptyProfileGivesTheInitialValues) {
     ReadAllSettings();

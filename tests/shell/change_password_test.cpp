@@ -9,9 +9,9 @@
 #include "platform/profile.h"
 #include "resources/help_text.h"
 #include "resources/tresk.h"
+#include "shared/shell_state.h"
 #include "shell/change_password.h"
 #include "shell/password.h"
-#include "shell/shell_state.h"
 
 #include <QLineEdit>
 #include <QTest>

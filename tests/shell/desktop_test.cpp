@@ -8,7 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
-#include "platform/qt/qt_platform.h"
+#include "platform/window_testing.h"
 #include "shell/password.h"
 
 #include <QCursor>

@@ -5,7 +5,13 @@
 
 #include "tests/support/saver_fixture.h"
 
+#include "platform/core/emulated_display.h"
+#include "app/shown_saver.h"
+
+#include "platform/cursor.h"
+#include "platform/display_testing.h"
 #include "platform/host_window.h"
+#include "platform/instance_testing.h"
 #include "platform/messages.h"
 
 #include <QTimer>
@@ -144,6 +150,16 @@ TEST_F(EntryTest, ModuleFormsDrawIntoTheWindowTheyName) {
         {"-window-id 5 6", nullptr, "quenva: \"6\" is not an option of a module"},
         {"-root 5", nullptr, "quenva: \"5\" is not an option of a module"},
         {"-root /s", nullptr, "quenva: \"/s\" is not an option of a module"},
+        // Setting options and -fps go with either form, before or after it.
+        {"-root -x-reps 4 -no-randomize -fps", nullptr, noX},
+        {"-x-reps 4 --red-bands 2.5 -window-id 0x400008", nullptr, noX},
+        {"-root -x-reps abc", nullptr,
+         "quenva: -x-reps needs a whole number from 1 to 100, not \"abc\"\n"},
+        {"-root -reflection", nullptr, "quenva: -reflection needs a whole number from 0 to 2\n"},
+        {"-cycles 0 -root", nullptr, "quenva: -cycles needs a whole number from 1 to 1000"},
+        {"-root -bogus", nullptr, "quenva: \"-bogus\" is not an option of a module"},
+        {"-window -root", nullptr, "quenva: -window (a window of its own) goes with neither"},
+        {"-window-id 5 -window", nullptr, "goes with neither -root nor -window-id"},
         {"", nullptr, nullptr},
         {"", "", nullptr},
         {"-rootx", "0x400008", nullptr},
@@ -173,6 +189,64 @@ TEST_F(EntryTest, ModuleFormsDrawIntoTheWindowTheyName) {
             EXPECT_NE(said.find(c.says), std::string::npos) << said;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
+        UnregisterClass(SaverClassName, nullptr);
+    }
+}
+
+// -window, or options without -root or -window-id: the show in an ordinary window of its
+// own, as a daemon's modules show when run by hand. The input that ends the saver leaves
+// it be; Q, Escape and the window manager's close end it with 0. -fps draws the frame
+// rate in it.
+TEST_F(EntryTest, WindowFormsShowTheSaverInAWindowOfItsOwn) {
+    struct Case {
+        const char* line;
+        int16_t xReps;
+        bool fps;
+        UINT message; // what ends it
+        WPARAM word;
+    } cases[] = {
+        {"-window", 8, false, WM_KEYDOWN, 'Q'},
+        {"-x-reps 3", 3, false, WM_KEYDOWN, VK_ESCAPE},
+        {"--window -fps -x-reps 2", 2, true, WM_SYSCOMMAND, SC_CLOSE},
+        {"-fps", 8, true, WM_KEYDOWN, 'Q'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SaverWindow = nullptr;
+        FrameRate = FrameRateRecord{};
+        SaverSettings = SaverSettingsRecord{};   // a fresh process's
+        EXPECT_EQ(SelectsModuleMode(c.line), 0); // it needs the desktop
+        bool ordinary = false, survived = false, fpsShown = false;
+        int16_t xReps = 0;
+        QTimer::singleShot(0, [&] {
+            HWND window = SaverWindow;
+            char title[16] = {};
+            GetWindowText(window, title, sizeof title);
+            ordinary = IsWindow(window) && std::string(title) == "Plimora" &&
+                       (GetWindowLong(window, GWL_STYLE) & (WS_POPUP | WS_CHILD)) == 0 &&
+                       (GetWindowLong(window, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0;
+            SetCursorPos(10, 10);
+            SendMessage(window, WM_MOUSEMOVE, 0, 0);
+            SetCursorPos(300, 300);
+            SendMessage(window, WM_MOUSEMOVE, 0, 0);
+            SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            SendMessage(window, WM_KEYDOWN, 'A', 0);
+            SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
+            AdvanceVirtualClock(2500);
+            survived = IsWindow(window) && !QuitMessagePending(nullptr);
+            xReps = SaverSettings.XReps;
+            if (const EmulatedSurface* surface = DisplayTesting::Surface(window)) {
+                for (const DrawnText& text : surface->Texts())
+                    fpsShown = fpsShown || text.text == "50.0 fps";
+            }
+            PostMessage(window, c.message, c.word, 0);
+        });
+        EXPECT_EQ(WinMain(nullptr, nullptr, c.line, SW_SHOWNORMAL), 0);
+        EXPECT_TRUE(ordinary);
+        EXPECT_TRUE(survived);
+        EXPECT_EQ(xReps, c.xReps);
+        EXPECT_EQ(fpsShown, c.fps);
+        EXPECT_FALSE(IsWindow(SaverWindow));
         UnregisterClass(SaverClassName, nullptr);
     }
 }
@@ -240,7 +314,7 @@ class OtherSaver {
 };
 
 TEST_F(EntryTest, SecondCopyEndsAtOnce) {
-    OtherSaver other(folder_.File("quenva-saver.lock"));
+    OtherSaver other(SaverLockFile());
     ASSERT_TRUE(other.Locked());
     SaverWindow = nullptr;
     EXPECT_EQ(CreateSaverWindow(nullptr, nullptr), 0);

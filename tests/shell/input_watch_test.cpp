@@ -6,7 +6,7 @@
 
 #include "platform/cursor.h"
 #include "platform/messages.h"
-#include "platform/qt/qt_platform.h"
+#include "platform/window_testing.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "platform/cursor.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
-#include "platform/qt/qt_platform.h"
+#include "platform/window_testing.h"
 #include "shell/password.h"
 
 #include <QLineEdit>

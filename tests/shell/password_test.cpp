@@ -1,7 +1,7 @@
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/password.h"
 #include "shell/password_gate.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>

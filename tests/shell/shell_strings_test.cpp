@@ -1,5 +1,5 @@
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "palette/palette.h"
-#include "pattern/random.h"
-#include "pattern/settings.h"
 #include "platform/display_testing.h"
-#include "shell/shell_state.h"
+#include "shared/random.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // as, and what the randomizer leaves when it is off.
 #pragma once
 
-#include "pattern/settings.h"
+#include "shared/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,19 +2,19 @@
 // a temporary folder: the fixture of the saver's and the shell's integration tests.
 #pragma once
 
+#include "app/entry.h"
 #include "palette/palette.h"
-#include "pattern/settings.h"
 #include "platform/clock_testing.h"
 #include "platform/instance.h"
 #include "platform/message_loop.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "saver/saver_window.h"
-#include "shell/entry.h"
+#include "shared/settings.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/input_watch.h"
 #include "shell/password_dialogs.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
 #include "tests/support/engine_state.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_application.h"

@@ -424,6 +424,31 @@ TEST_F(RenderTest, ReadsTheProfileAndWritesItBackWhenRandomised) {
         EXPECT_NE(written.find(key), std::string::npos) << key;
 }
 
+// quenva's setting options hold for the run over the profile, which keeps its bytes: the
+// colour bounds without red and green leave no pixel with red or green above blue, the
+// tile counts make the tiles larger.
+TEST_F(RenderTest, SettingOptionsHoldOverTheProfile) {
+    const std::string profile = "[ScreenSaver.Tresk]\nXReps=8\nredMin=40\n";
+    WriteBytes(Profile(), profile);
+    ASSERT_EQ(Render(Args("--ms 3000 --red-min 0 --red-max 0 -green-max 0 --x-reps 2")).exitCode,
+              0);
+    const Picture p = ReadPng(Out());
+    ASSERT_TRUE(p.ok);
+    std::set<uint8_t> codes(p.codes.begin(), p.codes.end());
+    EXPECT_GT(codes.size(), 200u);
+    for (uint8_t c : codes) {
+        const png_color& colour = p.palette[c];
+        EXPECT_TRUE(colour.red <= colour.blue && colour.green <= colour.blue) << int(c);
+    }
+    // Two tiles across, not the profile's eight: with eight, pixel x of a row and pixel
+    // 319 - x are mirror images of each other (x below 80); with two they lie in one tile.
+    int mirrored = 0;
+    for (int x = 0; x < 80; ++x)
+        mirrored += p.codes[100 * 640 + x] == p.codes[100 * 640 + 319 - x];
+    EXPECT_LT(mirrored, 40);
+    EXPECT_EQ(ReadBytes(Profile()), profile);
+}
+
 TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
     const std::string out = " --out '" + Out() + "'";
     const std::string cases[] = {
@@ -455,6 +480,10 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--from soon" + out,
         "--from 2147483648" + out, // beyond the clock's 32-bit milliseconds
         "--from" + out.substr(0, 0),
+        "--x-reps 0" + out, // the setting options' values, as quenva's
+        "--x-reps many" + out,
+        "--randomize yes" + out,
+        "--red-bands" + out.substr(0, 0),
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);

@@ -1,4 +1,4 @@
-#include "pattern/settings.h"
+#include "shared/settings.h"
 
 SaverSettingsRecord SaverSettings;
 PatternStateRecord PatternState;

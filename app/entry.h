@@ -1,5 +1,6 @@
-// The program's entry routine and its modes: the saver, the configuration, and module
-// mode, in which the saver draws into a window that a screen-saver daemon gives it.
+// The program's entry routine and its modes: the saver, the configuration, module mode,
+// in which the saver draws into a window that a screen-saver daemon gives it, and the
+// show in an ordinary window of its own.
 #pragma once
 
 #include "platform/types.h"
@@ -9,7 +10,9 @@ extern const char SaverClassName[];
 
 // (instance, previous instance, command line, show command) -> exit code: 0 in saver
 // mode, 1 in configuration mode (0 when its dialog cannot be made), 0 in module mode
-// (1 when there is no window to draw into), 0 after the help or version text.
+// (1 when there is no window to draw into) and in a window of its own (1 when it cannot
+// be made), 0 after the help or version text, 1 for a module line with a word or a value
+// that it does not take.
 int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
 
 // 1 when the saver window exists, else 0.
@@ -29,6 +32,9 @@ int16_t ExitCodeWithoutDesktop(const char* commandLine);
 // Registers the saver window's class; non-zero on success. CreateSaverWindow does this;
 // the headless renderer uses it to make a saver window of its own size.
 BOOL RegisterSaverClass(HINSTANCE instance);
+// The same class with another procedure, one that hands the saver's messages on to
+// SCREENSAVERPROC.
+BOOL RegisterSaverClass(HINSTANCE instance, WNDPROC procedure);
 // The saver mode's message loop: runs until the quit message and answers its value.
 int16_t RunSaverLoop();
 

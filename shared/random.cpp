@@ -1,4 +1,4 @@
-#include "pattern/random.h"
+#include "shared/random.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/shell_state.h"
+#include "shared/shell_state.h"
 
 HINSTANCE InstanceHandle = nullptr;
 char SectionName[40] = "";

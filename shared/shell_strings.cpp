@@ -1,8 +1,8 @@
-#include "shell/shell_strings.h"
+#include "shared/shell_strings.h"
 
 #include "platform/resources.h"
 #include "resources/tresk.h"
-#include "shell/shell_state.h"
+#include "shared/shell_state.h"
 
 #include <cstddef>
 

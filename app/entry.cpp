@@ -1,4 +1,4 @@
-#include "shell/entry.h"
+#include "app/entry.h"
 
 #include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
@@ -10,10 +10,12 @@
 #include "platform/window.h"
 #include "resources/tresk.h"
 #include "saver/saver_window.h"
+#include "settings/profile_store.h"
+#include "shared/shell_state.h"
+#include "shared/shell_strings.h"
 #include "shell/help_hook.h"
 #include "shell/program_texts.h"
-#include "shell/shell_state.h"
-#include "shell/shell_strings.h"
+#include "app/shown_saver.h"
 
 #include <cstdio>
 #include <string>
@@ -23,7 +25,16 @@ const char SaverClassName[] = "WindowsScreenSaverClass";
 
 namespace {
 
-enum class Mode { Saver, OwnedConfiguration, Configuration, Module, BadModuleLine, Help, Version };
+enum class Mode {
+    Saver,
+    OwnedConfiguration,
+    Configuration,
+    Module,
+    Window,
+    BadModuleLine,
+    Help,
+    Version
+};
 
 struct ModeRow {
     const char* form;
@@ -51,25 +62,35 @@ constexpr ModeRow kModes[] = {
 // The words of a module line: a screen-saver daemon starts its modules with "-root" (the
 // daemon and its settings preview name their window in the environment), "-window-id ID",
 // or both ("-root --window-id ID" is its preview), and hands the options on with one dash
-// or two. A line whose first word is one of these is a module line; each of its words
-// must be one too.
+// or two. "-window" shows it in a window of its own, as the daemon's modules do when run
+// by hand, and "-fps" draws the frame rate over the picture; the settings' options (the
+// profile store's table) set a setting for the run. A line whose first word is one of
+// these is a module line; each of its words must be one too. Without "-root" or
+// "-window-id" it is shown in a window of its own.
+enum class ModuleWordKind { Root, WindowId, Window, Fps };
+
 struct ModuleWord {
     const char* word;
-    BOOL takesWindowId;
+    ModuleWordKind kind;
 };
 
 constexpr ModuleWord kModuleWords[] = {
-    {"-root", 0},
-    {"--root", 0},
-    {"-window-id", 1},
-    {"--window-id", 1},
+    {"-root", ModuleWordKind::Root},
+    {"--root", ModuleWordKind::Root},
+    {"-window-id", ModuleWordKind::WindowId},
+    {"--window-id", ModuleWordKind::WindowId},
+    {"-window", ModuleWordKind::Window},
+    {"--window", ModuleWordKind::Window},
+    {"-fps", ModuleWordKind::Fps},
+    {"--fps", ModuleWordKind::Fps},
 };
 
 struct ChosenMode {
     Mode mode;
     std::string windowId; // the last "-window-id" given, its text
     BOOL windowIdGiven;
-    std::string badWord; // the word of a module line that is none of its words
+    std::string badWord; // what is wrong with a module line, one line
+    BOOL fps = 0;
 };
 
 const ModuleWord* FindModuleWord(const std::string& word) {
@@ -98,6 +119,8 @@ std::vector<std::string> WordsOf(const char* line) {
 }
 
 ChosenMode ChooseMode(const char* commandLine) {
+    // Only a module line's own options hold for the run.
+    ForgetSettingOptions();
     for (const ModeRow& row : kModes) {
         if (row.needsHostInEnvironment && !HostWindowInEnvironment())
             continue;
@@ -105,19 +128,48 @@ ChosenMode ChooseMode(const char* commandLine) {
             return {row.mode, {}, 0, {}};
     }
     const std::vector<std::string> words = WordsOf(commandLine);
-    if (FindModuleWord(words.front()) == nullptr)
+    std::string refused;
+    size_t first = 0;
+    if (FindModuleWord(words.front()) == nullptr &&
+        TakeSettingOption(words, &first, &refused) == OptionTaken::NotAnOption)
         return {Mode::Configuration, {}, 0, {}};
+    ForgetSettingOptions();
     ChosenMode chosen{Mode::Module, {}, 0, {}};
+    BOOL root = 0, window = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         const ModuleWord* row = FindModuleWord(words[i]);
-        if (row == nullptr)
-            return {Mode::BadModuleLine, {}, 0, words[i]};
-        if (row->takesWindowId) {
+        if (row == nullptr) {
+            const OptionTaken taken = TakeSettingOption(words, &i, &refused);
+            if (taken == OptionTaken::Refused)
+                return {Mode::BadModuleLine, {}, 0, refused};
+            if (taken == OptionTaken::NotAnOption)
+                return {Mode::BadModuleLine,
+                        {},
+                        0,
+                        "\"" + words[i] +
+                            "\" is not an option of a module (-root, -window-id ID, -window, "
+                            "-fps, or a setting's)"};
+        } else if (row->kind == ModuleWordKind::WindowId) {
             // A missing id is an empty one, which the window's lookup reports.
             chosen.windowId = i + 1 < words.size() ? words[++i] : std::string();
             chosen.windowIdGiven = 1;
+        } else if (row->kind == ModuleWordKind::Root) {
+            root = 1;
+        } else if (row->kind == ModuleWordKind::Window) {
+            window = 1;
+        } else {
+            chosen.fps = 1;
         }
     }
+    const BOOL daemonWindow = root || chosen.windowIdGiven;
+    if (window && daemonWindow)
+        return {Mode::BadModuleLine,
+                {},
+                0,
+                "-window (a window of its own) goes with neither -root nor -window-id "
+                "(a window of another program)"};
+    if (!daemonWindow)
+        chosen.mode = Mode::Window;
     return chosen;
 }
 
@@ -130,9 +182,13 @@ constexpr UINT SaverClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEB
 } // namespace
 
 BOOL RegisterSaverClass(HINSTANCE instance) {
+    return RegisterSaverClass(instance, SCREENSAVERPROC);
+}
+
+BOOL RegisterSaverClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASS wc{};
     wc.style = SaverClassStyle;
-    wc.lpfnWndProc = SCREENSAVERPROC;
+    wc.lpfnWndProc = procedure;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = instance;
@@ -165,7 +221,8 @@ BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId) {
     // No lock: the daemon runs one module on each of its screens, and its settings preview
     // one more, all at once.
     HWND host = OpenHostWindow(windowId);
-    if (host == nullptr || !RegisterSaverClass(instance))
+    if (host == nullptr ||
+        !RegisterSaverClass(instance, ShowOptions.ShowFps ? ShownSaverProc : SCREENSAVERPROC))
         return 0;
     RECT area;
     GetClientRect(host, &area);
@@ -232,6 +289,8 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
 
     int16_t exitCode = 0;
     const ChosenMode chosen = ChooseMode(commandLine != nullptr ? commandLine : "");
+    ShowOptions.InWindow = chosen.mode == Mode::Window ? 1 : 0;
+    ShowOptions.ShowFps = chosen.fps;
     if (chosen.mode == Mode::Saver)
         exitCode = CreateSaverWindow(instance, previous) ? RunSaverLoop() : int16_t(0);
     else if (chosen.mode == Mode::Module)
@@ -239,13 +298,14 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
             CreateModuleWindow(instance, chosen.windowIdGiven ? chosen.windowId.c_str() : nullptr)
                 ? RunSaverLoop()
                 : int16_t(1);
+    else if (chosen.mode == Mode::Window)
+        exitCode = CreateSaverInWindow(instance) ? RunSaverLoop() : int16_t(1);
     else if (chosen.mode == Mode::Help)
         PrintProgramHelp();
     else if (chosen.mode == Mode::Version)
         PrintProgramVersion();
     else if (chosen.mode == Mode::BadModuleLine) {
-        std::fprintf(stderr, "quenva: \"%s\" is not an option of a module (-root, -window-id ID)\n",
-                     chosen.badWord.c_str());
+        std::fprintf(stderr, "quenva: %s\n", chosen.badWord.c_str());
         exitCode = 1;
     } else
         exitCode = RunConfiguration(instance, chosen.mode == Mode::OwnedConfiguration ? 1 : 0);
