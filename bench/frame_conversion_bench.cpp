@@ -9,6 +9,12 @@
 // here so that the choice can be measured again on such processors: gathers from the
 // table, eight pixels each, and byte shuffles over sixteen sub-tables of sixteen colours.
 // Where they are no faster than the plain loop, the plain loop stays the path.
+//
+// The *Cold runs convert a ring of frames several times larger than the last-level cache,
+// one after the other, as the running saver's frames are; the streaming candidate writes
+// its pixels with non-temporal stores, which bypass the cache. Measured on a Zen 3 server
+// (32 MB L3), the streaming stores were slower than the plain loop, cold and warm (4K
+// cold: 6.8 ms against 6.0 ms a frame), so the conversion keeps ordinary stores.
 
 #include "platform/core/frame_conversion.h"
 
@@ -74,8 +80,46 @@ void Measure(benchmark::State& state, Convert convert) {
     Report(state, frame.codes.size());
 }
 
+// The same conversion over a ring of frames that together are several times larger than
+// the last-level cache, each iteration the next one: in the running saver the codes come
+// from memory and the pixels go to memory (the display server reads them from there).
+constexpr size_t RingBytes = size_t(256) << 20;
+
+// `check`: whether the pixels must be the table's (not for the plain copy).
+template <typename Convert>
+void MeasureCold(benchmark::State& state, Convert convert, bool check = true) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const size_t frameBytes = size_t(width) * size_t(height) * 5;
+    std::vector<Frame> ring;
+    for (size_t bytes = 0; bytes < RingBytes || ring.size() < 2; bytes += frameBytes) {
+        ring.emplace_back(width, height);
+    }
+    for (Frame& frame : ring) {
+        convert(frame);
+        if (check && !frame.PixelsRight()) {
+            state.SkipWithError("wrong pixels");
+            return;
+        }
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        convert(ring[next]);
+        benchmark::DoNotOptimize(ring[next].pixels.data());
+        benchmark::ClobberMemory();
+        next = (next + 1) % ring.size();
+    }
+    Report(state, ring[0].codes.size());
+    state.counters["frames in ring"] = double(ring.size());
+}
+
 void BM_ConvertCodes(benchmark::State& state) {
     Measure(state, [](Frame& f) {
+        ConvertCodesToPixels(f.codes.data(), f.codes.size(), f.table, f.pixels.data());
+    });
+}
+
+void BM_ConvertCodesCold(benchmark::State& state) {
+    MeasureCold(state, [](Frame& f) {
         ConvertCodesToPixels(f.codes.data(), f.codes.size(), f.table, f.pixels.data());
     });
 }
@@ -187,6 +231,48 @@ void BM_CandidateAvx2Shuffle(benchmark::State& state) {
 
 #endif
 
+#ifdef PLIMORA_HAVE_AVX2_CANDIDATES
+// The plain loop with non-temporal stores, which bypass the cache: a frame larger than
+// the cache would only evict what is there. Candidates for cold frames.
+void ConvertStreaming(const uint8_t* codes, size_t count, const uint32_t* t, uint32_t* pixels) {
+    size_t i = 0;
+    for (; i < count && (reinterpret_cast<uintptr_t>(pixels + i) & 15) != 0; ++i) {
+        pixels[i] = t[codes[i]];
+    }
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, codes + i, sizeof eight);
+        __m128i low = _mm_setr_epi32(int(t[eight & 0xFF]), int(t[(eight >> 8) & 0xFF]),
+                                     int(t[(eight >> 16) & 0xFF]), int(t[(eight >> 24) & 0xFF]));
+        __m128i high = _mm_setr_epi32(int(t[(eight >> 32) & 0xFF]), int(t[(eight >> 40) & 0xFF]),
+                                      int(t[(eight >> 48) & 0xFF]), int(t[eight >> 56]));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(pixels + i), low);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(pixels + i + 4), high);
+    }
+    _mm_sfence();
+    for (; i < count; ++i) {
+        pixels[i] = t[codes[i]];
+    }
+}
+
+void BM_CandidateStreaming(benchmark::State& state) {
+    Measure(state, [](Frame& f) {
+        ConvertStreaming(f.codes.data(), f.codes.size(), f.table.data(), f.pixels.data());
+    });
+}
+void BM_CandidateStreamingCold(benchmark::State& state) {
+    MeasureCold(state, [](Frame& f) {
+        ConvertStreaming(f.codes.data(), f.codes.size(), f.table.data(), f.pixels.data());
+    });
+}
+#endif
+
+void BM_CopyFrame32Cold(benchmark::State& state) {
+    MeasureCold(
+        state, [](Frame& f) { std::memcpy(f.pixels.data(), f.source.data(), f.source.size() * 4); },
+        false);
+}
+
 void BM_CopyFrame32(benchmark::State& state) {
     Frame frame(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
@@ -201,12 +287,16 @@ void BM_CopyFrame32(benchmark::State& state) {
     BENCHMARK(bench)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)
 
 PLIMORA_FRAME_SIZES(BM_ConvertCodes);
+PLIMORA_FRAME_SIZES(BM_ConvertCodesCold);
 PLIMORA_FRAME_SIZES(BM_ConvertCodesPlain);
 PLIMORA_FRAME_SIZES(BM_ConvertCodesVbmi);
 #ifdef PLIMORA_HAVE_AVX2_CANDIDATES
 PLIMORA_FRAME_SIZES(BM_CandidateAvx2Gather);
 PLIMORA_FRAME_SIZES(BM_CandidateAvx2Shuffle);
+PLIMORA_FRAME_SIZES(BM_CandidateStreaming);
+PLIMORA_FRAME_SIZES(BM_CandidateStreamingCold);
 #endif
 PLIMORA_FRAME_SIZES(BM_CopyFrame32);
+PLIMORA_FRAME_SIZES(BM_CopyFrame32Cold);
 
 } // namespace

@@ -17,7 +17,9 @@ const StringResource StringTable[] = {
     {IDS_HELP_MEMORY_TEXT, "Not enough memory to start Help.\n\nQuit one or more applications "
                            "to increase available memory, and then try again."},
     {IDS_HELP_FILE, "tresk.hlp"},
-    {IDS_CONTACT_LINE, "Contact: see " PLIMORA_DOC_DIR "/README.md"},
+    // The about area's second line is 172 dialog units wide: with "see " the line of a
+    // build for /usr/local no longer fit it at 192 dpi and lost its whole path.
+    {IDS_CONTACT_LINE, "Contact: " PLIMORA_DOC_DIR "/README.md"},
 };
 
 const int StringTableSize = int(sizeof StringTable / sizeof StringTable[0]);

@@ -9,6 +9,7 @@
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/drawn_frame.h"
+#include "platform/qt/placement.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_lock.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <cstdio>
@@ -70,6 +72,31 @@ bool DisableOwner(HWND owner) {
     EnableWindow(owner, 0);
     return true;
 }
+
+// A message box opens centred over its owner, or over the primary screen where it has
+// none. It lays itself out only as it is shown, so it is placed then, after its own
+// show handling has given it its size and before the windowing system maps it. Left to
+// Qt, a box whose owner is not yet on the screen (a dialog that warns as it opens) was
+// placed by guessed window frames, a title bar and more off its owner's centre.
+class CentredMessageBox : public QMessageBox {
+  public:
+    explicit CentredMessageBox(HWND owner) : owner_(owner) {}
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (event->spontaneous()) {
+            return; // shown again by the windowing system: it stays where it is
+        }
+        QWidget* ownerWidget = WidgetOf(owner_);
+        QRect over =
+            ownerWidget != nullptr ? ownerWidget->frameGeometry() : PrimaryScreenGeometry();
+        MoveFrameTo(this, CentredOver(over, FramedSize(this, ownerWidget)), ownerWidget);
+    }
+
+  private:
+    HWND owner_;
+};
 
 struct MessageBoxRow {
     QMessageBox::StandardButton button;
@@ -265,7 +292,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
     record.visible = true;
     RaiseZOrder(record);
 
-    auto* box = new QMessageBox();
+    auto* box = new CentredMessageBox(owner);
     record.host = box;
     TieWidget(box, handle);
     box->setWindowTitle(FromAnsi(record.title));

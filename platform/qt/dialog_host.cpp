@@ -5,6 +5,7 @@
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/dialog_style.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -261,8 +262,11 @@ DialogUnits UnitsOfFont(const QFont& font) {
     return DialogUnits{std::max(1, (width / 26 + 1) / 2), std::max(1, metrics.height())};
 }
 
-// The old desktop's dialog faces, which this desktop does not have: its own sans-serif
-// face takes their place, rather than whatever the font matcher makes of the name.
+// The old desktop's dialog faces, which this desktop does not have. DejaVu Sans takes
+// their place: the templates' texts fit their rectangles in it, as measured at 96 dpi and
+// at twice that (tests/platform_qt/dialog_look_test.cpp), where a narrower face rounds
+// the dialog units down and leaves too little room beside a check box. Without it, the
+// desktop's sans-serif face, rather than whatever the font matcher makes of the name.
 constexpr const char* kDialogFaces[] = {"Helv", "MS Sans Serif", "MS Shell Dlg"};
 
 bool IsDialogFace(const char* name) {
@@ -276,9 +280,9 @@ bool IsDialogFace(const char* name) {
 
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
     QFont font;
-    // The desktop seldom has the template's face; its sans-serif takes the place.
     if (dialogTemplate.fontName != nullptr && IsDialogFace(dialogTemplate.fontName)) {
-        font.setFamilies({QStringLiteral("Sans Serif"), font.defaultFamily()});
+        font.setFamilies(
+            {QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif"), font.defaultFamily()});
     } else if (dialogTemplate.fontName != nullptr) {
         font.setFamilies({FromAnsi(dialogTemplate.fontName), font.defaultFamily()});
     }
@@ -321,10 +325,17 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
                                                                : MakeStatic(control, host);
         record.host = widget;
         TieWidget(widget, handle);
+        widget->setStyle(DialogControlStyle());
         record.clientWidth = int16_t(units.X(control.cx));
         record.clientHeight = int16_t(units.Y(control.cy));
         widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx),
                             units.Y(control.cy));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // A label that reaches past the dialog's right edge (the password prompt's
+            // text does, by a unit) wraps its text within the part of it that shows.
+            int past = widget->geometry().right() + 1 - units.X(dialogTemplate.cx);
+            label->setContentsMargins(0, 0, std::max(0, past), 0);
+        }
         widget->setEnabled(record.enabled);
         bool tabStop = (control.style & WS_TABSTOP) != 0;
         if (control.kind != ControlClass::Static && !IsFrameOrGroup(control)) {

@@ -3,6 +3,8 @@
 
 #include "platform/help.h"
 #include "platform/help_testing.h"
+#include "platform/qt/placement.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/resource_tables.h"
 #include "platform/text.h"
 
@@ -100,11 +102,11 @@ class HelpWindow : public QWidget {
         connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
             const int topic = TopicOfName(url.fragment());
             if (topic >= 0)
-                Show(topic);
+                Show(topic, nullptr);
         });
         auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
         auto* close = new QPushButton(QStringLiteral("C&lose"), this);
-        connect(contents, &QPushButton::clicked, this, [this] { Show(kHelpIndexTopic); });
+        connect(contents, &QPushButton::clicked, this, [this] { Show(kHelpIndexTopic, nullptr); });
         connect(close, &QPushButton::clicked, this, [this] { hide(); });
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(contents);
@@ -116,7 +118,9 @@ class HelpWindow : public QWidget {
         resize(460, 400);
     }
 
-    void Show(int topic) {
+    // Shows the topic. A help window that opens is placed beside the window that asked
+    // for it (its top-level window); one that is open stays where the user has it.
+    void Show(int topic, HWND asking) {
         topic_ = topic;
         const HelpTopic& t = Topics()[topic];
         QString page = QStringLiteral("<h2>%1</h2>").arg(FromAnsiText(t.title).toHtmlEscaped());
@@ -125,7 +129,17 @@ class HelpWindow : public QWidget {
             page += QStringLiteral("<p><a href=\"#%1\">Contents</a></p>")
                         .arg(QLatin1String(Topics()[kHelpIndexTopic].name));
         browser_->setHtml(page);
-        setWindowTitle(QStringLiteral("Plimora Help - %1").arg(FromAnsiText(t.title)));
+        // The contents page is titled "Plimora Help" already; other topics add their own.
+        setWindowTitle(topic == kHelpIndexTopic
+                           ? FromAnsiText(t.title)
+                           : QStringLiteral("Plimora Help - %1").arg(FromAnsiText(t.title)));
+        if (!isVisible()) {
+            winId(); // its frame, where the windowing system tells it before the window shows
+            if (QWidget* beside = WidgetOf(TopLevelOf(asking))) {
+                QPoint corner = Beside(beside->frameGeometry(), FramedSize(this, beside));
+                MoveFrameTo(this, corner, beside);
+            }
+        }
         show();
         // The headless platform has no stacking order to change.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -175,7 +189,6 @@ void CloseHelpWindow() {
 } // namespace
 
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, uintptr_t data) {
-    (void)window; // the help window stands on its own, as a help engine's window does
     if (command == HELP_QUIT) {
         CloseHelpWindow();
         return 1;
@@ -198,7 +211,7 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, uintptr_t data) {
     default:
         return 0;
     }
-    TheHelpWindow()->Show(topic);
+    TheHelpWindow()->Show(topic, window);
     return 1;
 }
 

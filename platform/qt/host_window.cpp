@@ -9,59 +9,105 @@
 #include "platform/qt/x11_lock.h"
 #include "platform/window.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
 #include <cmath>
+#include <cstdio>
 
 bool SurfacePresenter::Stale(const EmulatedSurface& surface) const {
-    return !haveFrame_ || surface.Generation() != surfaceGeneration_ ||
+    return !presented_ || surface.Generation() != surfaceGeneration_ ||
            EmulatedDisplay::ColourGeneration() != colourGeneration_ || surface.Width() != width_ ||
            surface.Height() != height_;
 }
 
-void SurfacePresenter::ConvertInto(const EmulatedSurface& surface, uint32_t* pixels,
-                                   size_t rowPixels) {
+void SurfacePresenter::UpdateTable() {
     const uint64_t colours = EmulatedDisplay::ColourGeneration();
-    if (!haveTable_ || colours != colourGeneration_) {
+    if (!haveTable_ || colours != tableColourGeneration_) {
         build_(EmulatedDisplay::Colours(), &table_);
         haveTable_ = true;
+        tableColourGeneration_ = colours;
     }
-    const size_t width = size_t(surface.Width()), height = size_t(surface.Height());
+}
+
+void SurfacePresenter::Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels,
+                               size_t rowPixels) {
+    UpdateTable();
+    const auto width = size_t(surface.Width());
+    area &= QRect(0, 0, surface.Width(), surface.Height());
+    if (pixels == nullptr || area.isEmpty()) {
+        return;
+    }
     const uint8_t* codes = surface.Codes().data();
-    if (pixels != nullptr && rowPixels == width) {
-        ConvertCodesToPixels(codes, width * height, table_, pixels);
-    } else if (pixels != nullptr) {
-        for (size_t y = 0; y < height; ++y) {
-            ConvertCodesToPixels(codes + y * width, width, table_, pixels + y * rowPixels);
+    const auto left = size_t(area.left()), top = size_t(area.top());
+    const auto columns = size_t(area.width()), rows = size_t(area.height());
+    if (columns == width && rowPixels == width) {
+        // Rows without gaps on either side: one run, which the fastest look-up needs.
+        ConvertCodesToPixels(codes + top * width, rows * width, table_, pixels + top * width);
+    } else {
+        for (size_t y = top; y < top + rows; ++y) {
+            ConvertCodesToPixels(codes + y * width + left, columns, table_,
+                                 pixels + y * rowPixels + left);
         }
     }
-    haveFrame_ = true;
-    width_ = surface.Width();
-    height_ = surface.Height();
-    surfaceGeneration_ = surface.Generation();
-    colourGeneration_ = colours;
     ++framesConverted_;
 }
 
+void SurfacePresenter::MarkPresented(const EmulatedSurface& surface) {
+    presented_ = true;
+    width_ = surface.Width();
+    height_ = surface.Height();
+    surfaceGeneration_ = surface.Generation();
+    colourGeneration_ = EmulatedDisplay::ColourGeneration();
+}
+
+void SurfacePresenter::ConvertInto(const EmulatedSurface& surface, uint32_t* pixels,
+                                   size_t rowPixels) {
+    Convert(surface, QRect(0, 0, surface.Width(), surface.Height()), pixels, rowPixels);
+    MarkPresented(surface);
+}
+
 const QImage& SurfacePresenter::Frame(const EmulatedSurface& surface, double deviceRatio) {
-    if (!Stale(surface)) {
-        return frame_;
-    }
     if (frame_.width() != surface.Width() || frame_.height() != surface.Height()) {
         frame_ = QImage(surface.Width(), surface.Height(), QImage::Format_RGB32);
     }
     frame_.setDevicePixelRatio(deviceRatio);
     // QImage rows are 32-bit aligned, so a frame of 32-bit pixels has no padding.
-    ConvertInto(surface, frame_.isNull() ? nullptr : reinterpret_cast<uint32_t*>(frame_.bits()),
-                size_t(surface.Width()));
+    Convert(surface, QRect(0, 0, surface.Width(), surface.Height()),
+            frame_.isNull() ? nullptr : reinterpret_cast<uint32_t*>(frame_.bits()),
+            size_t(surface.Width()));
     return frame_;
+}
+
+PresentReport::PresentReport(const char* presenter) : presenter_(presenter) {
+    second_.setInterval(1000);
+    QObject::connect(&second_, &QTimer::timeout, [this] { Say(); });
+}
+
+void PresentReport::Count(uint64_t bytes) {
+    if (!PresentStatsWanted()) {
+        return;
+    }
+    ++counts_.frames;
+    counts_.bytes += bytes;
+    if (!second_.isActive()) {
+        second_.start();
+    }
+}
+
+void PresentReport::Say() {
+    std::fputs(PresentStatsLine(presenter_, counts_).c_str(), stderr);
+    std::fflush(stderr);
+    counts_ = PresentCounts{};
 }
 
 int RefreshIntervalMs() {
@@ -137,6 +183,10 @@ void HostWindow::Remake() {
     // Qt's record of the old window goes with it; showing the widget makes a new one. The
     // activation that Qt moves meanwhile is no user's doing: the procedure is not told.
     remaking_ = true;
+    // The frames went to the old window: they go to the new one once it is exposed.
+    x11Output_.reset();
+    x11Tried_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
     hide();
     destroy(true, true);
     show();
@@ -149,25 +199,146 @@ void HostWindow::Remake() {
 
 void HostWindow::CheckForNewFrame() {
     WindowRecord* record = FindWindowRecord(window_);
-    if (record != nullptr && record->surface && presenter_.Stale(*record->surface)) {
+    if (record == nullptr || !record->surface) {
+        return;
+    }
+    // Once the window is on an X screen, its frames go to it directly where they can.
+    if (!x11Tried_ && exposed_ && isWindow() &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        x11Tried_ = true;
+        x11Output_ = OpenX11WindowOutput(winId(), &report_);
+        if (x11Output_) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            x11Exposed_ = true;
+        }
+    }
+    if (x11Output_) {
+        ShowOnOwnWindow(*record->surface);
+    } else if (presenter_.Stale(*record->surface)) {
         update();
     }
 }
 
-void HostWindow::paintEvent(QPaintEvent*) {
+// Without memory for a frame on the X window, the frames go through the backing store.
+void HostWindow::ShowOnOwnWindow(const EmulatedSurface& surface) {
+    switch (ShowOnX11Window(*x11Output_, surface, x11Exposed_)) {
+    case FrameResult::Shown:
+        x11Exposed_ = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        x11Output_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        break;
+    }
+}
+
+QPaintEngine* HostWindow::paintEngine() const {
+    return x11Output_ ? nullptr : QWidget::paintEngine();
+}
+
+namespace {
+
+// The device that a painter on a widget reaches: the window's backing store when it paints
+// for the screen, another (a picture being grabbed) otherwise.
+QPaintDevice* PaintedDevice(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    return engine != nullptr ? engine->paintDevice() : nullptr;
+}
+
+bool PaintsForTheScreen(QPainter& painter, QWidget* widget) {
+    QBackingStore* store = widget->backingStore();
+    QPaintDevice* device = PaintedDevice(painter);
+    return store != nullptr && device != nullptr && device == store->paintDevice();
+}
+
+// The backing store's image, where the table's 0xFFRRGGBB pixels are its own layout.
+QImage* ScreenImage(QPainter& painter, QWidget* widget) {
+    if (!PaintsForTheScreen(painter, widget)) {
+        return nullptr;
+    }
+    QPaintDevice* device = PaintedDevice(painter);
+    if (device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    switch (image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return image;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// The surface goes straight into the backing store's image, which the windowing system
+// sends on as it is (as a shared-memory image where the display offers one); only a
+// device of another pixel layout, or a picture being grabbed, gets a frame drawn onto it.
+void HostWindow::paintEvent(QPaintEvent* event) {
     EraseBackgroundOnce(window_);
     // Input is grabbed once the window is on the screen, which a grab needs.
     if (!exposed_) {
         exposed_ = true;
         GrabInput();
     }
-    QPainter painter(this);
     WindowRecord* record = FindWindowRecord(window_);
-    if (record != nullptr && record->surface) {
-        painter.drawImage(QPointF(0, 0), presenter_.Frame(*record->surface, devicePixelRatioF()));
-    } else {
-        painter.fillRect(rect(), Qt::black);
+    if (x11Output_ && record != nullptr && record->surface) {
+        x11Exposed_ = true;
+        ShowOnOwnWindow(*record->surface);
+        return;
     }
+    QPainter painter(this);
+    if (record == nullptr || !record->surface) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    const EmulatedSurface& surface = *record->surface;
+    const bool forScreen = PaintsForTheScreen(painter, this);
+    // Surface pixels are device pixels: only a translation and the device's scale lie
+    // between the widget and the image.
+    const QTransform toDevice = painter.deviceTransform();
+    const QRegion region = event->region();
+    const QRect surfaceRect(0, 0, surface.Width(), surface.Height());
+    const QRect deviceRect = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+    const QPoint origin = deviceRect.topLeft();
+    QImage* image = toDevice.type() <= QTransform::TxScale ? ScreenImage(painter, this) : nullptr;
+    if (image != nullptr && image->rect().contains(surfaceRect.translated(origin))) {
+        if (!surfaceRect.contains(deviceRect.translated(-origin))) {
+            painter.fillRect(rect(), Qt::black); // the window is larger than its surface
+        }
+        auto* pixels = reinterpret_cast<uint32_t*>(image->bits());
+        const auto rowPixels = size_t(image->bytesPerLine()) / 4;
+        uint32_t* atOrigin = pixels + size_t(origin.y()) * rowPixels + size_t(origin.x());
+        for (const QRect& part : region) {
+            const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-origin);
+            presenter_.Convert(surface, area, atOrigin, rowPixels);
+        }
+    } else {
+        painter.drawImage(QPointF(0, 0), presenter_.Frame(surface, devicePixelRatioF()));
+    }
+    if (forScreen) {
+        // A part painted again (an exposure) leaves the rest as it was on the screen.
+        if ((QRegion(rect()) - region).isEmpty()) {
+            presenter_.MarkPresented(surface);
+        }
+        CountPresented(region, toDevice);
+    }
+}
+
+// What goes to the display for a painted region: its device pixels inside the window.
+void HostWindow::CountPresented(const QRegion& region, const QTransform& toDevice) {
+    const QRect window = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+    uint64_t pixels = 0;
+    for (const QRect& part : region) {
+        const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect() & window;
+        pixels += uint64_t(area.width()) * uint64_t(area.height());
+    }
+    report_.Count(pixels * 4);
 }
 
 bool HostWindow::event(QEvent* event) {

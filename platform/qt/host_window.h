@@ -4,46 +4,96 @@
 #pragma once
 
 #include "platform/core/frame_conversion.h"
+#include "platform/core/present_stats.h"
 #include "platform/types.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class EmulatedSurface;
 
-// Shows a surface through the colour table: converts the codes into a frame only when
-// the pixels or the colours changed since the last frame. A presenter either keeps its
-// own frame (Frame) or converts into a buffer of its caller's (ConvertInto), whose
-// pixel layout the table builder gives.
+// Shows a surface through the colour table. The codes are converted straight into the
+// memory that goes to the display (the backing store's image, a shared-memory image),
+// and only when the pixels or the colours changed since the frame last presented;
+// devices that take no pixels of the table's layout get a frame of the presenter's own
+// (Frame), drawn onto them. The table builder gives the pixel layout.
 class SurfacePresenter {
   public:
     using TableBuilder = std::function<void(const std::array<Rgb, 256>&, ColourTable*)>;
     SurfacePresenter() : build_(BuildColourTable) {}
     explicit SurfacePresenter(TableBuilder build) : build_(std::move(build)) {}
+    // Whether the screen's frame is older than the surface or the colours.
     bool Stale(const EmulatedSurface& surface) const;
-    const QImage& Frame(const EmulatedSurface& surface, double deviceRatio);
-    // Converts the codes into `pixels`, rows `rowPixels` apart (at least the surface's
-    // width), whether stale or not.
+    // Converts the codes of `area` (clipped to the surface) into `pixels`, where the
+    // surface's pixel (x, y) is pixels[y * rowPixels + x].
+    void Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels, size_t rowPixels);
+    // The screen now shows the surface as it is: not stale until it or the colours change.
+    void MarkPresented(const EmulatedSurface& surface);
+    // Converts the whole surface into `pixels`, rows `rowPixels` apart (at least the
+    // surface's width), and marks it presented.
     void ConvertInto(const EmulatedSurface& surface, uint32_t* pixels, size_t rowPixels);
+    // The surface converted into a frame of the presenter's own, for a device that
+    // cannot take the pixels directly; whether it reaches the screen is the caller's.
+    const QImage& Frame(const EmulatedSurface& surface, double deviceRatio);
     // Forgets the last frame: the next one is converted whatever changed.
-    void Invalidate() { haveFrame_ = false; }
+    void Invalidate() { presented_ = false; }
     uint64_t FramesConverted() const { return framesConverted_; }
+    // Whether a frame of the presenter's own was ever needed.
+    bool MadeOwnFrame() const { return !frame_.isNull(); }
 
   private:
+    void UpdateTable();
+
     TableBuilder build_;
     QImage frame_;
     ColourTable table_{};
-    bool haveFrame_ = false;
+    bool presented_ = false;
     bool haveTable_ = false;
+    uint64_t tableColourGeneration_ = 0;
     int width_ = 0, height_ = 0;
     uint64_t surfaceGeneration_ = 0;
     uint64_t colourGeneration_ = 0;
     uint64_t framesConverted_ = 0;
 };
+
+// The counts of one presenter, said on standard error once a second from its first
+// frame on, where PLIMORA_PRESENT_STATS=1 asks for them (seconds without a frame say 0).
+class PresentReport {
+  public:
+    explicit PresentReport(const char* presenter);
+    void Count(uint64_t bytes);
+
+  private:
+    void Say();
+
+    const char* presenter_;
+    PresentCounts counts_;
+    QTimer second_;
+};
+
+// What putting a frame on a window came to.
+enum class FrameResult { Shown, NotShown, NoMemory };
+
+// Saver mode on X11: the frames put straight on the widget's own X window from a
+// shared-memory image, through a connection of their own, as module mode puts its
+// frames on the daemon's window; no backing store between.
+struct X11WindowOutput;
+struct X11WindowOutputDeleter {
+    void operator()(X11WindowOutput* output) const;
+};
+using X11WindowOutputPtr = std::unique_ptr<X11WindowOutput, X11WindowOutputDeleter>;
+// Null where the display cannot be reached or the window's visual is not drawn into. The
+// frames put are counted in `report`.
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report);
+// Puts the surface's frame when it changed, or `again` (the window was exposed).
+FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
 
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();
@@ -78,6 +128,8 @@ class HostWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // None while the frames go to the X window directly: Qt then paints nothing of its own.
+    QPaintEngine* paintEngine() const override;
 
   private:
     void Key(QKeyEvent* event, bool release);
@@ -86,6 +138,8 @@ class HostWindow : public QWidget {
     WPARAM MouseKeys(const QMouseEvent* event) const;
     void SendSetCursor(UINT mouseMessage);
     void CheckForNewFrame();
+    void CountPresented(const QRegion& region, const QTransform& toDevice);
+    void ShowOnOwnWindow(const EmulatedSurface& surface);
 
     HWND window_;
     bool coversScreen_ = false;
@@ -93,4 +147,8 @@ class HostWindow : public QWidget {
     bool remaking_ = false;
     QTimer refresh_;
     SurfacePresenter presenter_;
+    PresentReport report_{"cpu"};
+    X11WindowOutputPtr x11Output_;
+    bool x11Tried_ = false;
+    bool x11Exposed_ = false; // the X window needs the last frame again
 };

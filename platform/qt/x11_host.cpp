@@ -22,7 +22,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -30,21 +29,13 @@
 #include <memory>
 #include <string>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 // Xlib defines macros (None, Bool, Status, ...) that Qt's headers must not see.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
+#include "platform/qt/x11_frames.h"
 
 namespace {
 
 // X resource ids have 29 bits; 0 is no window.
 constexpr unsigned long LargestWindowId = 0x1FFFFFFF;
-// A shared-memory put that the display has not confirmed after this many refreshes is
-// taken as done, so that a lost confirmation cannot stop the show.
-constexpr int MostRefreshesPending = 30;
 
 const char EnvironmentVariable[] = "XSCREENSAVER_WINDOW";
 
@@ -87,166 +78,21 @@ std::string Hex(unsigned long id) {
     return text;
 }
 
-// Errors of the display arrive as events: the last one's code is kept here, for the
-// requests that check it after a round trip, and none ends the program.
-int lastXError = 0;
-int KeepXError(Display*, XErrorEvent* error) {
-    lastXError = error->error_code;
-    return 0;
-}
-
 struct HostConnection {
     Display* display = nullptr;
     Window window = 0;
     HWND host = nullptr;  // the record that stands for the other program's window
     HWND shown = nullptr; // the window drawn into it
-    Visual* visual = nullptr;
-    int depth = 0;
-    GC gc = nullptr;
-    bool sharedMemory = false; // the display takes shared-memory images
-    int completionEvent = -1;  // the event that says a shared-memory put is done
-    XImage* image = nullptr;
-    bool imageShared = false;
-    XShmSegmentInfo segment{};
-    bool putPending = false;
-    int refreshesPending = 0;
+    X11Frames frames;
     bool exposed = false; // the window needs the last frame again
     bool mapped = true;   // frames are sent only while the window is on the screen
-    std::unique_ptr<SurfacePresenter> presenter;
     std::unique_ptr<QSocketNotifier> events;
     std::unique_ptr<QTimer> refresh;
+    PresentReport report{"cpu"};
 };
 
 // The one window of another program that this process draws into.
 HostConnection* connection = nullptr;
-
-// The layout of the window's pixels: only TrueColor visuals of 32 bits per pixel are
-// drawn into, which is what every display of today gives. The common layout (8 bits of
-// red, green and blue from the top, in this processor's byte order) takes the display's
-// own table, which the fastest conversion needs; any other takes one of its own.
-bool ChooseTable(HostConnection& c, unsigned long id) {
-    int formats = 0;
-    int bitsPerPixel = 0;
-    if (XPixmapFormatValues* list = XListPixmapFormats(c.display, &formats)) {
-        for (int i = 0; i < formats; ++i) {
-            if (list[i].depth == c.depth) {
-                bitsPerPixel = list[i].bits_per_pixel;
-            }
-        }
-        XFree(list);
-    }
-    if (c.visual->c_class != TrueColor || bitsPerPixel != 32) {
-        SayWhy("window " + Hex(id) + " has a visual of depth " + std::to_string(c.depth) + " and " +
-               std::to_string(bitsPerPixel) +
-               " bits per pixel; only TrueColor visuals of 32 bits per pixel are drawn into");
-        return false;
-    }
-    const bool swap =
-        (ImageByteOrder(c.display) == LSBFirst) != (std::endian::native == std::endian::little);
-    const auto red = uint32_t(c.visual->red_mask), green = uint32_t(c.visual->green_mask),
-               blue = uint32_t(c.visual->blue_mask);
-    if (!swap && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF) {
-        c.presenter = std::make_unique<SurfacePresenter>(BuildColourTable);
-    } else {
-        c.presenter = std::make_unique<SurfacePresenter>(
-            [=](const std::array<Rgb, 256>& colours, ColourTable* table) {
-                BuildMaskedColourTable(colours, red, green, blue, swap, table);
-            });
-    }
-    return true;
-}
-
-void DestroyImage(HostConnection& c) {
-    if (c.image == nullptr) {
-        return;
-    }
-    if (c.imageShared) {
-        XShmDetach(c.display, &c.segment);
-        shmdt(c.segment.shmaddr);
-        c.image->data = nullptr;
-        c.imageShared = false;
-    }
-    XDestroyImage(c.image); // frees a plain image's pixels too
-    c.image = nullptr;
-    c.putPending = false;
-}
-
-bool MakeSharedImage(HostConnection& c, int width, int height) {
-    c.image = XShmCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, nullptr, &c.segment,
-                              unsigned(width), unsigned(height));
-    if (c.image == nullptr) {
-        return false;
-    }
-    const size_t bytes = size_t(c.image->bytes_per_line) * size_t(height);
-    c.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* address = c.segment.shmid >= 0 ? shmat(c.segment.shmid, nullptr, 0) : nullptr;
-    bool attached = false;
-    if (address != nullptr && address != reinterpret_cast<void*>(-1)) {
-        c.segment.shmaddr = c.image->data = static_cast<char*>(address);
-        c.segment.readOnly = False;
-        lastXError = 0;
-        XShmAttach(c.display, &c.segment);
-        XSync(c.display, False);
-        attached = lastXError == 0;
-        if (!attached) {
-            shmdt(address);
-        }
-    }
-    // The segment goes once both sides have let it go.
-    if (c.segment.shmid >= 0) {
-        shmctl(c.segment.shmid, IPC_RMID, nullptr);
-    }
-    if (!attached) {
-        c.image->data = nullptr;
-        XDestroyImage(c.image);
-        c.image = nullptr;
-        return false;
-    }
-    c.imageShared = true;
-    return true;
-}
-
-// The image that frames are converted into, at the size of the shown window. Shared
-// memory is tried while the display has taken it; a display that refuses it (one on
-// another machine) gets plain images from then on.
-bool MakeImage(HostConnection& c, int width, int height) {
-    DestroyImage(c);
-    if (c.presenter) {
-        c.presenter->Invalidate();
-    }
-    if (width <= 0 || height <= 0) {
-        return true; // nothing to show
-    }
-    if (c.sharedMemory && MakeSharedImage(c, width, height)) {
-        return true;
-    }
-    c.sharedMemory = false;
-    c.image = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0, nullptr,
-                           unsigned(width), unsigned(height), 32, 0);
-    if (c.image == nullptr) {
-        return false;
-    }
-    c.image->data =
-        static_cast<char*>(std::malloc(size_t(c.image->bytes_per_line) * size_t(height)));
-    if (c.image->data == nullptr) {
-        XDestroyImage(c.image);
-        c.image = nullptr;
-        return false;
-    }
-    return true;
-}
-
-void Put(HostConnection& c) {
-    const auto width = unsigned(c.image->width), height = unsigned(c.image->height);
-    if (c.imageShared) {
-        XShmPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, width, height, True);
-        c.putPending = true;
-        c.refreshesPending = 0;
-    } else {
-        XPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, width, height);
-    }
-    XFlush(c.display);
-}
 
 // The shown window cannot go on: no image can be made for it. The program ends with 1,
 // a failure: the quit message posted after the window's own (which says 0) is the one
@@ -270,7 +116,7 @@ void FollowSize(HostConnection& c, int width, int height) {
     ResizeSurfaceWindow(c.shown, width, height);
     WindowRecord* record = FindWindowRecord(c.shown);
     if (record != nullptr && record->surface &&
-        !MakeImage(c, record->surface->Width(), record->surface->Height())) {
+        !MakeFrameImage(c.frames, record->surface->Width(), record->surface->Height())) {
         EndShow(c, "no memory for a frame of the window's new size");
     }
 }
@@ -282,14 +128,10 @@ void HandleEvents(HostConnection& c) {
     while (XPending(c.display) > 0) {
         XEvent event;
         XNextEvent(c.display, &event);
-        if (event.type == c.completionEvent) {
-            // A late confirmation of an image already replaced (after a resize) says
-            // nothing about the current one's put.
-            const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
-            if (c.imageShared && completion.shmseg == c.segment.shmseg) {
-                c.putPending = false;
-            }
-        } else if (event.type == ConfigureNotify && event.xconfigure.window == c.window) {
+        if (TakeFrameCompletion(c.frames, event)) {
+            continue;
+        }
+        if (event.type == ConfigureNotify && event.xconfigure.window == c.window) {
             width = event.xconfigure.width;
             height = event.xconfigure.height;
         } else if (event.type == UnmapNotify && event.xunmap.window == c.window) {
@@ -325,39 +167,22 @@ void Refresh(HostConnection& c) {
     if (c.window == 0 || !c.mapped || record == nullptr || !record->surface || !record->visible) {
         return;
     }
-    const EmulatedSurface& surface = *record->surface;
-    if (c.image == nullptr || c.image->width != surface.Width() ||
-        c.image->height != surface.Height()) {
-        if (!MakeImage(c, surface.Width(), surface.Height())) {
-            EndShow(c, "no memory for a frame of the window's size");
-            return;
-        }
-        if (c.image == nullptr) {
-            return;
-        }
+    switch (ShowFrame(c.frames, *record->surface, c.exposed)) {
+    case FrameResult::Shown:
+        c.exposed = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        EndShow(c, "no memory for a frame of the window's size");
+        break;
     }
-    if (c.putPending && ++c.refreshesPending < MostRefreshesPending) {
-        return;
-    }
-    const bool stale = c.presenter->Stale(surface);
-    if (!stale && !c.exposed) {
-        return;
-    }
-    if (stale) {
-        c.presenter->ConvertInto(surface, reinterpret_cast<uint32_t*>(c.image->data),
-                                 size_t(c.image->bytes_per_line) / 4);
-    }
-    c.exposed = false;
-    Put(c);
 }
 
 void Close(HostConnection* c) {
     c->refresh.reset();
     c->events.reset();
-    DestroyImage(*c);
-    if (c->gc != nullptr) {
-        XFreeGC(c->display, c->gc);
-    }
+    CloseFrames(c->frames);
     XCloseDisplay(c->display);
     delete c;
 }
@@ -411,32 +236,28 @@ HWND OpenHostWindow(const char* windowId) {
         SayWhy(std::string("cannot connect to the X display \"") + displayName + "\"");
         return nullptr;
     }
-    XSetErrorHandler(KeepXError);
+    KeepXErrors();
     c->window = id != 0 ? Window(id) : DefaultRootWindow(c->display);
     // Structure and exposure only: the window's input stays its owner's. Asked for ahead
     // of the window's size, so that a change of size after that look arrives as an event.
-    lastXError = 0;
+    LastXError() = 0;
     XSelectInput(c->display, c->window, StructureNotifyMask | ExposureMask);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(c->display, c->window, &attributes) == 0 || lastXError != 0) {
+    if (XGetWindowAttributes(c->display, c->window, &attributes) == 0 || LastXError() != 0) {
         SayWhy("there is no window " + Hex(id) + " on the X display \"" + displayName + "\"");
         XCloseDisplay(c->display);
         return nullptr;
     }
     c->mapped = attributes.map_state != IsUnmapped;
-    c->visual = attributes.visual;
-    c->depth = attributes.depth;
-    if (!ChooseTable(*c, c->window)) {
+    c->frames.report = &c->report;
+    std::string why;
+    if (!OpenFrames(c->frames, c->display, c->window, attributes.visual, attributes.depth, &why)) {
+        SayWhy("window " + Hex(id) + " has " + why);
         XCloseDisplay(c->display);
         return nullptr;
     }
-    c->gc = XCreateGC(c->display, c->window, 0, nullptr);
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    c->sharedMemory = XShmQueryVersion(c->display, &major, &minor, &pixmaps) != False;
-    c->completionEvent = c->sharedMemory ? XShmGetEventBase(c->display) + ShmCompletion : -1;
     XSync(c->display, False);
-    if (lastXError != 0) {
+    if (LastXError() != 0) {
         SayWhy("the window " + Hex(c->window) + " went away");
         Close(c.release());
         return nullptr;

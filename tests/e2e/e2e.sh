@@ -250,6 +250,61 @@ lock_scenario() {
 }
 
 case $scenario in
+present_stats)
+    # Once a second one line of what went to the display: while the pattern flows, a frame
+    # a drawing tick; while the prompt stands over it and nothing changes, none. The prompt
+    # shows over the saver's frames.
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    PLIMORA_PRESENT_STATS=1 start_saver
+    await_present_counts "$work/saver.log" 1 1024 768 3
+    counts=$(present_counts "$work/saver.log" 1 1024 768 | head -n 3)
+    echo "flowing: $(echo $counts)"
+    echo "$counts" | grep -q bad && fail "present lines: $counts"
+    for n in $counts; do
+        [ "$n" -ge 5 ] && [ "$n" -le 70 ] || fail "$n frames in a second while flowing"
+    done
+    xdotool key a
+    prompt=$(wait_for_title Tresk)
+    wait_for_focus "$prompt"
+    sleep 1.2 # the second in which the prompt came
+    from=$(($(wc -l <"$work/saver.log") + 1))
+    await_present_counts "$work/saver.log" "$from" 1024 768 2
+    counts=$(present_counts "$work/saver.log" "$from" 1024 768 | head -n 2)
+    echo "under the prompt: $(echo $counts)"
+    for n in $counts; do
+        [ "$n" -le 2 ] || fail "$n frames in a second with nothing changed"
+    done
+    # A strip of the prompt's plain face below its buttons: one or two colours, where the
+    # pattern would show many.
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    read -r _ _ colours _ < <("$probe" "$((X + 8))" "$((Y + HEIGHT - 14))" 60 8)
+    [ "$colours" -le 2 ] || fail "the prompt's face shows $colours colours"
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "counts a second while flowing and under the prompt; the prompt showed over the saver"
+    ;;
+no_frame_memory)
+    # No shared-memory segment or image of a quarter of the screen or more: the saver's
+    # own frames cannot be made, and it shows the pattern through the backing store.
+    # (Preloaded into the saver only: in a sanitizer build the library needs its run-time.)
+    printf '#!/bin/sh\nLD_PRELOAD=%s NO_FRAME_MEMORY_ABOVE=%s exec %s "$@"\n' \
+        "$no_frame_memory" $((512 * 384 * 4)) "$quenva" >"$work/quenva"
+    chmod +x "$work/quenva"
+    quenva=$work/quenva
+    start_saver
+    sleep 2
+    read -r _ _ colours hash1 < <("$probe")
+    [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe")
+    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    xdotool key Escape
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a key"
+    echo "without memory for its own frames, the saver showed $colours colours, flowing"
+    ;;
 covers_screen)
     xdotool mousemove 10 10
     start_saver
@@ -265,6 +320,7 @@ covers_screen)
     read -r _ _ _ hash2 < <("$probe")
     [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
     running || fail "the saver ended by itself"
+    ! grep -q '^present:' "$work/saver.log" || fail "present counts without PLIMORA_PRESENT_STATS"
     xdotool key Escape
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "exit code $code after a key"

@@ -27,11 +27,14 @@ xautolock)
         xautolock -locknow >/dev/null 2>&1 && break
         sleep 0.05
     done
-    # The only program on this X server that shows a window is the saver.
+    # The only program on this X server that shows a window is the saver. A busy machine
+    # can keep xautolock from acting on the first request: it is asked again each second
+    # (it starts no second locker while its locker runs).
     window=""
-    for _ in $(seq 400); do
+    for i in $(seq 400); do
         window=$(xdotool search --onlyvisible --class '^quenva$' 2>/dev/null | head -n 1 || true)
         [ -n "$window" ] && break
+        [ $((i % 20)) -eq 0 ] && xautolock -locknow >/dev/null 2>&1
         sleep 0.05
     done
     [ -n "$window" ] || fail "xautolock -locknow started no saver window"

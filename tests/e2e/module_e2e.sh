@@ -310,6 +310,26 @@ unmapped)
     [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
     echo "no frames while unmapped; the pattern again once mapped"
     ;;
+present_stats)
+    # Once a second the frames and bytes put on the host window (320x240 of 4-byte pixels):
+    # a frame a drawing tick while it is mapped, none while it is unmapped.
+    open_host 320 240
+    PLIMORA_PRESENT_STATS=1 start_module -window-id "$host"
+    await_present_counts "$work/quenva.log" 1 320 240 2
+    mapped=$(present_counts "$work/quenva.log" 1 320 240 | head -n 2)
+    [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
+    sleep 1.2
+    from=$(($(wc -l <"$work/quenva.log") + 1))
+    await_present_counts "$work/quenva.log" "$from" 320 240 2
+    unmapped=$(present_counts "$work/quenva.log" "$from" 320 240 | head -n 2)
+    echo "mapped: $(echo $mapped); unmapped: $(echo $unmapped)"
+    for n in $mapped; do
+        [ "$n" -ge 5 ] && [ "$n" -le 70 ] || fail "$n frames in a second while mapped"
+    done
+    for n in $unmapped; do
+        [ "$n" = 0 ] || fail "$n frames in a second while unmapped"
+    done
+    ;;
 no_frame_memory)
     # Frames of 320x240 can be made, none larger.
     limit=$((320 * 240 * 4))

@@ -137,3 +137,22 @@ start_window_manager() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
         fail "the window manager did not start: $(cat "$work/openbox.log")"
 }
+
+# The lines of PLIMORA_PRESENT_STATS in log $1 from line $2 on, each checked to read
+# "present: cpu, N frames, B bytes" with every frame the whole $3 x $4 window of 4-byte
+# pixels; prints each N, or "bad: " and the line.
+present_counts() {
+    tail -n +"$2" "$1" | awk -v frame=$(($3 * $4 * 4)) '/^present: / {
+        ok = $0 ~ /^present: cpu, [0-9]+ frames, [0-9]+ bytes$/ && $5 == $3 * frame
+        print ok ? $3 : "bad: " $0 }'
+}
+
+# Waits up to 10 seconds until log $1 holds $5 lines of present counts from line $2 on
+# (frames of $3 x $4).
+await_present_counts() {
+    for _ in $(seq 100); do
+        [ "$(present_counts "$1" "$2" "$3" "$4" | wc -l)" -ge "$5" ] && return 0
+        sleep 0.1
+    done
+    fail "fewer than $5 lines of present counts"
+}

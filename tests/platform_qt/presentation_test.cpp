@@ -11,6 +11,7 @@
 #include "platform/qt/host_window.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QTest>
 
 #include <cstdio>
@@ -134,9 +135,39 @@ TEST_F(PresentationTest, FramesAreConvertedOnlyWhenThePixelsChange) {
     ASSERT_TRUE(RunUntil([&] { return host->Presenter().FramesConverted() > frames; }));
     QTest::qWait(100);
     EXPECT_EQ(host->Presenter().FramesConverted(), frames + 1); // two changes, one frame
-    QImage shown = host->grab().toImage();
+    // The frames went straight into the backing store's image, with no frame between.
+    EXPECT_FALSE(host->Presenter().MadeOwnFrame());
+    ASSERT_EQ(host->backingStore()->paintDevice()->devType(), QInternal::Image);
+    const QImage& screen = *static_cast<QImage*>(host->backingStore()->paintDevice());
     const Rgb& white = EmulatedDisplay::Colours()[255];
+    const Rgb& grey = EmulatedDisplay::Colours()[250];
+    EXPECT_EQ(screen.pixel(3, 4), qRgb(white.r, white.g, white.b));
+    EXPECT_EQ(screen.pixel(5, 6), qRgb(grey.r, grey.g, grey.b));
+    EXPECT_EQ(screen.pixel(4, 4), qRgb(0, 0, 0));
+    // A picture of the window (not the screen) gets a frame of its own, the same pixels,
+    // and leaves the screen's frame as it was: nothing stale, nothing to repaint.
+    QImage shown = host->grab().toImage();
     EXPECT_EQ(shown.pixel(3, 4), qRgb(white.r, white.g, white.b));
+    EXPECT_TRUE(host->Presenter().MadeOwnFrame());
+    EXPECT_FALSE(host->Presenter().Stale(surface));
+}
+
+// A change painted while only part of the window is exposed again reaches the screen:
+// the partial paint does not count as the whole frame presented.
+TEST_F(PresentationTest, APartialPaintLeavesTheRestStale) {
+    HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 64, 32);
+    auto* host = qobject_cast<HostWindow*>(WidgetOfWindow(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+    ASSERT_TRUE(
+        RunUntil([&] { return !host->Presenter().Stale(*FindWindowRecord(window)->surface); }));
+    EmulatedSurface& surface = *FindWindowRecord(window)->surface;
+    surface.SetCode(40, 20, WhiteCode);
+    host->repaint(QRect(0, 0, 8, 8)); // the change lies outside
+    EXPECT_TRUE(host->Presenter().Stale(surface));
+    ASSERT_TRUE(RunUntil([&] { return !host->Presenter().Stale(surface); }));
+    const QImage& screen = *static_cast<QImage*>(host->backingStore()->paintDevice());
+    const Rgb& white = EmulatedDisplay::Colours()[WhiteCode];
+    EXPECT_EQ(screen.pixel(40, 20), qRgb(white.r, white.g, white.b));
 }
 
 } // namespace

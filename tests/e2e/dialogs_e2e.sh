@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End to end, the dialogs' keys and frames with real X input:
-#   dialog_keys_e2e.sh SCENARIO QUENVA
+# End to end, the dialogs' keys, frames and places with real X input:
+#   dialogs_e2e.sh SCENARIO QUENVA
 #   enter_on_cancel  with the focus on Cancel, Enter cancels: the profile stays byte for
 #                    byte as it was, though a field and a check box were changed
 #   set_password     under a window manager: Alt+P checks "Password Protected", Alt+S
@@ -9,6 +9,10 @@
 #                    and the change-password dialog each have a fixed size (their size
 #                    hints' minimum and maximum are their size) and keep it when another
 #                    client asks the window manager to resize them
+#   warning_centred  under a window manager: the warning box that the configuration
+#                    dialog shows as it opens is centred across the dialog
+#   help_beside      under a window manager: "?" opens the help window titled
+#                    "Plimora Help" (once), level with the dialog and just to its right
 # The X server picks a free display itself; the profile lives in a temporary folder;
 # whatever this starts is stopped when it ends, and every wait is bounded.
 set -euo pipefail
@@ -16,7 +20,7 @@ set -euo pipefail
 scenario=$1
 quenva=$2
 
-fail_label=dialog_keys_$scenario fail_log=quenva.log log_prefix=quenva
+fail_label=dialogs_$scenario fail_log=quenva.log log_prefix=quenva
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -53,6 +57,12 @@ focus() {
 
 size_of() {
     xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
+}
+
+# Window $1's inside (without the window manager's frame) on the screen: "X Y W H".
+inside_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 
 # Window $1 (named $2) has a fixed size: its size hints' minimum and maximum are its
@@ -141,6 +151,52 @@ fixed_size)
     await_exit "$pid" 10
     [ "$code" = 1 ] || fail "exit code $code, not 1"
     echo "fixed_size: the warning box and both dialogs kept their size"
+    ;;
+warning_centred)
+    start_window_manager
+    export PLIMORA_PALETTE_SIZE=0
+    run_configuration
+    box=$(wait_for_title 'Invalid Screen Mode')
+    read -r bx by bw bh <<<"$(inside_of "$box")"
+    focus "$box"
+    xdotool key --delay 50 Return
+    dialog=$(wait_for_title Plimora)
+    read -r dx dy dw dh <<<"$(inside_of "$dialog")"
+    # Across, to a pixel. Down, the window manager frames the dialog only once it is
+    # mapped, after the box, and may then move its inside down by its title bar.
+    centre_gap=$(((bx + bw / 2) - (dx + dw / 2)))
+    [ "${centre_gap#-}" -le 1 ] ||
+        fail "the box ($bx,$by ${bw}x$bh) is $centre_gap px across from the dialog's centre ($dx,$dy ${dw}x$dh)"
+    down_gap=$(((by + bh / 2) - (dy + dh / 2)))
+    [ "${down_gap#-}" -le 40 ] ||
+        fail "the box ($bx,$by ${bw}x$bh) is $down_gap px down from the dialog's centre ($dx,$dy ${dw}x$dh)"
+    focus "$dialog"
+    xdotool key --delay 50 Escape
+    await_exit "$pid" 10
+    echo "warning_centred: the warning box opened centred across the dialog"
+    ;;
+help_beside)
+    start_window_manager
+    run_configuration
+    dialog=$(wait_for_title Plimora)
+    read -r dx dy dw dh <<<"$(inside_of "$dialog")"
+    # "?" at 172,193 (15 x 16 dialog units); a dialog unit is a quarter of the dialog's
+    # width of 190 units across, an eighth of its height of 212 units down.
+    xdotool mousemove --window "$dialog" $((dw * 179 / 190)) $((dh * 201 / 212)) click 1
+    help=$(wait_for_title 'Plimora Help')
+    read -r hx hy _ _ <<<"$(inside_of "$help")"
+    [ "$(xdotool getwindowname "$help")" = "Plimora Help" ] ||
+        fail "the help window is titled $(xdotool getwindowname "$help")"
+    gap=$((hx - (dx + dw)))
+    { [ "$gap" -gt 0 ] && [ "$gap" -le 24 ]; } ||
+        fail "the help window ($hx,$hy) is $gap px right of the dialog ($dx,$dy ${dw}x$dh)"
+    [ "$hy" = "$dy" ] || fail "the help window's top ($hy) is not the dialog's ($dy)"
+    focus "$help"
+    xdotool key --delay 50 Escape
+    focus "$dialog"
+    xdotool key --delay 50 Escape
+    await_exit "$pid" 10
+    echo "help_beside: the help window opened titled once, level with the dialog, beside it"
     ;;
 *)
     fail "no scenario $scenario"

@@ -1,0 +1,54 @@
+// Frames put on an X window through a connection of this program's own, converted
+// straight from a surface's codes into the image that goes to the display: a
+// shared-memory image where the display offers them (MIT-SHM), else a plain one sent
+// through the connection. A shared-memory put is waited for before the image is written
+// again. Module mode puts its frames on the daemon's window this way, saver mode on its
+// own window.
+// Include it after every Qt header: Xlib's macros (None, Bool, Status, ...) break them.
+#pragma once
+
+#include "platform/qt/host_window.h"
+
+#include <memory>
+#include <string>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+struct X11Frames {
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    bool sharedMemory = false; // the display takes shared-memory images
+    int completionEvent = -1;  // the event that says a shared-memory put is done
+    XImage* image = nullptr;
+    bool imageShared = false;
+    XShmSegmentInfo segment{};
+    bool putPending = false;
+    int refreshesPending = 0;
+    std::unique_ptr<SurfacePresenter> presenter;
+    PresentReport* report = nullptr; // counts the frames put, where given
+};
+
+// Makes ready to put frames on the window of the given visual and depth: the table of its
+// pixel layout, a graphics context, shared memory where the display offers it. False,
+// with the reason in `why`, for a visual that is not drawn into.
+bool OpenFrames(X11Frames& frames, Display* display, Window window, Visual* visual, int depth,
+                std::string* why);
+void CloseFrames(X11Frames& frames);
+// The image of the given size (none for an empty one); false when there is no memory.
+bool MakeFrameImage(X11Frames& frames, int width, int height);
+// Takes the event if it says that a put is done.
+bool TakeFrameCompletion(X11Frames& frames, const XEvent& event);
+
+// Puts the surface's frame when its pixels or colours changed, or `again` (the window was
+// exposed), once the last put is done; an image of the surface's size is made first.
+FrameResult ShowFrame(X11Frames& frames, const EmulatedSurface& surface, bool again);
+
+// Errors of the display arrive as events: from KeepXErrors on, the last one's code is kept
+// (LastXError), for the requests that check it after a round trip, and none ends the
+// program.
+void KeepXErrors();
+int& LastXError();
