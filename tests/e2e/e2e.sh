@@ -93,6 +93,21 @@ check_centred_on_primary() {
 screen_width=1024 screen_height=768
 witnesses=()
 
+# Runs the command $2... every 50 ms until it succeeds, at most $1 times; fails if it
+# never does.
+retry() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Whether no prompt is up.
+no_prompt() { [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ]; }
+
 # Maps another program's window over the saver (input_witness; with $2 "override", one
 # that bypasses the window manager), with its status in $work/$1; waits until it is
 # viewable and sets `witness_pid`.
@@ -103,11 +118,7 @@ start_witness() {
     witness_pid=$!
     started+=("$witness_pid")
     witnesses+=("$status")
-    for _ in $(seq 200); do
-        [ -s "$status" ] && return 0
-        sleep 0.05
-    done
-    fail "the window of another program did not appear"
+    retry 200 test -s "$status" || fail "the window of another program did not appear"
 }
 
 # Sets `window` to the saver's window, found anew (another program may have made it go):
@@ -140,7 +151,7 @@ check_locked() {
     read -r _ _ colours hash1 < <("$probe" 0 0 400 300)
     [ "$colours" -ge 50 ] || fail "$what: the other programs' corner shows $colours colours, not the pattern"
     # Drawing, and with it the flow, pauses while the prompt is up.
-    if [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ]; then
+    if no_prompt; then
         sleep 0.2
         read -r _ _ _ hash2 < <("$probe" 0 0 400 300)
         [ "$hash1" != "$hash2" ] || fail "$what: the pattern does not flow"
@@ -158,25 +169,21 @@ check_locked() {
 # After $1: the prompt is up, centred, on top of the saver and with the keyboard; sets
 # `prompt`.
 check_prompt() {
-    local still1 still2
+    local top
     prompt=$(wait_for_title Tresk)
     check_centred_on_primary "$prompt" 3
     wait_for_focus "$prompt"
-    read -r _ _ _ still1 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
-    sleep 0.2
-    read -r _ _ _ still2 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
-    [ "$still1" = "$still2" ] || fail "$1: the prompt's corner changes: the saver is above it"
+    # The topmost of the root's windows (xwininfo lists them from the top).
+    sleep 0.1
+    top=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    [ "$((top))" = "$prompt" ] || fail "$1: the window on top is $top, not the prompt"
 }
 
 # Cancels the prompt if it is up, and waits until it has gone; $1 says when.
 dismiss_prompt() {
-    [ -n "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ] || return 0
+    no_prompt && return 0
     xdotool key Escape
-    for _ in $(seq 100); do
-        [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ] && return 0
-        sleep 0.05
-    done
-    fail "$1: the prompt did not go on Escape"
+    retry 100 no_prompt || fail "$1: the prompt did not go on Escape"
 }
 
 # What another program can do to a window $2: $1 is an xdotool command or "hidden"
@@ -510,16 +517,8 @@ two_screens_window_manager)
     start_saver
     check_covers_both_monitors
     xdotool key a
-    prompt=$(wait_for_title Tresk)
-    # The window manager's frame may move the dialog down by its title bar.
-    check_centred_on_primary "$prompt" 40
-    wait_for_focus "$prompt"
-    # The prompt is above the saver: its corner with the icon stays still on the screen,
-    # where the flowing pattern would change from one moment to the next.
-    read -r _ _ _ still1 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
-    sleep 0.3
-    read -r _ _ _ still2 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
-    [ "$still1" = "$still2" ] || fail "the prompt's corner changes: the saver is above it"
+    # The prompt is past the window manager, which frames and moves nothing of it.
+    check_prompt "under a window manager"
     xdotool type --delay 20 secret
     xdotool key Return
     await_exit "$saver" 10
