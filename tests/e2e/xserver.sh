@@ -32,6 +32,11 @@ fail() {
     exit 1
 }
 
+# A command that fails where the script does not test it ends the script (set -e): say
+# which, with the program's log, rather than end without a word.
+set -E
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed with $?"' ERR
+
 # Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
 # code, or to "still running".
 await_exit() {
