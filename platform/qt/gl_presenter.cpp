@@ -28,9 +28,10 @@ precision mediump float;
 uniform sampler2D codes;
 uniform sampler2D colours;
 uniform vec2 size;
+uniform vec2 origin;
 uniform float topDown;
 void main() {
-    vec2 pixel = floor(gl_FragCoord.xy);
+    vec2 pixel = floor(gl_FragCoord.xy - origin);
     if (topDown > 0.5)
         pixel.y = size.y - 1.0 - pixel.y;
     float code = floor(texture2D(codes, (pixel + 0.5) / size).r * 255.0 + 0.5);
@@ -131,6 +132,7 @@ bool GlPresenter::Open(std::string* why) {
     codesAt_ = glGetUniformLocation(program_, "codes");
     coloursAt_ = glGetUniformLocation(program_, "colours");
     sizeAt_ = glGetUniformLocation(program_, "size");
+    originAt_ = glGetUniformLocation(program_, "origin");
     topDownAt_ = glGetUniformLocation(program_, "topDown");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide_);
 
@@ -198,7 +200,7 @@ void GlPresenter::SendColours() {
     coloursGeneration_ = generation;
 }
 
-bool GlPresenter::Draw(const EmulatedSurface& surface, bool topDown) {
+bool GlPresenter::Draw(const EmulatedSurface& surface, bool topDown, int framebufferHeight) {
     bytesSent_ = 0;
     const int width = surface.Width(), height = surface.Height();
     if (width > maxSide_ || height > maxSide_)
@@ -207,13 +209,20 @@ bool GlPresenter::Draw(const EmulatedSurface& surface, bool topDown) {
         return true;
     SendCodes(surface);
     SendColours();
-    glViewport(0, 0, width, height);
+    // A window larger than its surface shows black beyond it.
+    const int bottom = topDown ? framebufferHeight - height : 0;
+    if (bottom != 0) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(0, bottom, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DITHER); // colours go to the framebuffer exactly
     glUseProgram(program_);
     glUniform1i(codesAt_, 0);
     glUniform1i(coloursAt_, 1);
     glUniform2f(sizeAt_, GLfloat(width), GLfloat(height));
+    glUniform2f(originAt_, 0.0f, GLfloat(bottom));
     glUniform1f(topDownAt_, topDown ? 1.0f : 0.0f);
     glBindBuffer(GL_ARRAY_BUFFER, corners_);
     glEnableVertexAttribArray(0);
@@ -334,7 +343,7 @@ bool OffscreenGl::Present(const EmulatedSurface& surface, std::string* why) {
     }
     if (!MakeTarget(width, height, why))
         return false;
-    if (!presenter_->Draw(surface, false)) {
+    if (!presenter_->Draw(surface, false, height)) {
         *why = "the surface is larger than the graphics processor's textures";
         return false;
     }
@@ -352,4 +361,100 @@ std::vector<uint8_t> OffscreenGl::Screen() const {
     for (size_t i = 0, n = size_t(width_) * size_t(height_); i < n; ++i)
         std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
     return rgb;
+}
+
+std::unique_ptr<WindowGl> WindowGl::Open(void* nativeDisplay, unsigned long window,
+                                         unsigned long visualId, std::string* why) {
+    std::unique_ptr<WindowGl> gl(new WindowGl);
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    EGLDisplay display = EGL_NO_DISPLAY;
+    if (getPlatformDisplay != nullptr && HasExtension(clientExtensions, "EGL_EXT_platform_x11"))
+        display = getPlatformDisplay(EGL_PLATFORM_X11_EXT, nativeDisplay, nullptr);
+    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
+        *why = "no EGL display on the X display";
+        return nullptr;
+    }
+    gl->display_ = display;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_WINDOW_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_NONE};
+    EGLConfig configs[64];
+    EGLint count = 0;
+    if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE ||
+        eglChooseConfig(display, configAttributes, configs, 64, &count) != EGL_TRUE || count == 0) {
+        *why = "no OpenGL ES 2 configuration for windows";
+        return nullptr;
+    }
+    // The configuration of the window's own visual: a window surface must match it.
+    EGLConfig config = nullptr;
+    for (EGLint i = 0; i < count && config == nullptr; ++i) {
+        EGLint visual = 0;
+        if (eglGetConfigAttrib(display, configs[i], EGL_NATIVE_VISUAL_ID, &visual) == EGL_TRUE &&
+            (unsigned long)(visual) == visualId)
+            config = configs[i];
+    }
+    if (config == nullptr) {
+        *why = "no OpenGL ES 2 configuration for the window's visual";
+        return nullptr;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    gl->context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (gl->context_ == EGL_NO_CONTEXT) {
+        gl->context_ = nullptr;
+        *why = EglError("eglCreateContext");
+        return nullptr;
+    }
+    gl->surface_ =
+        eglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(window), nullptr);
+    if (gl->surface_ == EGL_NO_SURFACE) {
+        gl->surface_ = nullptr;
+        *why = EglError("eglCreateWindowSurface");
+        return nullptr;
+    }
+    if (eglMakeCurrent(display, gl->surface_, gl->surface_, gl->context_) != EGL_TRUE) {
+        *why = EglError("eglMakeCurrent");
+        return nullptr;
+    }
+    eglSwapInterval(display, 1); // one frame a refresh, where the driver keeps to it
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    gl->renderer_ = renderer != nullptr ? renderer : "";
+    gl->presenter_ = std::make_unique<GlPresenter>();
+    if (!gl->presenter_->Open(why))
+        return nullptr;
+    return gl;
+}
+
+WindowGl::~WindowGl() {
+    if (display_ == nullptr)
+        return;
+    if (context_ != nullptr) {
+        eglMakeCurrent(display_, surface_ != nullptr ? surface_ : EGL_NO_SURFACE,
+                       surface_ != nullptr ? surface_ : EGL_NO_SURFACE, context_);
+        presenter_.reset();
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+    }
+    if (surface_ != nullptr)
+        eglDestroySurface(display_, surface_);
+    eglTerminate(display_);
+}
+
+bool WindowGl::Present(const EmulatedSurface& surface) {
+    if (eglMakeCurrent(display_, surface_, surface_, context_) != EGL_TRUE)
+        return false;
+    EGLint height = 0;
+    eglQuerySurface(display_, surface_, EGL_HEIGHT, &height);
+    if (!presenter_->Draw(surface, true, height))
+        return false;
+    return eglSwapBuffers(display_, surface_) == EGL_TRUE;
 }

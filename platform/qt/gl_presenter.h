@@ -14,9 +14,13 @@
 #include "platform/core/emulated_display.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Whether a renderer's name is one of Mesa's software renderers.
+bool SoftwareRenderer(const std::string& renderer);
 
 class GlPresenter {
   public:
@@ -27,11 +31,11 @@ class GlPresenter {
 
     // Builds the shaders and textures; false, with the reason in `why`, where it cannot.
     bool Open(std::string* why);
-    // Draws the surface onto the current framebuffer, which is the surface's size; rows
-    // go top first from the framebuffer's top (`topDown`, a window) or from its bottom
-    // (an offscreen framebuffer read back row 0 first). False for a surface larger
-    // than the context's textures can be.
-    bool Draw(const EmulatedSurface& surface, bool topDown);
+    // Draws the surface onto the current framebuffer, `framebufferHeight` high, at its
+    // top left; rows go top first from the framebuffer's top (`topDown`, a window) or
+    // from its bottom (an offscreen framebuffer read back row 0 first). False for a
+    // surface larger than the context's textures can be.
+    bool Draw(const EmulatedSurface& surface, bool topDown, int framebufferHeight);
     // The bytes sent to the graphics processor by the last Draw.
     uint64_t BytesSent() const { return bytesSent_; }
 
@@ -40,7 +44,7 @@ class GlPresenter {
     void SendColours();
 
     unsigned program_ = 0, codes_ = 0, colours_ = 0, corners_ = 0;
-    int codesAt_ = -1, coloursAt_ = -1, sizeAt_ = -1, topDownAt_ = -1;
+    int codesAt_ = -1, coloursAt_ = -1, sizeAt_ = -1, originAt_ = -1, topDownAt_ = -1;
     int maxSide_ = 0;
     int width_ = -1, height_ = -1;
     uint64_t codesGeneration_ = 0;
@@ -87,5 +91,27 @@ class OffscreenGl {
     int width_ = 0, height_ = 0;
 };
 
-// Whether a renderer's name is one of Mesa's software renderers.
-bool SoftwareRenderer(const std::string& renderer);
+// The presenter on an X window through EGL, as OpenGL screen savers draw on a window that
+// another program made: presented once per refresh (swap interval 1), where the driver
+// keeps to it.
+class WindowGl {
+  public:
+    // Null, with the reason in `why`, where the display offers no EGL or no context for
+    // the window's visual. `display` is the window's Xlib connection.
+    static std::unique_ptr<WindowGl> Open(void* display, unsigned long window,
+                                          unsigned long visualId, std::string* why);
+    WindowGl(const WindowGl&) = delete;
+    WindowGl& operator=(const WindowGl&) = delete;
+    ~WindowGl();
+    const std::string& Renderer() const { return renderer_; }
+    bool Software() const { return SoftwareRenderer(renderer_); }
+    // Draws the surface at the window's top left and swaps; false where it cannot.
+    bool Present(const EmulatedSurface& surface);
+    uint64_t BytesSent() const { return presenter_ ? presenter_->BytesSent() : 0; }
+
+  private:
+    WindowGl() = default;
+    void *display_ = nullptr, *context_ = nullptr, *surface_ = nullptr;
+    std::string renderer_;
+    std::unique_ptr<GlPresenter> presenter_;
+};
