@@ -350,6 +350,10 @@ bool OffscreenGl::Present(const EmulatedSurface& surface, std::string* why) {
     return true;
 }
 
+void OffscreenGl::Finish() const {
+    glFinish();
+}
+
 std::vector<uint8_t> OffscreenGl::Screen() const {
     std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     if (rgba.empty())

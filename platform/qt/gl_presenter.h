@@ -72,6 +72,8 @@ class OffscreenGl {
     // Presents the surface; false, with the reason in `why`, where it cannot.
     bool Present(const EmulatedSurface& surface, std::string* why);
     uint64_t BytesSent() const { return presenter_ ? presenter_->BytesSent() : 0; }
+    // Waits until the graphics processor has drawn every frame presented.
+    void Finish() const;
     // What the last Present put on the screen: width x height pixels of 24-bit RGB,
     // row by row from the top.
     std::vector<uint8_t> Screen() const;
