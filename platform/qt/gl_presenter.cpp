@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -85,6 +86,27 @@ std::string EglError(const char* what) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%04x", unsigned(eglGetError()));
     return std::string(what) + " failed (EGL error " + code + ")";
+}
+
+} // namespace
+
+namespace {
+
+// Makes the context current on the surface and the presenter in it; null, with the reason
+// in `why`, where it cannot. The renderer's name goes to `renderer`.
+std::unique_ptr<GlPresenter> StartPresenter(EGLDisplay display, EGLSurface surface,
+                                            EGLContext context, std::string* renderer,
+                                            std::string* why) {
+    if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE) {
+        *why = EglError("eglMakeCurrent");
+        return nullptr;
+    }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    *renderer = name != nullptr ? name : "";
+    auto presenter = std::make_unique<GlPresenter>();
+    if (!presenter->Open(why))
+        return nullptr;
+    return presenter;
 }
 
 } // namespace
@@ -275,16 +297,8 @@ std::unique_ptr<OffscreenGl> OffscreenGl::Open(std::string* why) {
         }
         gl->surface_ = surface;
     }
-    if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE) {
-        *why = EglError("eglMakeCurrent");
-        return nullptr;
-    }
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    gl->renderer_ = renderer != nullptr ? renderer : "";
-    gl->presenter_ = std::make_unique<GlPresenter>();
-    if (!gl->presenter_->Open(why))
-        return nullptr;
-    return gl;
+    gl->presenter_ = StartPresenter(display, surface, context, &gl->renderer_, why);
+    return gl->presenter_ ? std::move(gl) : nullptr;
 }
 
 OffscreenGl::~OffscreenGl() {
@@ -425,16 +439,10 @@ std::unique_ptr<WindowGl> WindowGl::Open(void* nativeDisplay, unsigned long wind
         *why = EglError("eglCreateWindowSurface");
         return nullptr;
     }
-    if (eglMakeCurrent(display, gl->surface_, gl->surface_, gl->context_) != EGL_TRUE) {
-        *why = EglError("eglMakeCurrent");
+    gl->presenter_ = StartPresenter(display, gl->surface_, gl->context_, &gl->renderer_, why);
+    if (!gl->presenter_)
         return nullptr;
-    }
     eglSwapInterval(display, 1); // one frame a refresh, where the driver keeps to it
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    gl->renderer_ = renderer != nullptr ? renderer : "";
-    gl->presenter_ = std::make_unique<GlPresenter>();
-    if (!gl->presenter_->Open(why))
-        return nullptr;
     return gl;
 }
 
