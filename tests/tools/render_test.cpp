@@ -487,6 +487,10 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--x-reps many" + out,
         "--randomize yes" + out,
         "--red-bands" + out.substr(0, 0),
+        "--presenter gpu" + out, // no screen to present
+        "--screen '" + Out("s.png") + "' --presenter vulkan",
+        "--screen '" + Out("s.png") + "' --presenter",
+        "--screen",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
