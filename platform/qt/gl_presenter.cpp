@@ -96,13 +96,17 @@ namespace {
 // in `why`, where it cannot. The renderer's name goes to `renderer`.
 std::unique_ptr<GlPresenter> StartPresenter(EGLDisplay display, EGLSurface surface,
                                             EGLContext context, std::string* renderer,
-                                            std::string* why) {
+                                            bool takeSoftware, std::string* why) {
     if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE) {
         *why = EglError("eglMakeCurrent");
         return nullptr;
     }
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     *renderer = name != nullptr ? name : "";
+    if (!takeSoftware && SoftwareRenderer(*renderer)) {
+        *why = "the renderer is a software one (" + *renderer + ")";
+        return nullptr;
+    }
     auto presenter = std::make_unique<GlPresenter>();
     if (!presenter->Open(why))
         return nullptr;
@@ -297,7 +301,7 @@ std::unique_ptr<OffscreenGl> OffscreenGl::Open(std::string* why) {
         }
         gl->surface_ = surface;
     }
-    gl->presenter_ = StartPresenter(display, surface, context, &gl->renderer_, why);
+    gl->presenter_ = StartPresenter(display, surface, context, &gl->renderer_, true, why);
     return gl->presenter_ ? std::move(gl) : nullptr;
 }
 
@@ -382,7 +386,8 @@ std::vector<uint8_t> OffscreenGl::Screen() const {
 }
 
 std::unique_ptr<WindowGl> WindowGl::Open(void* nativeDisplay, unsigned long window,
-                                         unsigned long visualId, std::string* why) {
+                                         unsigned long visualId, bool takeSoftware, bool* software,
+                                         std::string* why) {
     std::unique_ptr<WindowGl> gl(new WindowGl);
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -439,7 +444,9 @@ std::unique_ptr<WindowGl> WindowGl::Open(void* nativeDisplay, unsigned long wind
         *why = EglError("eglCreateWindowSurface");
         return nullptr;
     }
-    gl->presenter_ = StartPresenter(display, gl->surface_, gl->context_, &gl->renderer_, why);
+    gl->presenter_ =
+        StartPresenter(display, gl->surface_, gl->context_, &gl->renderer_, takeSoftware, why);
+    *software = SoftwareRenderer(gl->renderer_);
     if (!gl->presenter_)
         return nullptr;
     eglSwapInterval(display, 1); // one frame a refresh, where the driver keeps to it

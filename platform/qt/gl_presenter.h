@@ -99,14 +99,16 @@ class OffscreenGl {
 class WindowGl {
   public:
     // Null, with the reason in `why`, where the display offers no EGL or no context for
-    // the window's visual. `display` is the window's Xlib connection.
+    // the window's visual. `display` is the window's Xlib connection. Without
+    // `takeSoftware`, a software renderer is refused as soon as its name is known, before
+    // any shader is built, and `software` set.
     static std::unique_ptr<WindowGl> Open(void* display, unsigned long window,
-                                          unsigned long visualId, std::string* why);
+                                          unsigned long visualId, bool takeSoftware, bool* software,
+                                          std::string* why);
     WindowGl(const WindowGl&) = delete;
     WindowGl& operator=(const WindowGl&) = delete;
     ~WindowGl();
     const std::string& Renderer() const { return renderer_; }
-    bool Software() const { return SoftwareRenderer(renderer_); }
     // Draws the surface at the window's top left and swaps; false where it cannot.
     bool Present(const EmulatedSurface& surface);
     uint64_t BytesSent() const { return presenter_ ? presenter_->BytesSent() : 0; }

@@ -100,9 +100,12 @@ void OpenChosenPresenter(X11Frames& f) {
     if (setting == PresenterSetting::Cpu) {
         return;
     }
+    // auto refuses a software renderer before building anything on it.
     std::string reason, note;
-    f.gl = WindowGl::Open(f.display, f.window, XVisualIDFromVisual(f.visual), &reason);
-    if (ChoosePresenter(setting, f.gl != nullptr, f.gl && f.gl->Software(), &note) ==
+    bool software = false;
+    f.gl = WindowGl::Open(f.display, f.window, XVisualIDFromVisual(f.visual),
+                          setting == PresenterSetting::Gpu, &software, &reason);
+    if (ChoosePresenter(setting, f.gl != nullptr || software, software, &note) ==
         PresenterKind::Cpu) {
         f.gl.reset();
     }
