@@ -27,3 +27,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
 bool WriteIndexedPng(ReplacementFile* file, int width, int height,
                      const std::vector<uint8_t>& codes, const std::vector<CodeColour>& palette,
                      const std::vector<uint8_t>& alpha, std::string* error);
+
+// A picture of 24-bit RGB pixels (`rgb` holds width x height x 3 bytes, row by row) into
+// a replacement begun before, committed on success and abandoned on failure.
+bool WriteRgbPng(ReplacementFile* file, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string* error);

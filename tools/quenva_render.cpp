@@ -4,6 +4,7 @@
 //
 //   quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] [--from MILLISECONDS]
 //                 [--palette-size N] [--profile FILE] [--out FILE.png] [--gif FILE.gif [--fps N]]
+//                 [--screen FILE.png [--presenter gpu|cpu]]
 //                 [SETTING OPTIONS: --x-reps N, --randomize, --no-randomize, ...]
 //
 // The setting options are quenva's: each sets one setting for the run over the profile,
@@ -27,6 +28,11 @@
 // length in the GIF's unit, without drift. At most 50 frames a second: browsers show
 // delays shorter than 2 centiseconds as 10.
 //
+// --screen writes, as 24-bit RGB, what the presenter put on the screen at the end: it
+// takes a frame at every refresh of a 50 Hz display through the show, as on a screen, so
+// that the gpu presenter's screen is built from its updates as the saver's would be.
+// --presenter picks the presenter (gpu or cpu), otherwise PLIMORA_PRESENTER chooses.
+//
 // Bad arguments give a one-line error on standard error and exit code 2; a picture that
 // cannot be written gives exit code 1. Each picture replaces its file only when it is
 // complete and on the disk (tools/replacement_file.h): a failure, or a run ended by a
@@ -42,6 +48,7 @@
 #include "platform/profile.h"
 #include "platform/quiet_windowing.h"
 #include "platform/resource_tables.h"
+#include "platform/screen_testing.h"
 #include "platform/window.h"
 #include "resources/resource_tables.h"
 #include "saver/saver_window.h"
@@ -70,7 +77,8 @@ namespace {
 
 const char kUsage[] = "usage: quenva-render [--size WxH] [--time SECONDS] [--ms MILLISECONDS] "
                       "[--from MILLISECONDS] [--palette-size N] [--profile FILE] [--out FILE.png] "
-                      "[--gif FILE.gif [--fps N]] [setting options, as quenva's]";
+                      "[--gif FILE.gif [--fps N]] [--screen FILE.png [--presenter gpu|cpu]] "
+                      "[setting options, as quenva's]";
 
 struct RenderOptions {
     int width = 640;
@@ -87,6 +95,8 @@ struct RenderOptions {
     std::string gif;
     int fps = 10;
     bool fpsGiven = false;
+    std::string screen;
+    std::string presenter;
 };
 
 // A whole decimal number within [low, high], the whole text and nothing else.
@@ -171,6 +181,16 @@ bool ParseGif(const std::string& text, RenderOptions* options) {
     return !text.empty();
 }
 
+bool ParseScreen(const std::string& text, RenderOptions* options) {
+    options->screen = text;
+    return !text.empty();
+}
+
+bool ParsePresenter(const std::string& text, RenderOptions* options) {
+    options->presenter = text;
+    return text == "gpu" || text == "cpu";
+}
+
 constexpr int64_t kMostFramesPerSecond = 50;
 
 bool ParseFps(const std::string& text, RenderOptions* options) {
@@ -208,6 +228,11 @@ constexpr OptionRow kOptions[] = {
     {"--gif", "a file name", ParseGif, "FILE.gif  the show as an animated GIF"},
     {"--fps", "a whole number of frames a second from 1 to 50", ParseFps,
      "N         the GIF's frames a second, 1 to 50 (10)"},
+    {"--screen", "a file name", ParseScreen,
+     "FILE.png  the screen as the presenter shows it, 24-bit RGB"},
+    {"--presenter", "gpu or cpu", ParsePresenter,
+     "NAME      the presenter of --screen: gpu or cpu (as\n"
+     "                           PLIMORA_PRESENTER chooses)"},
 };
 
 int BadArguments(const std::string& message) {
@@ -238,10 +263,12 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
             return BadArguments(std::string(row->name) + " needs " + row->valueName + ", not '" +
                                 args[i] + "'");
     }
-    if (options->out.empty() && options->gif.empty())
-        return BadArguments("--out FILE.png or --gif FILE.gif is required");
+    if (options->out.empty() && options->gif.empty() && options->screen.empty())
+        return BadArguments("--out FILE.png, --gif FILE.gif or --screen FILE.png is required");
     if (options->fpsGiven && options->gif.empty())
         return BadArguments("--fps needs --gif FILE.gif");
+    if (!options->presenter.empty() && options->screen.empty())
+        return BadArguments("--presenter needs --screen FILE.png");
     return 0;
 }
 
@@ -329,7 +356,12 @@ struct ShowClock {
     int64_t end = 0;
     int64_t nextTick = 0;         // the next drawing tick after which the tile is looked at
     int16_t scanX = 0, scanY = 0; // the scan position at the last look
+    bool presenting = false;      // a frame is presented at every refresh (--screen)
+    std::string presentError;     // why presenting failed
 };
+
+// The refresh interval of the display that --screen's presenter shows on: 50 Hz.
+constexpr int64_t kRefreshMs = 20;
 
 // After a drawing tick: a tile that is complete, or whose scan did not move (the steps
 // of a tick draw nothing, now and at every later tick), ends the show one drawing
@@ -357,11 +389,13 @@ bool AdvanceShow(ShowClock* clock, int64_t time) {
         int64_t to = std::min(time, clock->endKnown ? clock->end : clock->nextTick);
         if (to <= clock->now)
             return true;
-        to = std::min(to, clock->now + kLongestAdvance);
+        to = std::min(to, clock->now + (clock->presenting ? kRefreshMs : kLongestAdvance));
         const DWORD step = DWORD(to - clock->now);
         if (AdvanceVirtualClock(step) != step)
             return false; // the quit message: the window was destroyed
         clock->now = to;
+        if (clock->presenting && !ScreenTesting::Present(SaverWindow, to, &clock->presentError))
+            return false;
         if (!clock->endKnown && clock->now == clock->nextTick) {
             LookAtTile(clock);
             if (clock->endKnown)
@@ -371,7 +405,7 @@ bool AdvanceShow(ShowClock* clock, int64_t time) {
     return true;
 }
 
-enum class RunResult { Done, NoWindow, GifFailed };
+enum class RunResult { Done, NoWindow, GifFailed, PresentFailed };
 
 // What is written: the GIF stream (when open) frame by frame, and the last picture.
 struct Recording {
@@ -435,7 +469,7 @@ RunResult RecordShow(const RenderOptions& options, ShowClock* clock, const Recor
 }
 
 // Runs the saver window from creation to destruction and records its show.
-RunResult RunSaver(const RenderOptions& options, const Recording& out) {
+RunResult RunSaver(const RenderOptions& options, const Recording& out, std::string* presentError) {
     HINSTANCE instance = ProgramInstance();
     InstanceHandle = instance;
     LoadSectionName();
@@ -454,7 +488,16 @@ RunResult RunSaver(const RenderOptions& options, const Recording& out) {
     clock.nextTick = DrawingPeriod();
     clock.scanX = PatternState.ScanX;
     clock.scanY = PatternState.ScanY;
-    const RunResult result = RecordShow(options, &clock, out);
+    clock.presenting = !options.screen.empty();
+    RunResult result = RecordShow(options, &clock, out);
+    // The screen at the end, also of a show that no refresh reached (--ms 0).
+    if (result == RunResult::Done && clock.presenting &&
+        !ScreenTesting::Present(SaverWindow, clock.now, &clock.presentError))
+        result = RunResult::PresentFailed;
+    if (!clock.presentError.empty()) {
+        *presentError = clock.presentError;
+        result = RunResult::PresentFailed;
+    }
     DestroyWindow(SaverWindow);
     return result;
 }
@@ -462,7 +505,7 @@ RunResult RunSaver(const RenderOptions& options, const Recording& out) {
 // The temporary files while the pictures are being written, for the interrupt handler:
 // an interrupted run leaves no partial file either. Set before the handlers are
 // installed and never changed after, so that the handler reads complete names.
-constexpr int kMostTemporaries = 2;
+constexpr int kMostTemporaries = 3;
 const char* InterruptedTemporaries[kMostTemporaries] = {};
 
 void RemoveTemporariesAndEnd(int signalNumber) {
@@ -511,7 +554,7 @@ int main(int argc, char** argv) {
     // The pictures' files are begun first, so that a name that cannot be written is told
     // before the show starts.
     GifStream gif;
-    ReplacementFile png;
+    ReplacementFile png, screenPng;
     std::string error;
     if (!options.gif.empty() &&
         !OpenGifStream(options.gif, options.width, options.height, &gif, &error))
@@ -520,7 +563,12 @@ int main(int argc, char** argv) {
         AbandonGifStream(&gif);
         return CannotWrite(options.out, error);
     }
-    RemoveTemporariesOnInterrupt({gif.file.temporary, png.temporary});
+    if (!options.screen.empty() && !BeginReplacement(options.screen, &screenPng, &error)) {
+        AbandonGifStream(&gif);
+        AbandonReplacement(&png);
+        return CannotWrite(options.screen, error);
+    }
+    RemoveTemporariesOnInterrupt({gif.file.temporary, png.temporary, screenPng.temporary});
 
     // Headless whatever the desktop, and on the virtual clock from the start.
     QuietWindowingMessages();
@@ -537,13 +585,31 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> codes;
     std::vector<CodeColour> palette;
     const Recording out{options.gif.empty() ? nullptr : &gif, &error, &codes, &palette};
-    RunResult result = RunSaver(options, out);
+    std::string presentError;
+    RunResult result = RunResult::Done;
+    if (!options.screen.empty() &&
+        !ScreenTesting::Open(options.presenter.empty() ? nullptr : options.presenter.c_str(),
+                             &presentError))
+        result = RunResult::PresentFailed;
+    if (result == RunResult::Done)
+        result = RunSaver(options, out, &presentError);
+    int screenWidth = 0, screenHeight = 0;
+    const std::vector<uint8_t> screen = ScreenTesting::Screen(&screenWidth, &screenHeight);
+    ScreenTesting::Close();
     StopApplication();
     if (result == RunResult::Done && !options.gif.empty() && !FinishGifStream(&gif, &error))
         result = RunResult::GifFailed;
     AbandonGifStream(&gif);
-    if (result != RunResult::Done)
+    if (result != RunResult::Done) {
         AbandonReplacement(&png);
+        AbandonReplacement(&screenPng);
+    }
+    if (result == RunResult::PresentFailed) {
+        std::fprintf(stderr, "quenva-render: the %s presenter cannot present: %s\n",
+                     options.presenter.empty() ? "chosen" : options.presenter.c_str(),
+                     presentError.c_str());
+        return 1;
+    }
     if (result == RunResult::NoWindow) {
         std::fprintf(stderr, "quenva-render: the saver window could not be made\n");
         return 1;
@@ -553,5 +619,8 @@ int main(int argc, char** argv) {
     if (!options.out.empty() &&
         !WriteIndexedPng(&png, options.width, options.height, codes, palette, {}, &error))
         return CannotWrite(options.out, error);
+    if (!options.screen.empty() &&
+        !WriteRgbPng(&screenPng, screenWidth, screenHeight, screen, &error))
+        return CannotWrite(options.screen, error);
     return 0;
 }

@@ -7,14 +7,14 @@
 
 EmulatedSurface::EmulatedSurface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      codes_(size_t(width_) * size_t(height_), BlackCode) {}
+      codes_(size_t(width_) * size_t(height_), BlackCode), rowGenerations_(size_t(height_), 0) {}
 
 void EmulatedSurface::Resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     codes_.assign(size_t(width_) * size_t(height_), BlackCode);
     texts_.clear();
-    ++generation_;
+    rowGenerations_.assign(size_t(height_), ++generation_);
 }
 
 void EmulatedSurface::Fill(const RECT& rect, uint8_t code) {
@@ -26,6 +26,7 @@ void EmulatedSurface::Fill(const RECT& rect, uint8_t code) {
         std::fill_n(codes_.begin() + std::ptrdiff_t(size_t(y) * size_t(width_) + size_t(left)),
                     right - left, code);
     ++generation_;
+    std::fill(rowGenerations_.begin() + top, rowGenerations_.begin() + bottom, generation_);
 }
 
 namespace {

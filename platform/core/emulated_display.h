@@ -70,7 +70,7 @@ class EmulatedSurface {
         uint8_t& cell = codes_[size_t(y) * size_t(width_) + size_t(x)];
         if (cell != code) {
             cell = code;
-            ++generation_;
+            rowGenerations_[size_t(y)] = ++generation_;
         }
     }
     // Makes the surface anew at another size, all black; the object stays the same, so
@@ -90,10 +90,15 @@ class EmulatedSurface {
     void ClearTexts() { texts_.clear(); }
     // Counts every change of the pixels, so that presentation repaints only on change.
     uint64_t Generation() const { return generation_; }
+    // The generation of the latest change in each row: a presenter that keeps the codes
+    // (a texture) sends again only the rows changed after the generation it last sent,
+    // a few rows a drawing tick, none once the tile is complete.
+    uint64_t RowGeneration(int y) const { return rowGenerations_[size_t(y)]; }
 
   private:
     int width_, height_;
     std::vector<uint8_t> codes_;
+    std::vector<uint64_t> rowGenerations_;
     std::vector<DrawnText> texts_;
     uint64_t generation_ = 0;
 };

@@ -68,6 +68,7 @@ class SurfacePresenter {
 class PresentReport {
   public:
     explicit PresentReport(const char* presenter);
+    void SetPresenter(const char* presenter) { presenter_ = presenter; }
     void Count(uint64_t bytes);
 
   private:

@@ -1,10 +1,12 @@
 #include "platform/core/emulated_display.h"
 #include "platform/core/frame_conversion.h"
+#include "platform/core/presenter_choice.h"
 #include "platform/qt/host_window.h"
 
 #include <QSocketNotifier>
 
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/ipc.h>
@@ -91,6 +93,44 @@ void Put(X11Frames& f) {
     }
 }
 
+// PLIMORA_PRESENTER: the graphics processor on the window where the setting chooses it
+// and a context for the window's visual can be made; the processor's frames otherwise.
+void OpenChosenPresenter(X11Frames& f) {
+    const PresenterSetting setting = PresenterSettingOfEnvironment();
+    if (setting == PresenterSetting::Cpu) {
+        return;
+    }
+    // auto refuses a software renderer before building anything on it.
+    std::string reason, note;
+    bool software = false;
+    f.gl = WindowGl::Open(f.display, f.window, XVisualIDFromVisual(f.visual),
+                          setting == PresenterSetting::Gpu, &software, &reason);
+    if (ChoosePresenter(setting, f.gl != nullptr || software, software, &note) ==
+        PresenterKind::Cpu) {
+        f.gl.reset();
+    }
+    if (!note.empty()) {
+        std::fprintf(stderr, "%s (%s)\n", note.c_str(), reason.c_str());
+    }
+}
+
+// The graphics processor's frame; false where it failed, and the processor takes over.
+bool ShowGlFrame(X11Frames& f, const EmulatedSurface& surface) {
+    if (!f.gl->Present(surface)) {
+        std::fputs("the graphics processor cannot present on the window: the processor does\n",
+                   stderr);
+        f.gl.reset();
+        f.presenter->Invalidate();
+        return false;
+    }
+    f.presenter->MarkPresented(surface);
+    if (f.report != nullptr) {
+        f.report->SetPresenter("gpu");
+        f.report->Count(f.gl->BytesSent());
+    }
+    return true;
+}
+
 } // namespace
 
 void KeepXErrors() {
@@ -144,10 +184,12 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, Visual* visual, i
     Bool pixmaps = False;
     f.sharedMemory = XShmQueryVersion(display, &major, &minor, &pixmaps) != False;
     f.completionEvent = f.sharedMemory ? XShmGetEventBase(display) + ShmCompletion : -1;
+    OpenChosenPresenter(f);
     return true;
 }
 
 void CloseFrames(X11Frames& f) {
+    f.gl.reset();
     DestroyImage(f);
     if (f.gc != nullptr) {
         XFreeGC(f.display, f.gc);
@@ -198,6 +240,14 @@ bool TakeFrameCompletion(X11Frames& f, const XEvent& event) {
 }
 
 FrameResult ShowFrame(X11Frames& f, const EmulatedSurface& surface, bool again) {
+    if (f.gl) {
+        if (!f.presenter->Stale(surface) && !again) {
+            return FrameResult::NotShown;
+        }
+        if (ShowGlFrame(f, surface)) {
+            return FrameResult::Shown;
+        }
+    }
     if (f.image == nullptr || f.image->width != surface.Width() ||
         f.image->height != surface.Height()) {
         if (!MakeFrameImage(f, surface.Width(), surface.Height())) {

@@ -7,6 +7,7 @@
 // Include it after every Qt header: Xlib's macros (None, Bool, Status, ...) break them.
 #pragma once
 
+#include "platform/qt/gl_presenter.h"
 #include "platform/qt/host_window.h"
 
 #include <memory>
@@ -29,11 +30,14 @@ struct X11Frames {
     bool putPending = false;
     int refreshesPending = 0;
     std::unique_ptr<SurfacePresenter> presenter;
+    std::unique_ptr<WindowGl>
+        gl; // the graphics processor presents, where PLIMORA_PRESENTER chose it
     PresentReport* report = nullptr; // counts the frames put, where given
 };
 
 // Makes ready to put frames on the window of the given visual and depth: the table of its
-// pixel layout, a graphics context, shared memory where the display offers it. False,
+// pixel layout, a graphics context, shared memory where the display offers it; or the
+// graphics processor's presenter on the window, where PLIMORA_PRESENTER chooses it. False,
 // with the reason in `why`, for a visual that is not drawn into.
 bool OpenFrames(X11Frames& frames, Display* display, Window window, Visual* visual, int depth,
                 std::string* why);

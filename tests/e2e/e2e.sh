@@ -292,6 +292,46 @@ present_stats)
     [ "$code" = 0 ] || fail "after the right password: $code"
     echo "counts a second while flowing and under the prompt; the prompt showed over the saver"
     ;;
+gpu_presenter)
+    # PLIMORA_PRESENTER=gpu: the graphics processor (Mesa's renderer, through EGL on the
+    # window) presents. The notice of a display without a palette stands still: its screen
+    # is the processor's pixel for pixel. The pattern shows and flows, and once the tile
+    # is complete each frame sends the colours alone, 1024 bytes.
+    screen_of() { # the hash of the whole screen, the saver run with the given presenter
+        PLIMORA_PALETTE_SIZE=0 PLIMORA_PRESENTER=$1 PLIMORA_PRESENT_STATS=1 start_saver
+        await_present_lines "$1" 2
+        read -r _ _ _ hash < <("$probe")
+        xdotool key Escape
+        await_exit "$saver" 10
+        echo "$hash"
+    }
+    await_present_lines() { # $2 lines from presenter $1 in the saver's log
+        for _ in $(seq 100); do
+            [ "$(grep -c "^present: $1, " "$work/saver.log")" -ge "$2" ] && return 0
+            sleep 0.1
+        done
+        fail "fewer than $2 lines of present counts from the $1 presenter"
+    }
+    cpu=$(screen_of cpu)
+    gpu=$(screen_of gpu)
+    [ "$gpu" = "$cpu" ] || fail "the notice's screen differs: gpu $gpu, cpu $cpu"
+    PLIMORA_PRESENTER=gpu PLIMORA_PRESENT_STATS=1 start_saver
+    # 1024x768 with the default settings completes its tile in under 4 seconds.
+    await_present_lines gpu 7
+    read -r _ _ colours hash1 < <("$probe")
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe")
+    [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
+    [ "$hash1" != "$hash2" ] || fail "the pattern does not flow"
+    last=$(grep "^present: gpu, " "$work/saver.log" | sed -n 7p)
+    read -r frames bytes < <(echo "$last" | sed 's/present: gpu, \([0-9]*\) frames, \([0-9]*\) bytes/\1 \2/')
+    [ "$frames" -ge 5 ] && [ "$bytes" = $((frames * 1024)) ] ||
+        fail "with the tile complete: $last (the colours alone are 1024 bytes a frame)"
+    xdotool key Escape
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver ended with $code"
+    echo "gpu: the notice's screen equals the cpu's ($gpu); flowing with $colours colours; $last"
+    ;;
 no_frame_memory)
     # No shared-memory segment or image of a quarter of the screen or more: the saver's
     # own frames cannot be made, and it shows the pattern through the backing store.

@@ -89,6 +89,36 @@ TEST_F(Display, PixelsOutsideTheSurfaceAreClipped) {
     EXPECT_GT(DisplayTesting::Surface(window)->Generation(), before);
 }
 
+// The rows changed after a generation are those a presenter that keeps the codes sends
+// again: a pixel written with its own code, or outside the surface, changes no row.
+TEST(SurfaceRows, EachRowKeepsTheGenerationOfItsLatestChange) {
+    EmulatedSurface surface(7, 5);
+    const auto changedAfter = [&](uint64_t seen) {
+        std::vector<int> rows;
+        for (int y = 0; y < surface.Height(); ++y)
+            if (surface.RowGeneration(y) > seen)
+                rows.push_back(y);
+        return rows;
+    };
+    uint64_t seen = surface.Generation();
+    EXPECT_TRUE(changedAfter(seen).empty());
+    surface.SetCode(3, 1, 7);
+    surface.SetCode(6, 4, 9);
+    surface.SetCode(0, 2, BlackCode); // already black
+    surface.SetCode(7, 3, 5);         // outside
+    EXPECT_EQ(changedAfter(seen), (std::vector<int>{1, 4}));
+    seen = surface.Generation();
+    surface.Fill(RECT{-3, 2, 4, 4}, 11); // rows 2 and 3, clipped on the left
+    EXPECT_EQ(changedAfter(seen), (std::vector<int>{2, 3}));
+    seen = surface.Generation();
+    surface.Fill(RECT{0, 6, 7, 9}, 11); // below the surface
+    EXPECT_TRUE(changedAfter(seen).empty());
+    surface.Resize(4, 3);
+    EXPECT_EQ(changedAfter(seen), (std::vector<int>{0, 1, 2}));
+    surface.Resize(0, 0);
+    EXPECT_EQ(surface.Height(), 0);
+}
+
 TEST_F(Display, PaletteIndexWritesTheIndexOfTheRealisedPalette) {
     Record record(Ramp(40));
     HPALETTE palette = CreatePalette(record.get());

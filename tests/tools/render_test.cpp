@@ -30,7 +30,8 @@ struct Picture {
     bool indexed = false;
     int bitDepth = 0;
     std::vector<png_color> palette;
-    std::vector<uint8_t> codes;
+    std::vector<uint8_t> codes; // one byte a pixel, or three of an RGB picture
+    bool rgb = false;
 };
 
 // The libpng calls, each in a frame of plain values only: libpng reports its errors by
@@ -79,16 +80,18 @@ Picture ReadPng(const std::string& path) {
         picture.indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
         picture.bitDepth = header.bitDepth;
         picture.palette.assign(header.colours, header.colours + header.colourCount);
-        // Only an 8-bit indexed picture is read on: one byte a pixel, the codes. Any other
-        // form fails the tests on its header already.
-        if (!picture.indexed || picture.bitDepth != 8) {
+        // Only an 8-bit indexed picture (one byte a pixel, the codes) or 8-bit RGB is read
+        // on. Any other form fails the tests on its header already.
+        picture.rgb = header.colourType == PNG_COLOR_TYPE_RGB;
+        if ((!picture.indexed && !picture.rgb) || picture.bitDepth != 8) {
             png_destroy_read_struct(&png, &info, nullptr);
             std::fclose(file);
             picture.ok = true;
             return picture;
         }
-        picture.codes.resize(size_t(picture.width) * size_t(picture.height));
-        ok = ReadPngRows(png, picture.codes.data(), picture.width, picture.height);
+        const int rowBytes = picture.width * (picture.rgb ? 3 : 1);
+        picture.codes.resize(size_t(rowBytes) * size_t(picture.height));
+        ok = ReadPngRows(png, picture.codes.data(), rowBytes, picture.height);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
@@ -484,6 +487,10 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         "--x-reps many" + out,
         "--randomize yes" + out,
         "--red-bands" + out.substr(0, 0),
+        "--presenter gpu" + out, // no screen to present
+        "--screen '" + Out("s.png") + "' --presenter vulkan",
+        "--screen '" + Out("s.png") + "' --presenter",
+        "--screen",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -830,6 +837,94 @@ TEST_F(RenderTest, InterruptedGifLeavesNothing) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"long.png"});
     EXPECT_EQ(ReadBytes(Out("long.png")), "the earlier picture");
+}
+
+// The presenters' screens: the graphics processor's look-up (Mesa's renderer, with no
+// window) shows exactly what the processor's conversion shows, at sizes odd and even,
+// with a full palette, a smaller one and none (the notice drawn as codes too), while the
+// tile grows and after it is complete and flowing.
+class ScreenTest : public RenderTest {
+  protected:
+    // The screen that `presenter` puts up for the arguments, or a skip where the gpu
+    // presenter can have no EGL display at all.
+    Picture Screen(const std::string& presenter, const std::string& args) {
+        const std::string name = "screen-" + presenter + ".png";
+        RenderRun run = Render("--time 65537 --profile '" + Profile() + "' --screen '" +
+                               Out(name.c_str()) + "' --presenter " + presenter + " " + args);
+        if (run.exitCode != 0) {
+            noDisplay_ = run.errors.find("no EGL display") != std::string::npos;
+            if (!noDisplay_)
+                ADD_FAILURE() << args << ": " << run.errors;
+            return Picture{};
+        }
+        return ReadPng(Out(name.c_str()));
+    }
+    bool noDisplay_ = false;
+};
+
+TEST_F(ScreenTest, GpuScreenEqualsCpuScreenPixelForPixel) {
+    const char* sizes[] = {"333x201", "97x61", "640x480", "1x1"};
+    const char* palettes[] = {"256", "64", "0"};
+    const char* phases[] = {"--ms 700", "--from 9000 --ms 420"}; // growing; complete, flowing
+    for (const char* size : sizes) {
+        for (const char* palette : palettes) {
+            for (const char* phase : phases) {
+                const std::string args =
+                    std::string("--size ") + size + " --palette-size " + palette + " " + phase;
+                const Picture cpu = Screen("cpu", args);
+                const Picture gpu = Screen("gpu", args);
+                if (noDisplay_)
+                    GTEST_SKIP() << "no EGL display can be had here";
+                ASSERT_TRUE(cpu.ok && cpu.rgb && gpu.ok && gpu.rgb) << args;
+                ASSERT_EQ(gpu.width, cpu.width) << args;
+                ASSERT_EQ(gpu.height, cpu.height) << args;
+                const auto differ =
+                    std::mismatch(cpu.codes.begin(), cpu.codes.end(), gpu.codes.begin());
+                if (differ.first != cpu.codes.end()) {
+                    const size_t pixel = size_t(differ.first - cpu.codes.begin()) / 3;
+                    ADD_FAILURE() << args << ": first differing pixel ("
+                                  << pixel % size_t(cpu.width) << ", " << pixel / size_t(cpu.width)
+                                  << ")";
+                }
+                // The screen is the show, not a blank: the notice or the pattern is on it.
+                if (std::string(size) != "1x1") {
+                    EXPECT_NE(std::set<uint8_t>(cpu.codes.begin(), cpu.codes.end()).size(), 1u)
+                        << args;
+                }
+            }
+        }
+    }
+}
+
+// Once the tile is complete the gpu presenter sends the colours alone each frame (256
+// entries of 4 bytes); while it grows, the colours and the rows that changed, far less
+// than the whole screen.
+TEST_F(ScreenTest, GpuPresenterSendsOnlyWhatChanged) {
+    const std::string screen = Out("screen.png");
+    RenderRun run = Render("--time 65537 --profile '" + Profile() + "' --size 800x600 --screen '" +
+                               screen + "' --presenter gpu --ms 4000",
+                           "PLIMORA_PRESENT_STATS=1");
+    if (run.exitCode != 0 && run.errors.find("no EGL display") != std::string::npos)
+        GTEST_SKIP() << "no EGL display can be had here";
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::pair<uint64_t, uint64_t>> seconds; // frames, bytes
+    for (size_t at = 0; (at = run.errors.find("present: gpu, ", at)) != std::string::npos; ++at) {
+        unsigned long long frames = 0, bytes = 0;
+        ASSERT_EQ(std::sscanf(run.errors.c_str() + at, "present: gpu, %llu frames, %llu bytes",
+                              &frames, &bytes),
+                  2);
+        seconds.emplace_back(frames, bytes);
+    }
+    ASSERT_EQ(seconds.size(), 4u) << run.errors; // seconds 0 to 3 of the show
+    const uint64_t screenBytes = 800 * 600, colours = 50 * 1024;
+    EXPECT_GE(seconds[0].second, screenBytes); // the first frame sends the whole screen
+    // Second 1 draws (the tile takes about 1.5 s): the colours and some rows, less in 50
+    // frames than one whole screen.
+    EXPECT_EQ(seconds[1].first, 50u);
+    EXPECT_GT(seconds[1].second, colours);
+    EXPECT_LT(seconds[1].second, screenBytes);
+    // The tile is complete: the colours alone.
+    EXPECT_EQ(seconds[3], std::make_pair(uint64_t(50), colours));
 }
 
 } // namespace
