@@ -1,9 +1,10 @@
-// Window classes, window records with their widgets, default processing, showing,
-// enabling, activation and focus, titles and rectangles, metrics, registered messages.
+// Window records with their widgets, default processing, showing, enabling, activation
+// and focus, titles and rectangles, metrics.
 
 #include "platform/window.h"
 
 #include "platform/core/emulated_display.h"
+#include "platform/core/window_classes.h"
 #include "platform/core/window_record.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
@@ -22,50 +23,15 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
 const char* const kHandleProperty = "plimora.hwnd";
-
-struct WindowClass {
-    std::string name;
-    WNDCLASS attributes;
-};
-
-std::vector<WindowClass>& Classes() {
-    static std::vector<WindowClass> classes;
-    return classes;
-}
-
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-    if (b == nullptr || a.size() != std::strlen(b)) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-WindowClass* FindClass(const char* name) {
-    for (WindowClass& c : Classes()) {
-        if (SameNameIgnoringCase(c.name, name)) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
 
 uint64_t nextZOrder = 0;
 HWND trackedActive = nullptr;
@@ -131,31 +97,6 @@ HWND TopLevelOf(HWND window) {
 
 void RaiseZOrder(WindowRecord& record) {
     record.zOrder = ++nextZOrder;
-}
-
-// ---- classes ----
-
-ATOM RegisterClass(const WNDCLASS* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
-        windowClass->lpszClassName[0] == '\0' || windowClass->lpfnWndProc == nullptr ||
-        FindClass(windowClass->lpszClassName) != nullptr) {
-        return 0;
-    }
-    Classes().push_back({windowClass->lpszClassName, *windowClass});
-    Classes().back().attributes.lpszClassName = nullptr; // the name is kept in `name`
-    return ATOM(0xC000 + Classes().size());
-}
-
-BOOL UnregisterClass(const char* className, HINSTANCE) {
-    auto& classes = Classes();
-    auto it = std::find_if(classes.begin(), classes.end(), [&](const WindowClass& c) {
-        return SameNameIgnoringCase(c.name, className);
-    });
-    if (it == classes.end()) {
-        return 0;
-    }
-    classes.erase(it);
-    return 1;
 }
 
 // ---- creation and destruction ----
@@ -736,7 +677,7 @@ HWND GetParent(HWND window) {
     return record->parent != nullptr ? record->parent : record->owner;
 }
 
-// ---- metrics and registered messages ----
+// ---- metrics ----
 
 int GetSystemMetrics(int index) {
     switch (index) {
@@ -755,23 +696,6 @@ int GetSystemMetrics(int index) {
     default:
         return 0; // SM_PENWINDOWS among them: there is no pen extension
     }
-}
-
-UINT RegisterWindowMessage(const char* name) {
-    static std::vector<std::string> names;
-    if (name == nullptr || name[0] == '\0') {
-        return 0;
-    }
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (SameNameIgnoringCase(names[i], name)) {
-            return UINT(0xC000 + i);
-        }
-    }
-    if (names.size() >= 0x4000) {
-        return 0; // the range of registered numbers is used up
-    }
-    names.emplace_back(name);
-    return UINT(0xC000 + names.size() - 1);
 }
 
 // ---- the system menu ----
