@@ -22,6 +22,8 @@ inline constexpr const char* kMessageBoxClass = "#32770box";
 
 // Starts the application with no arguments if the entry routine has not.
 void EnsureApplication();
+// Hands the window manager the driver's part of its work (platform/core/window_driver.h).
+void InstallQtWindowDriver();
 
 // The interface speaks device pixels; Qt places widgets in its own logical pixels.
 double DeviceRatio();

@@ -1,5 +1,5 @@
 // Window records with their widgets, default processing, showing, enabling, activation
-// and focus, titles and rectangles, metrics.
+// and focus, rectangles, metrics.
 
 #include "platform/window.h"
 
@@ -289,14 +289,6 @@ BOOL DestroyWindow(HWND window) {
     return 1;
 }
 
-BOOL IsWindow(HWND window) {
-    return FindWindowRecord(window) != nullptr ? 1 : 0;
-}
-
-LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
-}
-
 // ---- default processing ----
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -554,44 +546,7 @@ HWND SetFocus(HWND window) {
     return previous;
 }
 
-// ---- titles, rectangles, words ----
-
-HWND FindWindow(const char* className, const char* title) {
-    HWND found = nullptr;
-    uint64_t best = 0;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (record.parent != nullptr || record.destroying || record.foreign) {
-            return;
-        }
-        if (className != nullptr && !SameNameIgnoringCase(record.className, className)) {
-            return;
-        }
-        if (title != nullptr && record.title != title) {
-            return;
-        }
-        if (found == nullptr || record.zOrder >= best) {
-            found = record.handle;
-            best = record.zOrder;
-        }
-    });
-    return found;
-}
-
-void SetWindowText(HWND window, const char* text) {
-    SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
-}
-
-int GetWindowText(HWND window, char* buffer, int size) {
-    if (buffer != nullptr && size > 0) {
-        buffer[0] = '\0';
-    }
-    return int(SendMessage(window, WM_GETTEXT, WPARAM(std::max(size, 0)),
-                           reinterpret_cast<LPARAM>(buffer)));
-}
-
-int GetWindowTextLength(HWND window) {
-    return int(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
-}
+// ---- rectangles ----
 
 void GetWindowRect(HWND window, RECT* rect) {
     if (rect == nullptr) {
@@ -630,51 +585,6 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         widget->setGeometry(QRect(QPoint(int(FromDevice(x)), int(FromDevice(y))), size));
     }
     return 1;
-}
-
-DWORD GetWindowLong(HWND window, int index) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    DWORD visible = record->visible ? WS_VISIBLE : 0;
-    DWORD disabled = record->enabled ? 0 : WS_DISABLED;
-    return index == GWL_STYLE     ? (record->style | visible | disabled)
-           : index == GWL_EXSTYLE ? record->exStyle
-                                  : 0;
-}
-
-WPARAM GetWindowWord(HWND window, int index) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    switch (index) {
-    case GWW_HINSTANCE:
-        return reinterpret_cast<WPARAM>(record->instance);
-    case GWW_HWNDPARENT:
-        return reinterpret_cast<WPARAM>(record->parent != nullptr ? record->parent : record->owner);
-    case GWW_ID:
-        return WORD(record->id);
-    default:
-        return 0;
-    }
-}
-
-HWND GetWindow(HWND window, UINT relation) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr || relation != GW_OWNER) {
-        return nullptr;
-    }
-    return record->owner;
-}
-
-HWND GetParent(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    return record->parent != nullptr ? record->parent : record->owner;
 }
 
 // ---- metrics ----
