@@ -7,9 +7,15 @@
 #include "platform/window.h"
 
 struct WindowDriver {
-    // Sends a message to a window's procedure and answers its answer. Sending is the
-    // driver's for as long as the queue is.
+    // Sends a message to a window's procedure and answers its answer. Sending and
+    // destroying are the driver's for as long as the queue and window creation are.
     LRESULT (*sendMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+    // Destroys the window: WM_DESTROY, its children, its timers, its native window.
+    BOOL (*destroyWindow)(HWND window) = nullptr;
+    // Shows the cursor over the program's windows; answers the one shown before.
+    HCURSOR (*setCursor)(HCURSOR cursor) = nullptr;
+    // The window's title (its record's) has changed: a native top-level window shows it.
+    void (*titleChanged)(HWND window) = nullptr;
 };
 
 // Replaces the installed operations; an operation left null does nothing.
@@ -17,3 +23,6 @@ void InstallWindowDriver(const WindowDriver& driver);
 
 // The installed driver's operations, for the window manager's own use.
 LRESULT DriverSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DriverDestroyWindow(HWND window);
+HCURSOR DriverSetCursor(HCURSOR cursor);
+void DriverTitleChanged(HWND window);

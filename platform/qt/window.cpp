@@ -1,5 +1,5 @@
-// Window records with their widgets, default processing, showing, enabling, activation
-// and focus, rectangles, metrics.
+// Window records with their widgets, showing, enabling, activation and focus,
+// rectangles, metrics.
 
 #include "platform/window.h"
 
@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -287,64 +286,6 @@ BOOL DestroyWindow(HWND window) {
     }
     DestroyWindowRecord(window);
     return 1;
-}
-
-// ---- default processing ----
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessage(window, WM_CLOSE, 0, 0);
-        }
-        return 0;
-    case WM_NCACTIVATE:
-        return 1;
-    case WM_ERASEBKGND:
-        if (record->background != nullptr && wParam != 0) {
-            RECT client{0, 0, record->clientWidth, record->clientHeight};
-            FillRect(reinterpret_cast<HDC>(wParam), &client, record->background);
-            return 1;
-        }
-        return 0;
-    case WM_SETCURSOR:
-        if (WindowClass* c = FindClass(record->className.c_str());
-            c != nullptr && c->attributes.hCursor != nullptr &&
-            LOWORD(uint32_t(lParam)) == HTCLIENT) {
-            SetCursor(c->attributes.hCursor);
-            return 1;
-        }
-        return 0;
-    case WM_SETTEXT: {
-        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-        if (QWidget* widget = WidgetOf(window); widget != nullptr && widget->isWindow()) {
-            widget->setWindowTitle(FromAnsi(record->title));
-        }
-        return 1;
-    }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<char*>(lParam);
-        int size = int(wParam);
-        if (buffer == nullptr || size <= 0) {
-            return 0;
-        }
-        size_t n = std::min(record->title.size(), size_t(size - 1));
-        std::memcpy(buffer, record->title.data(), n);
-        buffer[n] = '\0';
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(record->title.size());
-    default:
-        return 0;
-    }
 }
 
 // ---- showing and enabling ----
