@@ -2,6 +2,7 @@
 // here crosses the platform interface.
 #pragma once
 
+#include "platform/core/hook_chain.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -66,8 +67,6 @@ void StopTimersOf(HWND window);
 void RunModalLoop(HWND modal, int filterCode);
 // The modal window on top, or null.
 HWND TopModal();
-// Offers a message to the message-filter hook; true when the hook took it.
-bool CallMessageFilter(int code, MSG* message);
 // Offers a key event of a dialog's or message box's widget to the hook.
 bool FilterDialogKey(QWidget* receiver, QKeyEvent* event);
 void InstallDialogKeyFilter();
