@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include "app/shown_saver.h"
 #include "dialogs/configure_dialog.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
@@ -15,7 +16,6 @@
 #include "shared/shell_strings.h"
 #include "shell/help_hook.h"
 #include "shell/program_texts.h"
-#include "app/shown_saver.h"
 
 #include <cstdio>
 #include <string>

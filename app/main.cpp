@@ -7,6 +7,7 @@
 #include "platform/app.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
+#include "platform/quiet_windowing.h"
 #include "platform/resource_tables.h"
 #include "platform/window.h"
 #include "resources/resource_tables.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     // needs no connection of its own, and a SIGTERM or SIGINT during its start-up is held
     // until the module can end its show on it. Where there is no desktop, the saver and
     // the configuration end with one line and their exit codes.
+    // Standard error holds the program's own lines only: the windowing system's notes
+    // about its environment (a runtime folder it does not like) are dropped.
+    QuietWindowingMessages();
     const bool module = SelectsModuleMode(givenLine.c_str()) != 0;
     if (module) {
         HoldTerminationSignals();

@@ -1,6 +1,6 @@
 #include "app/shown_saver.h"
 
-#include "shared/settings.h"
+#include "app/entry.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/host_window.h"
@@ -9,7 +9,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "saver/saver_window.h"
-#include "app/entry.h"
+#include "shared/settings.h"
 #include "shared/shell_state.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// For command-line tools whose standard error is their own: the windowing system's
+// For programs whose standard error holds only their own lines: the windowing system's
 // notes about its environment (a runtime folder it does not like, a plug-in's
 // limitations) are dropped, so that the tool's output holds only its own lines.
 #pragma once

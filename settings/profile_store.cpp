@@ -143,7 +143,9 @@ void ApplySettingOptions() {
     randomizedTaken = false;
     for (const TakenOption& option : TakenOptions()) {
         const SettingRow& row = *option.row;
-        if (row.integer == &R::Randomized) {
+        // The profile's value, from before the first option that sets Randomize: a later
+        // one finds the field already set by an option.
+        if (row.integer == &R::Randomized && !randomizedTaken) {
             randomizedInProfile = SaverSettings.Randomized;
             randomizedTaken = true;
         }

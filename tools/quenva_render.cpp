@@ -60,6 +60,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <unistd.h>
@@ -183,20 +184,30 @@ bool ParseFps(const std::string& text, RenderOptions* options) {
 
 struct OptionRow {
     const char* name;
-    const char* valueName;
+    const char* valueName; // what the value must be, for the error line
     bool (*parse)(const std::string&, RenderOptions*);
+    const char* help; // the help's line: the value's name, then what the option does
 };
 
 constexpr OptionRow kOptions[] = {
-    {"--size", "WxH (each 1 to 16384)", ParseSize},
-    {"--time", "a whole number of seconds", ParseTime},
-    {"--ms", "a whole number of milliseconds, 0 or more", ParseMs},
-    {"--from", "a whole number of milliseconds, 0 or more", ParseFrom},
-    {"--palette-size", "a whole number from 0 to 32767", ParsePaletteSize},
-    {"--profile", "a file name", ParseProfile},
-    {"--out", "a file name", ParseOut},
-    {"--gif", "a file name", ParseGif},
-    {"--fps", "a whole number of frames a second from 1 to 50", ParseFps},
+    {"--size", "WxH (each 1 to 16384)", ParseSize,
+     "WxH       the window, each side 1 to 16384 (640x480)"},
+    {"--time", "a whole number of seconds", ParseTime,
+     "SECONDS   the calendar time that seeds the colours (now)"},
+    {"--ms", "a whole number of milliseconds, 0 or more", ParseMs,
+     "MS        the length after --from (by default the show ends\n"
+     "                           one drawing interval after the tile is complete,\n"
+     "                           or at --from if that is later)"},
+    {"--from", "a whole number of milliseconds, 0 or more", ParseFrom,
+     "MS        record from this long after the start (0)"},
+    {"--palette-size", "a whole number from 0 to 32767", ParsePaletteSize,
+     "N         the emulated palette, 0 to 32767 (256, or\n"
+     "                           PLIMORA_PALETTE_SIZE when set)"},
+    {"--profile", "a file name", ParseProfile, "FILE      the settings (the user's profile)"},
+    {"--out", "a file name", ParseOut, "FILE.png  the screen at the end, as an indexed PNG"},
+    {"--gif", "a file name", ParseGif, "FILE.gif  the show as an animated GIF"},
+    {"--fps", "a whole number of frames a second from 1 to 50", ParseFps,
+     "N         the GIF's frames a second, 1 to 50 (10)"},
 };
 
 int BadArguments(const std::string& message) {
@@ -247,10 +258,28 @@ bool PrintInformation(const std::vector<std::string>& args) {
                 "(--gif).\n\n",
                 kUsage);
     for (const OptionRow& row : kOptions)
-        std::printf("  %-16s %s\n", row.name, row.valueName);
-    std::printf("  %-16s %s\n  %-16s %s\n\nExit code: 0 when written, 1 when a picture "
-                "cannot be written, 2 for bad arguments.\nSee quenva-render(1).\n",
-                "--help", "print this text", "--version", "print the version");
+        std::printf("  %-14s %s\n", row.name, row.help);
+    std::printf("  %-14s %s\n  %-14s %s\n\n", "--help", "          print this text", "--version",
+                "          print the version");
+    // quenva's setting options, by name; their values and ranges are in quenva's help.
+    const char* heading = "Setting options, as quenva's (one dash or two):";
+    std::printf("%s", heading);
+    size_t column = std::strlen(heading);
+    for (const SettingOption& option : SettingOptions()) {
+        const char* dashes = option.flag ? " --[no-]" : " --";
+        const size_t width = std::strlen(dashes) + option.name.size();
+        if (column + width > 78) {
+            std::printf("\n ");
+            column = 1;
+        }
+        std::printf("%s%s", dashes, option.name.c_str());
+        column += width;
+    }
+    std::printf("\n\nEvery picture replaces its file only once complete and on the disk: a\n"
+                "symbolic link names its target, a name that is not a regular file is\n"
+                "refused, and a failure leaves the earlier file whole. Exit code: 0 when\n"
+                "written, 1 when a picture cannot be written, 2 for bad arguments.\n"
+                "See quenva-render(1).\n");
     return true;
 }
 

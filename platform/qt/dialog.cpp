@@ -2,13 +2,16 @@
 
 #include "platform/dialog.h"
 
+#include "platform/core/input_routing.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog_template.h"
 #include "platform/hook.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/dialog_host.h"
+#include "platform/qt/drawn_frame.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/x11_lock.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,8 +39,12 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
         widget->windowHandle()->setTransientParent(ownerWidget->windowHandle());
     }
     // Modal to its owner's chain only (the owner is disabled besides), so that windows
-    // that belong to no dialog, such as the help window, stay usable meanwhile.
-    widget->setWindowModality(Qt::WindowModal);
+    // that belong to no dialog, such as the help window, stay usable meanwhile. Over the
+    // saver's lock nothing of Qt's is modal: the keys reach the saver window, which Qt
+    // would block, and the queue routes them to the dialog's focus.
+    if (!PartOfLock(owner)) {
+        widget->setWindowModality(Qt::WindowModal);
+    }
 }
 
 void ApplyPendingFocus(HWND dialog) {
@@ -47,6 +54,7 @@ void ApplyPendingFocus(HWND dialog) {
     }
     HWND focus = record->pendingFocus;
     record->pendingFocus = nullptr;
+    SetKeyboardFocus(focus);
     if (QWidget* widget = WidgetOf(focus)) {
         widget->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -153,6 +161,7 @@ int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure
 int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
                       DLGPROC procedure) {
     EnsureApplication();
+    FollowQtFocus();
     if (dialogTemplate == nullptr) {
         return -1;
     }
@@ -171,10 +180,21 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     RaiseZOrder(record);
     auto* host = new DialogHost(dialog);
     record.host = host;
-    host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint);
+    // Over the saver's lock, a dialog is past the window manager, which could otherwise
+    // minimise, move or close it; the layer draws its caption and frame.
+    const bool locked = PartOfLock(owner);
+    if (locked) {
+        host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                             Qt::WindowStaysOnTopHint);
+    } else {
+        host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint);
+    }
     host->setWindowTitle(FromAnsi(record.title));
     HWND firstTabStop = BuildDialog(*dialogTemplate, dialog, host, owner);
+    if (locked) {
+        AddDrawnFrame(host, dialog, LockIcon(owner));
+    }
     ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
 
@@ -194,6 +214,7 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
         if ((live = FindWindowRecord(dialog)) != nullptr) {
             live->visible = true;
             RaiseZOrder(*live);
+            SetActiveTopLevel(dialog); // the keys taken from now on are the dialog's
             host->show();
             host->raise();
             host->activateWindow();

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/x11_lock.h"
 #include "platform/window.h"
 
 #include <QBackingStore>
@@ -125,12 +126,16 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(
     refresh_.setTimerType(Qt::PreciseTimer);
     refresh_.setInterval(RefreshIntervalMs());
     connect(&refresh_, &QTimer::timeout, this, &HostWindow::CheckForNewFrame);
-    grabRetry_.setInterval(100);
-    connect(&grabRetry_, &QTimer::timeout, this, &HostWindow::ConfirmGrab);
 }
 
 void HostWindow::ShowHosted() {
-    if (coversScreen_) {
+    if (coversScreen_ && LockingDisplay()) {
+        // On an X server the covering window is the lock's: past the window manager, at
+        // the desktop's rectangle, which the lock keeps it at.
+        show();
+        raise();
+        activateWindow();
+    } else if (coversScreen_) {
         // A window over one screen is full-screen on it. A window that reaches over
         // further screens keeps its rectangle, frameless and top-most as it was made: a
         // full-screen window would cover only one of them.
@@ -157,38 +162,39 @@ void HostWindow::ShowHosted() {
 }
 
 void HostWindow::GrabInput() {
-    if (coversScreen_ && isVisible() && isEnabled()) {
-        grabKeyboard();
-        grabMouse();
-        ConfirmGrab();
-    }
-}
-
-// The windowing system refuses a grab while another program holds one (an open menu, a
-// window manager's key binding): the grab is then asked for again every 100 ms until it
-// is taken, or until the window no longer wants it.
-void HostWindow::ConfirmGrab() {
-    QWindow* handle = windowHandle();
-    if (handle == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return; // only the X platform reports whether a grab was taken
-    }
-    if (!coversScreen_ || !isVisible() || !isEnabled()) {
-        grabRetry_.stop();
+    if (!coversScreen_ || !isVisible()) {
         return;
     }
-    const bool keyboard = handle->setKeyboardGrabEnabled(true);
-    const bool mouse = handle->setMouseGrabEnabled(true);
-    if (keyboard && mouse) {
-        grabRetry_.stop();
-    } else if (!grabRetry_.isActive()) {
-        grabRetry_.start();
+    if (LockingDisplay()) {
+        StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
+    } else {
+        grabKeyboard();
+        grabMouse();
     }
 }
 
 void HostWindow::ReleaseInput() {
-    grabRetry_.stop();
+    StopLock(window_);
     releaseKeyboard();
     releaseMouse();
+}
+
+void HostWindow::Remake() {
+    // Qt's record of the old window goes with it; showing the widget makes a new one. The
+    // activation that Qt moves meanwhile is no user's doing: the procedure is not told.
+    remaking_ = true;
+    // The frames went to the old window: they go to the new one once it is exposed.
+    x11Output_.reset();
+    x11Tried_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    hide();
+    destroy(true, true);
+    show();
+    raise();
+    activateWindow();
+    remaking_ = false;
+    exposed_ = false;
+    update();
 }
 
 void HostWindow::CheckForNewFrame() {
@@ -338,10 +344,14 @@ void HostWindow::CountPresented(const QRegion& region, const QTransform& toDevic
 bool HostWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        SendActivation(window_, true);
+        if (!remaking_) {
+            SendActivation(window_, true);
+        }
         break;
     case QEvent::WindowDeactivate:
-        SendActivation(window_, false);
+        if (!remaking_) {
+            SendActivation(window_, false);
+        }
         break;
     default:
         break;
@@ -360,8 +370,8 @@ void HostWindow::Key(QKeyEvent* event, bool release) {
             }
         }
     }
-    PostInput(window_, KeyMessageOf(event, release), VirtualKeyOf(event), KeyLParam(event, release),
-              characters);
+    PostKeyInput(window_, event, KeyMessageOf(event, release), VirtualKeyOf(event),
+                 KeyLParam(event, release), characters);
     event->accept();
 }
 

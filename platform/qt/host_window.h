@@ -108,8 +108,12 @@ class HostWindow : public QWidget {
     void SetCoversScreen(bool covers) { coversScreen_ = covers; }
     bool CoversScreen() const { return coversScreen_; }
     void ShowHosted();
+    // Takes the keyboard and the pointer, once the window is on the screen; on an X server
+    // the lock keeps them (x11_lock.h) until ReleaseInput.
     void GrabInput();
     void ReleaseInput();
+    // Makes the windowing system's window anew, after another program destroyed it.
+    void Remake();
     const SurfacePresenter& Presenter() const { return presenter_; }
 
   protected:
@@ -136,13 +140,12 @@ class HostWindow : public QWidget {
     void CheckForNewFrame();
     void CountPresented(const QRegion& region, const QTransform& toDevice);
     void ShowOnOwnWindow(const EmulatedSurface& surface);
-    void ConfirmGrab();
 
     HWND window_;
     bool coversScreen_ = false;
     bool exposed_ = false; // painted at least once
+    bool remaking_ = false;
     QTimer refresh_;
-    QTimer grabRetry_;
     SurfacePresenter presenter_;
     PresentReport report_{"cpu"};
     X11WindowOutputPtr x11Output_;

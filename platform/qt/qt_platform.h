@@ -49,8 +49,12 @@ void TieWidget(QWidget* widget, HWND window);
 void RetireWidget(QWidget* widget);
 
 // The queue. Input arrives with the characters of its key, for TranslateMessage.
+// Input goes where the routing rule says when it is taken (platform/core/input_routing.h);
+// a key keeps Qt's event too, for a control that Qt edits itself.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                const std::string& characters = {});
+void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wParam, LPARAM lParam,
+                  const std::string& characters);
 // Takes the next message without waiting; false when there is none.
 bool TakeMessage(MSG* message);
 // Handles windowing-system events, waiting for one when none is pending.
@@ -90,6 +94,8 @@ void SendActivation(HWND window, bool active);
 void ActivateWindowOf(HWND window);
 // The top-level window of a window or control.
 HWND TopLevelOf(HWND window);
+// Keeps the layer's keyboard focus (platform/core/input_routing.h) where Qt moves its own.
+void FollowQtFocus();
 // Brings a new window to the top of the order that FindWindow searches.
 void RaiseZOrder(WindowRecord& record);
 

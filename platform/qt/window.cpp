@@ -4,6 +4,7 @@
 #include "platform/window.h"
 
 #include "platform/core/emulated_display.h"
+#include "platform/core/input_routing.h"
 #include "platform/core/window_classes.h"
 #include "platform/core/window_record.h"
 #include "platform/cursor.h"
@@ -12,6 +13,7 @@
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/x11_lock.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -33,7 +35,6 @@ namespace {
 const char* const kHandleProperty = "plimora.hwnd";
 
 uint64_t nextZOrder = 0;
-HWND trackedActive = nullptr;
 
 // A rectangle in Qt's global coordinates, in screen coordinates.
 RECT ToRect(const QRect& logical) {
@@ -98,6 +99,20 @@ void RaiseZOrder(WindowRecord& record) {
     record.zOrder = ++nextZOrder;
 }
 
+void FollowQtFocus() {
+    static bool following = false;
+    if (following || qApp == nullptr) {
+        return;
+    }
+    following = true;
+    // The user moves the focus too (a click into a field): the layer's focus follows Qt's.
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (HWND window = HandleOf(now)) {
+            SetKeyboardFocus(window);
+        }
+    });
+}
+
 // ---- creation and destruction ----
 
 namespace {
@@ -117,8 +132,6 @@ void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD 
     if ((exStyle & WS_EX_TOPMOST) != 0) {
         flags |= Qt::WindowStaysOnTopHint;
     }
-    host->setWindowFlags(flags);
-    host->setWindowTitle(FromAnsi(record.title));
     // A top-level pop-up over the whole primary screen covers the screen; it may reach
     // over the other screens too. A top-level window is placed in screen coordinates, a
     // child in its parent's client area.
@@ -126,6 +139,13 @@ void MakeHostWidget(WindowRecord& record, const WindowClass& windowClass, DWORD 
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
                           x + width >= screenWidth && y + height >= screenHeight);
+    // On an X server the covering window is the saver's lock: no window manager may
+    // minimise, move, resize, close it or send it to another desktop.
+    if (host->CoversScreen() && LockingDisplay()) {
+        flags |= Qt::X11BypassWindowManagerHint;
+    }
+    host->setWindowFlags(flags);
+    host->setWindowTitle(FromAnsi(record.title));
     QPoint position =
         child ? QPoint(int(FromDevice(x)), int(FromDevice(y))) : GlobalFromScreen(x, y);
     const int logicalWidth = int(std::ceil(FromDevice(width)));
@@ -151,6 +171,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
     EnsureApplication();
+    FollowQtFocus();
     WindowClass* windowClass = FindClass(className);
     bool child = (style & WS_CHILD) != 0;
     WindowRecord* parentRecord = child ? FindWindowRecord(parent) : nullptr;
@@ -281,9 +302,6 @@ BOOL DestroyWindow(HWND window) {
     if (parent == nullptr || !parent->destroying) {
         RetireWidget(static_cast<QWidget*>(record->host));
     }
-    if (trackedActive == window) {
-        trackedActive = nullptr;
-    }
     DestroyWindowRecord(window);
     return 1;
 }
@@ -314,6 +332,12 @@ BOOL ShowWindow(HWND window, int command) {
         widget->hide();
     } else if (auto* host = qobject_cast<HostWindow*>(widget)) {
         RaiseZOrder(*record);
+        if (host->isWindow()) {
+            // A window shown is the active one, with the focus, at once: keys taken from
+            // the queue go to it before the windowing system confirms.
+            SetActiveTopLevel(window);
+            SetKeyboardFocus(window);
+        }
         host->ShowHosted();
     } else {
         RaiseZOrder(*record);
@@ -351,17 +375,32 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         return wasDisabled;
     }
     record->enabled = on;
+    if (!on) {
+        FocusLeavesDisabled(window);
+    }
     if (QWidget* widget = WidgetOf(window)) {
-        auto* host = qobject_cast<HostWindow*>(widget);
-        if (host != nullptr && !on) {
-            host->ReleaseInput(); // so that the dialog that disabled it gets the keys
-        }
         // Disabling a window takes the focus out of it; a dialog gets it back where it
         // was when it is enabled again (after a dialog of its own has ended).
         if (!on && widget->isWindow()) {
             SavedFocus()[window] = widget->focusWidget();
         }
-        widget->setEnabled(on);
+        // A disabled control is drawn greyed. A disabled top-level window (the owner of
+        // a modal dialog) keeps its look: the layer refuses its input instead (mouse
+        // input to it is dropped as it is taken from the queue, and the modal dialog
+        // blocks Qt's own controls in it).
+        if (!widget->isWindow()) {
+            widget->setEnabled(on);
+        }
+        // Where the lock does not hold the pointer for the saver (no X server), a modal
+        // dialog over a covering window takes its own clicks: the pointer grab waits.
+        if (auto* host = qobject_cast<HostWindow*>(widget);
+            host != nullptr && host->CoversScreen() && !LockingDisplay()) {
+            if (on) {
+                host->GrabInput();
+            } else {
+                host->releaseMouse();
+            }
+        }
         if (on && widget->isWindow()) {
             auto saved = SavedFocus().find(window);
             if (saved != SavedFocus().end()) {
@@ -369,11 +408,11 @@ BOOL EnableWindow(HWND window, BOOL enable) {
                 SavedFocus().erase(saved);
                 if (focus && focus->isEnabled() && focus->window() == widget) {
                     focus->setFocus(Qt::OtherFocusReason);
+                    if (HWND handle = HandleOf(focus)) {
+                        SetKeyboardFocus(handle);
+                    }
                 }
             }
-        }
-        if (host != nullptr && on) {
-            host->GrabInput();
         }
     }
     SendMessage(window, WM_ENABLE, on ? 1 : 0, 0);
@@ -393,14 +432,14 @@ void SendActivation(HWND window, bool active) {
         return;
     }
     if (active) {
-        trackedActive = window;
+        SetActiveTopLevel(window);
         RaiseZOrder(*record);
         SendMessage(window, WM_NCACTIVATE, 1, 0);
         SendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
-    if (trackedActive == window) {
-        trackedActive = nullptr;
+    if (ActiveTopLevel() == window) {
+        SetActiveTopLevel(nullptr);
     }
     LRESULT letGo = SendMessage(window, WM_NCACTIVATE, 0, 0);
     SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -439,7 +478,7 @@ HWND GetActiveWindow() {
     if (HWND active = HandleOf(QApplication::activeWindow())) {
         return TopLevelOf(active);
     }
-    return FindWindowRecord(trackedActive) != nullptr ? trackedActive : nullptr;
+    return ActiveTopLevel();
 }
 
 HWND SetActiveWindow(HWND window) {
@@ -474,6 +513,7 @@ HWND SetFocus(HWND window) {
     if (record == nullptr || widget == nullptr) {
         return previous;
     }
+    SetKeyboardFocus(window);
     HWND top = TopLevelOf(window);
     WindowRecord* topRecord = FindWindowRecord(top);
     if (topRecord != nullptr && (topRecord->initialising || !topRecord->visible)) {
@@ -522,6 +562,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         } else {
             widget->resize(client);
         }
+        LockPlaced(window);
     } else {
         widget->setGeometry(QRect(QPoint(int(FromDevice(x)), int(FromDevice(y))), size));
     }
@@ -563,7 +604,9 @@ int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     }
     int previous = record->closeGrayed ? int(MF_GRAYED) : int(MF_ENABLED);
     record->closeGrayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
-    if (QWidget* widget = WidgetOf(window)) {
+    if (QWidget* widget = WidgetOf(window); widget != nullptr && PartOfLock(window)) {
+        widget->update(); // the layer draws its Close box
+    } else if (widget != nullptr) {
         bool visible = widget->isVisible();
         widget->setWindowFlag(Qt::WindowCloseButtonHint, !record->closeGrayed);
         if (visible) {

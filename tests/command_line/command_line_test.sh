@@ -46,9 +46,19 @@ for program in "$quenva" "$render"; do
     [ ! -s "$work/err" ] || fail "$name --version wrote on standard error: $(cat "$work/err")"
 done
 # Every option of quenva-render is in its help.
-for option in --size --time --ms --palette-size --profile --out --gif --fps; do
+for option in --size --time --ms --from --palette-size --profile --out --gif --fps; do
     run 0 "$render" --help
     grep -q -- "^  $option " "$work/out" || fail "quenva-render --help lacks $option"
+done
+# quenva's setting options, as its help lists them, are named by quenva-render's help too.
+run 0 "$quenva" --help
+settings=$(sed -n '/^Setting options/,/^$/p' "$work/out" | grep -oE '^  -(\[no-\])?[a-z-]+' |
+    sed 's/^  -//')
+[ "$(wc -l <<<"$settings")" -ge 20 ] || fail "quenva --help lists no setting options"
+run 0 "$render" --help
+for option in $settings; do
+    grep -qwF -- "--$option" "$work/out" ||
+        fail "quenva-render --help lacks --$option"
 done
 # Text around --help is no longer the help: quenva opens the configuration (here, without
 # a display, it ends with 1), quenva-render refuses it as an argument (2).
@@ -112,5 +122,15 @@ code=0
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" XDG_CONFIG_HOME="$work/config" \
     QT_QPA_PLATFORM=offscreen timeout 3 "$quenva" /c >"$work/out" 2>"$work/err") || code=$?
 [ "$code" = 124 ] || fail "quenva /c on the offscreen platform ended with $code: $(cat "$work/err")"
+
+# A refused module line is one line on standard error, without the windowing system's own
+# notes (such as that about a missing runtime folder) before it.
+code=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR HOME="$work" \
+    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen timeout 10 "$quenva" -root -bogus \
+    >"$work/out" 2>"$work/err") || code=$?
+[ "$code" = 1 ] || fail "quenva -root -bogus ended with $code: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q '^quenva: "-bogus" is not an option' "$work/err" ||
+    fail "quenva -root -bogus: not one line of its own: $(cat "$work/err")"
 
 exit $status

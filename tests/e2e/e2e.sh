@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the saver on its own X server, with real X input:
-#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB
+#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB [INPUT_WITNESS]
 # The X server runs on a display of its own (xserver.sh); the profile and the saver's lock
 # live in a temporary folder; everything started here is stopped when the script ends.
 set -euo pipefail
@@ -10,19 +10,21 @@ quenva=$2
 probe=$3
 protect=$4
 hold_grab=$5
+witness=${6:-}
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
 # The two_screens scenarios run on one desktop of two monitors side by side: the primary
 # one of 1024x768, and one of 800x600 right of it.
 case $scenario in
 two_screens*) nested_screens="1024x768+0+0 800x600+1024+0" ;;
+lock_screen_grows) nested_screens="800x600" xephyr_options="-resizeable" ;;
 esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
-# The window_manager scenario runs under a real window manager, which places and stacks
+# The window_manager scenarios run under a real window manager, which places and stacks
 # the windows itself, as on a user's desktop.
-if [ "$scenario" = two_screens_window_manager ]; then
+if [ "${scenario%_window_manager}" != "$scenario" ]; then
     start_window_manager
 fi
 
@@ -84,6 +86,174 @@ check_centred_on_primary() {
     [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
         [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le "$2" ] ||
         fail "the prompt is centred at $centre_x,$centre_y, not on the primary screen"
+}
+
+# ---- the lock: for as long as the saver runs, nothing else gets the screen or input ----
+
+screen_width=1024 screen_height=768
+witnesses=()
+
+# Runs the command $2... every 50 ms until it succeeds, at most $1 times; fails if it
+# never does.
+retry() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Whether no prompt is up.
+no_prompt() { [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ]; }
+
+# Maps another program's window over the saver (input_witness; with $2 "override", one
+# that bypasses the window manager), with its status in $work/$1; waits until it is
+# viewable and sets `witness_pid`.
+start_witness() {
+    local status=$work/$1
+    # shellcheck disable=SC2086 # the option is a word or nothing
+    "$witness" "$status" ${2:-} &
+    witness_pid=$!
+    started+=("$witness_pid")
+    witnesses+=("$status")
+    retry 200 test -s "$status" || fail "the window of another program did not appear"
+}
+
+# Sets `window` to the saver's window, found anew (another program may have made it go):
+# the visible window of the saver's that covers the whole screen.
+find_saver_window() {
+    local w
+    for _ in $(seq 40); do
+        for w in $(xdotool search --onlyvisible --pid "$saver" 2>/dev/null || true); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+            if [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$screen_width" ] &&
+                [ "$HEIGHT" = "$screen_height" ]; then
+                window=$w
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    fail "$1: no window of the saver covers the ${screen_width}x$screen_height screen"
+}
+
+# After $1: the saver runs, covers the whole screen with its pattern (flowing unless the
+# prompt is up), above the
+# other programs' windows (whose corner it shows), holds the keyboard and the pointer
+# (another program's grabs fail), and no other program got a key or a click.
+check_locked() {
+    local what=$1 colours hash1 hash2 keyboard pointer status keys buttons
+    running || fail "$what: the saver ended"
+    find_saver_window "$what"
+    sleep 0.1 # a window that another program raised is covered again within 100 ms
+    read -r _ _ colours hash1 < <("$probe" 0 0 400 300)
+    [ "$colours" -ge 50 ] || fail "$what: the other programs' corner shows $colours colours, not the pattern"
+    # Drawing, and with it the flow, pauses while the prompt is up.
+    if no_prompt; then
+        sleep 0.2
+        read -r _ _ _ hash2 < <("$probe" 0 0 400 300)
+        [ "$hash1" != "$hash2" ] || fail "$what: the pattern does not flow"
+    fi
+    read -r keyboard pointer < <("$hold_grab" probe)
+    [ "$keyboard" = 1 ] && [ "$pointer" = 1 ] ||
+        fail "$what: another program could grab the keyboard ($keyboard) or the pointer ($pointer)"
+    for status in "${witnesses[@]}"; do
+        read -r _ keys buttons <"$status"
+        [ "$keys" = 0 ] && [ "$buttons" = 0 ] ||
+            fail "$what: another program's window got $keys keys and $buttons clicks"
+    done
+}
+
+# After $1: the prompt is up, centred, on top of the saver and with the keyboard; sets
+# `prompt`.
+check_prompt() {
+    local top
+    prompt=$(wait_for_title Tresk)
+    check_centred_on_primary "$prompt" 3
+    wait_for_focus "$prompt"
+    # The topmost of the root's windows (xwininfo lists them from the top).
+    sleep 0.1
+    top=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    [ "$((top))" = "$prompt" ] || fail "$1: the window on top is $top, not the prompt"
+}
+
+# Cancels the prompt if it is up, and waits until it has gone; $1 says when.
+dismiss_prompt() {
+    no_prompt && return 0
+    xdotool key Escape
+    retry 100 no_prompt || fail "$1: the prompt did not go on Escape"
+}
+
+# What another program can do to a window $2: $1 is an xdotool command or "hidden"
+# (windowreparent puts it inside the first witness's window).
+window_operation() {
+    case $1 in
+    hidden) wmctrl -i -r "$2" -b add,hidden 2>/dev/null || true ;;
+    windowreparent) xdotool windowreparent "$2" "$(cut -d ' ' -f 1 "${witnesses[0]}")" 2>/dev/null || true ;;
+    windowmove) xdotool windowmove "$2" 5 5 2>/dev/null || true ;;
+    windowsize) xdotool windowsize "$2" 10 10 2>/dev/null || true ;;
+    *) xdotool "$1" "$2" 2>/dev/null || true ;;
+    esac
+    sleep 0.2
+}
+
+# The lock on a bare X server or under a window manager, with protection on: the window
+# manager's keys, without and with the prompt up, what other programs can do to the
+# saver's windows, windows they map, a click outside the prompt; then only the right
+# password, typed at once after the key that opens the prompt, ends the saver.
+lock_scenario() {
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    start_witness witness-normal
+    normal_witness=$witness_pid
+    start_saver
+    sleep 2 # the pattern grows over the screen
+    check_locked "the saver over another program's window"
+    start_witness witness-override override
+    check_locked "an override-redirect window mapped over the saver"
+    kill -USR1 "$normal_witness"
+    check_locked "another program's window raised over the saver"
+    desktop=$(xdotool get_desktop 2>/dev/null || echo none)
+    for keys in ctrl+alt+Right alt+Tab alt+F4 alt+space; do
+        xdotool key "$keys" # its first key opens the prompt, the rest go to it
+        check_prompt "$keys"
+        check_locked "$keys"
+        xdotool key "$keys"
+        check_prompt "$keys with the prompt up"
+        check_locked "$keys with the prompt up"
+        [ "$(xdotool get_desktop 2>/dev/null || echo none)" = "$desktop" ] ||
+            fail "$keys switched the desktop"
+        dismiss_prompt "after $keys"
+    done
+    xdotool key a
+    check_prompt "a key"
+    xdotool mousemove 150 150 click 1
+    check_locked "a click on the other program's window with the prompt up"
+    dismiss_prompt "after the click"
+    for operation in windowminimize windowunmap windowmove windowsize hidden windowreparent \
+        windowclose; do
+        find_saver_window "before $operation"
+        window_operation "$operation" "$window"
+        check_locked "$operation on the saver"
+    done
+    # Making the window again may have taken its activation: a close attempt.
+    dismiss_prompt "after the saver window was made again"
+    xdotool key a
+    check_prompt "a key"
+    for operation in windowminimize windowunmap windowmove windowsize hidden windowreparent; do
+        window_operation "$operation" "$prompt"
+        check_prompt "$operation on the prompt"
+        check_locked "$operation on the prompt"
+    done
+    window_operation windowclose "$prompt" # a closed prompt is cancelled
+    check_locked "windowclose on the prompt"
+    dismiss_prompt "after the prompt was closed"
+    xdotool key a
+    xdotool type --delay 12 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after a key and at once the right password: $code"
 }
 
 case $scenario in
@@ -347,21 +517,46 @@ two_screens_window_manager)
     start_saver
     check_covers_both_monitors
     xdotool key a
-    prompt=$(wait_for_title Tresk)
-    # The window manager's frame may move the dialog down by its title bar.
-    check_centred_on_primary "$prompt" 40
-    wait_for_focus "$prompt"
-    # The prompt is above the saver: its corner with the icon stays still on the screen,
-    # where the flowing pattern would change from one moment to the next.
-    read -r _ _ _ still1 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
-    sleep 0.3
-    read -r _ _ _ still2 < <("$probe" $((X + 2)) $((Y + 2)) 60 30)
-    [ "$still1" = "$still2" ] || fail "the prompt's corner changes: the saver is above it"
+    # The prompt is past the window manager, which frames and moves nothing of it.
+    check_prompt "under a window manager"
     xdotool type --delay 20 secret
     xdotool key Return
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "after the right password: $code"
     echo "under a window manager: $first and $second colours, the prompt on top, ended by the password"
+    ;;
+lock | lock_window_manager)
+    lock_scenario
+    echo "locked against the window manager's keys, other programs' windows and operations; the password typed at once ended it"
+    ;;
+lock_screen_grows)
+    # The X screen grows from 800x600 to 1280x1024 while the saver runs: it covers the
+    # whole new screen with its pattern, and the prompt is centred on it.
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    screen_width=800 screen_height=600
+    start_saver
+    find_saver_window "at the start"
+    xrandr -s 1280x1024 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    screen_width=1280 screen_height=1024
+    find_saver_window "the screen grown"
+    sleep 2
+    read -r w h colours _ < <("$probe")
+    [ "$w" = 1280 ] && [ "$h" = 1024 ] || fail "screen probe saw ${w}x$h"
+    [ "$colours" -ge 100 ] || fail "the grown screen shows only $colours colours"
+    read -r _ _ colours _ < <("$probe" 900 700 300 300)
+    [ "$colours" -ge 50 ] || fail "the part of the screen that was added shows $colours colours"
+    xdotool key a
+    prompt=$(wait_for_title Tresk)
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    [ $((X + WIDTH / 2 - 640)) -ge -3 ] && [ $((X + WIDTH / 2 - 640)) -le 3 ] &&
+        [ $((Y + HEIGHT / 2 - 512)) -ge -3 ] && [ $((Y + HEIGHT / 2 - 512)) -le 3 ] ||
+        fail "the prompt is at $X,$Y, not centred on the grown screen"
+    wait_for_focus "$prompt"
+    xdotool type --delay 20 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "after the right password: $code"
+    echo "followed the screen from 800x600 to 1280x1024 with $colours colours in the new part"
     ;;
 *)
     fail "unknown scenario"

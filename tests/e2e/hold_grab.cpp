@@ -1,7 +1,10 @@
 // Holds the keyboard and pointer grabs the way another program (an open menu, a window
 // manager's key binding) can while the saver starts:
 //   hold_grab
-// It grabs both, prints "grabbed", then takes one command a line on its input:
+//   hold_grab probe
+// With "probe" it only tries to grab both, prints "KEYBOARD POINTER" (each 0 when it was
+// taken, 1 when another program holds it) and ends. Otherwise it grabs both, prints
+// "grabbed", then takes one command a line on its input:
 //   release   gives both grabs up; answers "released"
 //   try       tries to grab both again; answers "KEYBOARD POINTER", each the status of
 //             the grab (0 when it was taken, 1 when another program holds it)
@@ -23,7 +26,7 @@ void Grab(Display* display, int* keyboard, int* pointer) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "hold_grab: no display\n");
@@ -32,6 +35,11 @@ int main() {
     int keyboard = 0;
     int pointer = 0;
     Grab(display, &keyboard, &pointer);
+    if (argc > 1 && std::strcmp(argv[1], "probe") == 0) {
+        std::printf("%d %d\n", keyboard, pointer);
+        XCloseDisplay(display); // gives up whatever it took
+        return 0;
+    }
     if (keyboard != GrabSuccess || pointer != GrabSuccess) {
         std::fprintf(stderr, "hold_grab: the grabs were not taken (%d %d)\n", keyboard, pointer);
         return 1;

@@ -10,6 +10,7 @@
 #                   monitors side by side (Xvfb's own screens would all lie at 0,0)
 #   xvfb_screen     the Xvfb screen's WIDTHxHEIGHTxDEPTH (1024x768x24)
 #   xvfb_options    more options of the Xvfb server (words split at blanks)
+#   xephyr_options  the options of the nested Xephyr server (+xinerama), e.g. "-resizeable"
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
 # `await_exit`, `wait_for_focus` and `start_window_manager`.
@@ -30,6 +31,11 @@ fail() {
     [ -s "$work/$fail_log" ] && sed "s/^/  $log_prefix: /" "$work/$fail_log" >&2
     exit 1
 }
+
+# A command that fails where the script does not test it ends the script (set -e): say
+# which, with the program's log, rather than end without a word.
+set -E
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed with $?"' ERR
 
 # Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
 # code, or to "still running".
@@ -114,7 +120,8 @@ if [ -n "${nested_screens:-}" ]; then
     done
     # -noreset: the server would start afresh (the pointer back in the middle) whenever
     # its last client, an xdotool command among them, disconnects.
-    start_x_server Xephyr Xephyr -noreset +xinerama "${xephyr_screens[@]}" -nolisten tcp
+    # shellcheck disable=SC2086 # the options are words
+    start_x_server Xephyr Xephyr -noreset ${xephyr_options:-+xinerama} "${xephyr_screens[@]}" -nolisten tcp
 fi
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb

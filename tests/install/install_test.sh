@@ -121,6 +121,33 @@ tree)
             fail "quenva(6) does not name $variable under ENVIRONMENT"
     done
 
+    # Every option that a program's help lists is in the OPTIONS of its manual page: the
+    # setting options of quenva's help (generated from the settings' table) with their
+    # flags' no- forms, and every option of quenva-render's.
+    page_options() {
+        MANWIDTH=200 man -l "$prefix/share/man/$1.gz" 2>/dev/null | sed -n '/^OPTIONS/,/^[A-Z]/p'
+    }
+    quenva_options=$(page_options man6/quenva.6)
+    settings=$("$prefix/bin/quenva" --help | sed -n '/^Setting options/,/^$/p' |
+        grep -oE '^  -(\[no-\])?[a-z-]+' | sed 's/^  -//')
+    [ "$(wc -l <<<"$settings")" -ge 20 ] || fail "quenva --help lists no setting options: $settings"
+    for option in window fps help version $settings; do
+        case $option in
+        \[no-\]*) names="${option#\[no-\]} no-${option#\[no-\]}" ;;
+        *) names=$option ;;
+        esac
+        for name in $names; do
+            grep -qE -- "(^|[ ,(])--?$name( |,|$)" <<<"$quenva_options" ||
+                fail "quenva(6) has no $name under OPTIONS"
+        done
+    done
+    render_options=$(page_options man1/quenva-render.1)
+    for option in $("$prefix/bin/quenva-render" --help | grep -oE '^  --[a-z-]+') \
+        $(sed 's/^\[no-\]//; s/^/--/' <<<"$settings"); do
+        grep -qE -- "(^|[ ,])$option( |,|\.|$)" <<<"$render_options" ||
+            fail "quenva-render(1) has no $option under OPTIONS"
+    done
+
     docs=$prefix/share/doc/plimora
     cmp -s "$docs/README.md" "$source/README.md" || fail "the installed README.md differs"
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \

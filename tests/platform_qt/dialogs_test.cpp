@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -285,6 +286,45 @@ TEST_F(DialogsTest, NoticeOwnedByThePromptDisablesThePromptOnly) {
     EXPECT_FALSE(ownerEnabledInNotice);
     EXPECT_TRUE(IsWindowEnabled(owner));
     prompt = nullptr;
+}
+
+// Keys that the owner's window received go, as they are taken from the queue, to the
+// window with the focus then: typed before the prompt opened or while it is up, they
+// all reach its field, in order, and Enter there presses its default button. The
+// disabled owner keeps its look, and mouse input to it is dropped.
+TEST_F(DialogsTest, KeysTheOwnerReceivedReachTheFocusedFieldInOrder) {
+    HWND owner = MakeFullScreenWindow();
+    QWidget* ownerWidget = WidgetOfWindow(owner);
+    static std::string typed;
+    static bool ownerLooksEnabled = false;
+    typed.clear();
+    script.handle = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            return 1; // the focus into the first tab stop, the field
+        }
+        if (message == WM_COMMAND && wParam == IDOK) {
+            char text[32] = {};
+            GetDlgItemText(dialog, IDC_PASSWORD, text, sizeof text);
+            typed = text;
+            EndDialog(dialog, 1);
+        }
+        return 0;
+    };
+    QTest::keyClicks(ownerWidget, "se"); // queued before the prompt opens
+    WhenShown([ownerWidget, owner] {
+        ownerLooksEnabled = ownerWidget->isEnabled() && !IsWindowEnabled(owner);
+        TheRecorder().Clear();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ownerWidget, &press);
+        QTest::keyClicks(ownerWidget, "cret");
+        QTest::keyClick(ownerWidget, Qt::Key_Return);
+    });
+    EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc), 1);
+    EXPECT_EQ(typed, "secret");
+    EXPECT_TRUE(ownerLooksEnabled);
+    EXPECT_TRUE(TheRecorder().Only(WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(TheRecorder().Only(WM_KEYDOWN).empty()); // none reached the owner
 }
 
 // The hook's view of a key, and its verdict.

@@ -2,8 +2,8 @@
 // profile file, the shell's names loaded and the settings at their initial values.
 #pragma once
 
-#include "shared/settings.h"
 #include "platform/profile.h"
+#include "shared/settings.h"
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "tests/support/temp_folder.h"

@@ -1,9 +1,9 @@
 // The settings' command-line options: values taken or refused, held over the profile for
 // the run while the profile stays as it was, Randomize's write, and the module
 // description that lists the same options for XScreenSaver's settings program.
-#include "shared/settings.h"
 #include "platform/profile.h"
 #include "settings/profile_store.h"
+#include "shared/settings.h"
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "tests/settings/profile_fixture.h"
@@ -151,18 +151,20 @@ TEST_F(OptionTable, OptionsHoldOverTheProfileWhichStaysAsItWas) {
 // Randomize set by an option holds for the run: the pattern that the randomizer drew is
 // written, and "Randomized" keeps what the profile holds.
 TEST_F(OptionTable, RandomizeByOptionWritesTheDrawnPatternButNotItself) {
-    for (const char* stored : {"0", "1"}) {
-        SCOPED_TRACE(stored);
-        HandWrite(std::string("[ScreenSaver.Tresk]\nRandomized=") + stored + "\n");
-        ForgetSettingOptions();
-        ASSERT_EQ(Take(Words("-randomize -x-reps 4")), "");
-        ReadAllSettings();
-        EXPECT_EQ(SaverSettings.Randomized, 1);
-        SaverSettings.XReps = 7; // as the randomizer draws it
-        WritePatternSettings();
-        EXPECT_EQ(Entry("Randomized"), stored);
-        EXPECT_EQ(Entry("XReps"), "7");
-    }
+    // Given twice, the later option holds for the run and the profile's value still stays.
+    for (const char* line : {"-randomize -x-reps 4", "-no-randomize -randomize -x-reps 4"})
+        for (const char* stored : {"0", "1"}) {
+            SCOPED_TRACE(std::string(line) + ", stored " + stored);
+            HandWrite(std::string("[ScreenSaver.Tresk]\nRandomized=") + stored + "\n");
+            ForgetSettingOptions();
+            ASSERT_EQ(Take(Words(line)), "");
+            ReadAllSettings();
+            EXPECT_EQ(SaverSettings.Randomized, 1);
+            SaverSettings.XReps = 7; // as the randomizer draws it
+            WritePatternSettings();
+            EXPECT_EQ(Entry("Randomized"), stored);
+            EXPECT_EQ(Entry("XReps"), "7");
+        }
     // Without the option the field is what is written, as always.
     ForgetSettingOptions();
     HandWrite("[ScreenSaver.Tresk]\nRandomized=1\n");

@@ -5,8 +5,8 @@
 
 #include "tests/support/saver_fixture.h"
 
-#include "platform/core/emulated_display.h"
 #include "app/shown_saver.h"
+#include "platform/core/emulated_display.h"
 
 #include "platform/cursor.h"
 #include "platform/display_testing.h"

@@ -1,0 +1,360 @@
+// The saver's lock on an X server, kept by a short watch over the display:
+// - the keyboard and the pointer are grabbed for the saver window the whole time, prompt
+//   included. The keyboard grab sends every key to the saver window, and the queue routes
+//   it to the window with the focus (platform/core/input_routing.h); the pointer grab
+//   reports the program's own windows normally (so the prompt's buttons take clicks) and
+//   everything else to the saver window. A grab that another program holds is asked for
+//   again at the next look;
+// - the saver window and the dialogs above it stay on top of every other window, in
+//   their order, and keep the input focus of the display;
+// - a window of the lock that another program unmaps is mapped again, one it moves,
+//   resizes or puts inside a window of its own is put back; a destroyed saver
+//   window is made again, and if that fails the saver ends rather than linger without a
+//   window; a destroyed dialog counts as closed;
+// - the saver window follows the size of the desktop.
+// Windows that others map or raise are seen at the next look, a few tens of
+// milliseconds later, and covered again.
+
+#include "platform/qt/x11_lock.h"
+
+#include "platform/core/input_routing.h"
+#include "platform/core/window_record.h"
+#include "platform/messages.h"
+#include "platform/qt/host_window.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+// After Qt's headers: Xlib's macros (None, Bool, Status) would clash with Qt's names.
+#include <X11/Xlib.h>
+// Xlib's event numbers of these names would shadow Qt's event types, which this file uses.
+#undef KeyPress
+#undef KeyRelease
+
+namespace {
+
+// How often the display is looked at: a window mapped above the saver is covered again
+// well within 100 ms.
+constexpr int kWatchIntervalMs = 30;
+// How long a saver window that cannot be made again may be missing before the saver ends.
+constexpr int kMostLooksWithoutWindow = 30;
+
+constexpr long kPointerEvents =
+    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+
+Display* XDisplay() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    return x11 != nullptr ? x11->display() : nullptr;
+}
+
+HostWindow* CoveringHost(HWND window) {
+    auto* host = qobject_cast<HostWindow*>(WidgetOf(window));
+    return host != nullptr && host->isWindow() && host->CoversScreen() ? host : nullptr;
+}
+
+// The covering window that a window belongs to, through its owners, or null.
+HWND LockOwner(HWND window) {
+    int depth = 0;
+    for (HWND w = TopLevelOf(window); w != nullptr && depth < 64; ++depth) {
+        if (CoveringHost(w) != nullptr) {
+            return w;
+        }
+        WindowRecord* record = FindWindowRecord(w);
+        w = record != nullptr ? record->owner : nullptr;
+    }
+    return nullptr;
+}
+
+// Refuses the input of a disabled window of the lock (the prompt while the notice is
+// up): no modal state of Qt's blocks it, since the keyboard must keep reaching the saver
+// window. Keys for the saver window itself pass: the queue routes them to the focus.
+class DisabledInputFilter : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        HWND window = widget != nullptr ? HandleOf(widget) : nullptr;
+        if (window == nullptr || LockOwner(window) == nullptr) {
+            return false;
+        }
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                         event->type() == QEvent::ShortcutOverride;
+        if (key && qobject_cast<HostWindow*>(widget) != nullptr) {
+            return false;
+        }
+        return !TakesInput(window);
+    }
+};
+
+class ScreenLock : public QObject {
+  public:
+    explicit ScreenLock(HWND saver) : saver_(saver) {
+        watch_.setInterval(kWatchIntervalMs);
+        QObject::connect(&watch_, &QTimer::timeout, this, [this] { Look(); });
+        watch_.start();
+        filter_ = new DisabledInputFilter(this);
+        QApplication::instance()->installEventFilter(filter_);
+        Look();
+    }
+    ~ScreenLock() override {
+        if (Display* display = XDisplay()) {
+            XUngrabPointer(display, CurrentTime);
+            XUngrabKeyboard(display, CurrentTime);
+            XFlush(display);
+        }
+    }
+    HWND Saver() const { return saver_; }
+    // Where the layer put a dialog of the lock: where it stays whatever others ask.
+    void Placed(HWND dialog, const QRect& where) { placed_[dialog] = where; }
+
+  private:
+    void Look();
+    bool KeepSaverWindow(Display* display, HostWindow* host);
+    std::vector<QWidget*> LockDialogs();
+
+    HWND saver_;
+    QTimer watch_;
+    DisabledInputFilter* filter_ = nullptr;
+    int looksWithoutWindow_ = 0;
+    bool remaking_ = false;
+    std::set<HWND> closed_; // dialogs whose windows another program destroyed
+    std::map<HWND, QRect> placed_;
+};
+
+ScreenLock* theLock = nullptr;
+
+bool Viewable(Display* display, Window window, bool* exists = nullptr) {
+    XWindowAttributes attributes;
+    const bool found = XGetWindowAttributes(display, window, &attributes) != 0;
+    if (exists != nullptr) {
+        *exists = found;
+    }
+    return found && attributes.map_state == IsViewable;
+}
+
+// The saver window is there and mapped, or made and mapped again; false when it is not
+// there at this look.
+bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
+    bool exists = false;
+    const auto id = Window(host->winId());
+    if (Viewable(display, id, &exists)) {
+        looksWithoutWindow_ = 0;
+        return true;
+    }
+    if (exists) {
+        XMapRaised(display, id); // unmapped by another program
+        return false;
+    }
+    // Destroyed by another program: made anew, and grabbed at a later look once mapped.
+    // Both happen once this look is over: they reach the window's procedure, which may
+    // open the prompt and its modal loop, and the looks must go on meanwhile.
+    const HWND saver = saver_;
+    if (++looksWithoutWindow_ > kMostLooksWithoutWindow) {
+        watch_.stop();
+        // Ends the saver, and with it the single-saver lock.
+        QTimer::singleShot(0, qApp, [saver] { DestroyWindow(saver); });
+        return false;
+    }
+    if (!remaking_) {
+        remaking_ = true;
+        QTimer::singleShot(0, this, [this, saver] {
+            remaking_ = false;
+            if (HostWindow* h = CoveringHost(saver)) {
+                h->Remake();
+            }
+        });
+    }
+    return false;
+}
+
+// The visible dialogs and message boxes of the lock, lowest first.
+std::vector<QWidget*> ScreenLock::LockDialogs() {
+    std::vector<WindowRecord*> records;
+    ForEachWindowRecord([&](WindowRecord& record) {
+        if (record.parent == nullptr && record.handle != saver_ && record.visible &&
+            !record.destroying && record.host != nullptr && LockOwner(record.handle) == saver_ &&
+            closed_.count(record.handle) == 0) {
+            records.push_back(&record);
+        }
+    });
+    std::sort(records.begin(), records.end(),
+              [](const WindowRecord* a, const WindowRecord* b) { return a->zOrder < b->zOrder; });
+    std::vector<QWidget*> dialogs;
+    for (WindowRecord* record : records) {
+        auto* widget = static_cast<QWidget*>(record->host);
+        if (widget->isVisible() && widget->internalWinId() != 0) {
+            dialogs.push_back(widget);
+        }
+    }
+    return dialogs;
+}
+
+void ScreenLock::Look() {
+    HostWindow* host = CoveringHost(saver_);
+    Display* display = XDisplay();
+    if (host == nullptr || display == nullptr) {
+        watch_.stop();
+        return;
+    }
+    const bool shown = KeepSaverWindow(display, host);
+    if (FindWindowRecord(saver_) == nullptr) {
+        return;
+    }
+    // The desktop may have grown or shrunk, or its monitors moved.
+    const QRect desktop = DesktopGeometry();
+    if (host->geometry() != desktop) {
+        host->setGeometry(desktop);
+        ResizeSurfaceWindow(saver_, ToDevice(desktop.width()), ToDevice(desktop.height()));
+    }
+    if (!shown) {
+        XFlush(display);
+        return;
+    }
+
+    // Our windows, lowest first: the saver, then its dialogs in their order.
+    std::vector<Window> ours{Window(host->winId())};
+    std::vector<QWidget*> dialogs; // the widgets of ours after the saver's
+    for (QWidget* dialog : LockDialogs()) {
+        // Moved or resized by another program: put back.
+        const HWND handle = HandleOf(dialog);
+        auto placed = placed_.find(handle);
+        if (placed == placed_.end()) {
+            placed_[handle] = dialog->geometry();
+        } else if (dialog->geometry() != placed->second) {
+            dialog->setGeometry(placed->second);
+        }
+        bool exists = false;
+        const auto id = Window(dialog->internalWinId());
+        if (Viewable(display, id, &exists)) {
+            ours.push_back(id);
+            dialogs.push_back(dialog);
+        } else if (exists) {
+            XMapRaised(display, id);
+            ours.push_back(id);
+            dialogs.push_back(dialog);
+        } else if (handle != nullptr) {
+            // Another program destroyed it: a close request, which a dialog takes as
+            // Cancel; the saver goes on.
+            closed_.insert(handle);
+            PostMessage(handle, WM_CLOSE, 0, 0);
+        }
+    }
+
+    // On top of everything, in that order: nothing viewable of another program's above
+    // the saver window.
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool restack = false;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
+        size_t next = 0; // the next of ours expected in the order
+        for (unsigned int i = 0; i < count && !restack; ++i) {
+            auto it = std::find(ours.begin(), ours.end(), children[i]);
+            if (it != ours.end()) {
+                restack = size_t(it - ours.begin()) != next;
+                ++next;
+            } else if (next > 0 && Viewable(display, children[i])) {
+                restack = true;
+            }
+        }
+        restack = restack || next != ours.size();
+        // One of ours that another program put inside a window of its own goes back
+        // to the root, where it was.
+        for (size_t k = 0; k < ours.size(); ++k) {
+            if (std::find(children, children + count, ours[k]) == children + count) {
+                const QWidget* widget = k == 0 ? host : dialogs[k - 1];
+                const QPoint at = widget->geometry().topLeft();
+                XReparentWindow(display, ours[k], root, at.x(), at.y());
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    if (restack) {
+        for (Window id : ours) {
+            XRaiseWindow(display, id);
+        }
+    }
+
+    // The input focus of the display stays with the topmost of ours.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
+        XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+    }
+
+    // The grabs, taken again at every look: a grab already held is kept as it is, one
+    // lost (its window unmapped) or refused (another program holds it) is asked for anew.
+    if (QWidget::keyboardGrabber() != host) {
+        host->grabKeyboard(); // Qt hands every key to the saver window's widget
+    }
+    XGrabKeyboard(display, ours.front(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabPointer(display, ours.front(), True, kPointerEvents, GrabModeAsync, GrabModeAsync, 0, 0,
+                 CurrentTime);
+    XFlush(display);
+}
+
+} // namespace
+
+bool LockingDisplay() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && XDisplay() != nullptr;
+}
+
+bool PartOfLock(HWND window) {
+    return LockingDisplay() && LockOwner(window) != nullptr;
+}
+
+QIcon LockIcon(HWND window) {
+    QWidget* host = WidgetOf(LockOwner(window));
+    return host != nullptr ? host->windowIcon() : QIcon();
+}
+
+void StartLock(HWND saver) {
+    if (!LockingDisplay() || CoveringHost(saver) == nullptr ||
+        (theLock != nullptr && theLock->Saver() == saver)) {
+        return;
+    }
+    delete theLock;
+    theLock = new ScreenLock(saver);
+}
+
+void LockPlaced(HWND window) {
+    QWidget* widget = WidgetOf(window);
+    if (theLock != nullptr && widget != nullptr && widget->isWindow() &&
+        LockOwner(window) == theLock->Saver()) {
+        theLock->Placed(window, widget->geometry());
+    }
+}
+
+void StopLock(HWND saver) {
+    if (theLock != nullptr && theLock->Saver() == saver) {
+        delete theLock;
+        theLock = nullptr;
+    }
+}
