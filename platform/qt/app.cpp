@@ -203,6 +203,7 @@ void StartApplication(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
                      &SendActivateApp);
+    InstallQtWindowDriver();
     InstallDialogKeyFilter();
     // Text on the emulated display is drawn in the desktop's fonts from now on.
     InstallTextRasterizer();

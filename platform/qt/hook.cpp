@@ -1,8 +1,9 @@
-// The message-filter hook chain, and the Qt event filter that hands it the key
-// messages of the program's own modal dialogs and message boxes.
+// The Qt event filter that hands the message-filter hook (platform/core/hook_chain.h)
+// the key messages of the program's own modal dialogs and message boxes.
 
 #include "platform/hook.h"
 
+#include "platform/core/hook_chain.h"
 #include "platform/core/window_record.h"
 #include "platform/qt/qt_platform.h"
 
@@ -11,15 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
-
-std::vector<HOOKPROC>& Chain() {
-    static std::vector<HOOKPROC> chain;
-    return chain;
-}
 
 // Sees every key event of the application before its receiver does.
 class DialogKeyFilter : public QObject {
@@ -51,43 +44,8 @@ class DialogKeyFilter : public QObject {
 
 } // namespace
 
-HOOKPROC SetWindowsHook(int kind, HOOKPROC hook) {
-    if (kind != WH_MSGFILTER || hook == nullptr) {
-        return nullptr;
-    }
-    auto& chain = Chain();
-    HOOKPROC previous = chain.empty() ? nullptr : chain.back();
-    chain.push_back(hook);
-    return previous;
-}
-
-BOOL UnhookWindowsHook(int kind, HOOKPROC hook) {
-    auto& chain = Chain();
-    auto it = std::find(chain.begin(), chain.end(), hook);
-    if (kind != WH_MSGFILTER || it == chain.end()) {
-        return 0;
-    }
-    chain.erase(it);
-    return 1;
-}
-
-LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* next) {
-    if (next == nullptr || *next == nullptr) {
-        return 0;
-    }
-    return (*next)(code, wParam, lParam);
-}
-
-bool CallMessageFilter(int code, MSG* message) {
-    auto& chain = Chain();
-    if (chain.empty()) {
-        return false;
-    }
-    return chain.back()(code, 0, reinterpret_cast<LPARAM>(message)) != 0;
-}
-
 bool FilterDialogKey(QWidget* receiver, QKeyEvent* event) {
-    if (Chain().empty()) {
+    if (!MessageFilterInstalled()) {
         return false;
     }
     HWND window = HandleOf(receiver);

@@ -2,6 +2,7 @@
 // here crosses the platform interface.
 #pragma once
 
+#include "platform/core/hook_chain.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -22,6 +23,8 @@ inline constexpr const char* kMessageBoxClass = "#32770box";
 
 // Starts the application with no arguments if the entry routine has not.
 void EnsureApplication();
+// Hands the window manager the driver's part of its work (platform/core/window_driver.h).
+void InstallQtWindowDriver();
 
 // The interface speaks device pixels; Qt places widgets in its own logical pixels.
 double DeviceRatio();
@@ -68,8 +71,6 @@ void StopTimersOf(HWND window);
 void RunModalLoop(HWND modal, int filterCode);
 // The modal window on top, or null.
 HWND TopModal();
-// Offers a message to the message-filter hook; true when the hook took it.
-bool CallMessageFilter(int code, MSG* message);
 // Offers a key event of a dialog's or message box's widget to the hook.
 bool FilterDialogKey(QWidget* receiver, QKeyEvent* event);
 void InstallDialogKeyFilter();

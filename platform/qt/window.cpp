@@ -1,10 +1,11 @@
-// Window classes, window records with their widgets, default processing, showing,
-// enabling, activation and focus, titles and rectangles, metrics, registered messages.
+// Window records with their widgets, showing, enabling, activation and focus,
+// rectangles, metrics.
 
 #include "platform/window.h"
 
 #include "platform/core/emulated_display.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/window_classes.h"
 #include "platform/core/window_record.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
@@ -24,50 +25,14 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
 const char* const kHandleProperty = "plimora.hwnd";
-
-struct WindowClass {
-    std::string name;
-    WNDCLASS attributes;
-};
-
-std::vector<WindowClass>& Classes() {
-    static std::vector<WindowClass> classes;
-    return classes;
-}
-
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-    if (b == nullptr || a.size() != std::strlen(b)) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-WindowClass* FindClass(const char* name) {
-    for (WindowClass& c : Classes()) {
-        if (SameNameIgnoringCase(c.name, name)) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
 
 uint64_t nextZOrder = 0;
 
@@ -146,31 +111,6 @@ void FollowQtFocus() {
             SetKeyboardFocus(window);
         }
     });
-}
-
-// ---- classes ----
-
-ATOM RegisterClass(const WNDCLASS* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
-        windowClass->lpszClassName[0] == '\0' || windowClass->lpfnWndProc == nullptr ||
-        FindClass(windowClass->lpszClassName) != nullptr) {
-        return 0;
-    }
-    Classes().push_back({windowClass->lpszClassName, *windowClass});
-    Classes().back().attributes.lpszClassName = nullptr; // the name is kept in `name`
-    return ATOM(0xC000 + Classes().size());
-}
-
-BOOL UnregisterClass(const char* className, HINSTANCE) {
-    auto& classes = Classes();
-    auto it = std::find_if(classes.begin(), classes.end(), [&](const WindowClass& c) {
-        return SameNameIgnoringCase(c.name, className);
-    });
-    if (it == classes.end()) {
-        return 0;
-    }
-    classes.erase(it);
-    return 1;
 }
 
 // ---- creation and destruction ----
@@ -364,72 +304,6 @@ BOOL DestroyWindow(HWND window) {
     }
     DestroyWindowRecord(window);
     return 1;
-}
-
-BOOL IsWindow(HWND window) {
-    return FindWindowRecord(window) != nullptr ? 1 : 0;
-}
-
-LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
-}
-
-// ---- default processing ----
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessage(window, WM_CLOSE, 0, 0);
-        }
-        return 0;
-    case WM_NCACTIVATE:
-        return 1;
-    case WM_ERASEBKGND:
-        if (record->background != nullptr && wParam != 0) {
-            RECT client{0, 0, record->clientWidth, record->clientHeight};
-            FillRect(reinterpret_cast<HDC>(wParam), &client, record->background);
-            return 1;
-        }
-        return 0;
-    case WM_SETCURSOR:
-        if (WindowClass* c = FindClass(record->className.c_str());
-            c != nullptr && c->attributes.hCursor != nullptr &&
-            LOWORD(uint32_t(lParam)) == HTCLIENT) {
-            SetCursor(c->attributes.hCursor);
-            return 1;
-        }
-        return 0;
-    case WM_SETTEXT: {
-        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-        if (QWidget* widget = WidgetOf(window); widget != nullptr && widget->isWindow()) {
-            widget->setWindowTitle(FromAnsi(record->title));
-        }
-        return 1;
-    }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<char*>(lParam);
-        int size = int(wParam);
-        if (buffer == nullptr || size <= 0) {
-            return 0;
-        }
-        size_t n = std::min(record->title.size(), size_t(size - 1));
-        std::memcpy(buffer, record->title.data(), n);
-        buffer[n] = '\0';
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(record->title.size());
-    default:
-        return 0;
-    }
 }
 
 // ---- showing and enabling ----
@@ -653,44 +527,7 @@ HWND SetFocus(HWND window) {
     return previous;
 }
 
-// ---- titles, rectangles, words ----
-
-HWND FindWindow(const char* className, const char* title) {
-    HWND found = nullptr;
-    uint64_t best = 0;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (record.parent != nullptr || record.destroying || record.foreign) {
-            return;
-        }
-        if (className != nullptr && !SameNameIgnoringCase(record.className, className)) {
-            return;
-        }
-        if (title != nullptr && record.title != title) {
-            return;
-        }
-        if (found == nullptr || record.zOrder >= best) {
-            found = record.handle;
-            best = record.zOrder;
-        }
-    });
-    return found;
-}
-
-void SetWindowText(HWND window, const char* text) {
-    SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
-}
-
-int GetWindowText(HWND window, char* buffer, int size) {
-    if (buffer != nullptr && size > 0) {
-        buffer[0] = '\0';
-    }
-    return int(SendMessage(window, WM_GETTEXT, WPARAM(std::max(size, 0)),
-                           reinterpret_cast<LPARAM>(buffer)));
-}
-
-int GetWindowTextLength(HWND window) {
-    return int(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
-}
+// ---- rectangles ----
 
 void GetWindowRect(HWND window, RECT* rect) {
     if (rect == nullptr) {
@@ -732,52 +569,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     return 1;
 }
 
-DWORD GetWindowLong(HWND window, int index) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    DWORD visible = record->visible ? WS_VISIBLE : 0;
-    DWORD disabled = record->enabled ? 0 : WS_DISABLED;
-    return index == GWL_STYLE     ? (record->style | visible | disabled)
-           : index == GWL_EXSTYLE ? record->exStyle
-                                  : 0;
-}
-
-WPARAM GetWindowWord(HWND window, int index) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    switch (index) {
-    case GWW_HINSTANCE:
-        return reinterpret_cast<WPARAM>(record->instance);
-    case GWW_HWNDPARENT:
-        return reinterpret_cast<WPARAM>(record->parent != nullptr ? record->parent : record->owner);
-    case GWW_ID:
-        return WORD(record->id);
-    default:
-        return 0;
-    }
-}
-
-HWND GetWindow(HWND window, UINT relation) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr || relation != GW_OWNER) {
-        return nullptr;
-    }
-    return record->owner;
-}
-
-HWND GetParent(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    return record->parent != nullptr ? record->parent : record->owner;
-}
-
-// ---- metrics and registered messages ----
+// ---- metrics ----
 
 int GetSystemMetrics(int index) {
     switch (index) {
@@ -796,23 +588,6 @@ int GetSystemMetrics(int index) {
     default:
         return 0; // SM_PENWINDOWS among them: there is no pen extension
     }
-}
-
-UINT RegisterWindowMessage(const char* name) {
-    static std::vector<std::string> names;
-    if (name == nullptr || name[0] == '\0') {
-        return 0;
-    }
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (SameNameIgnoringCase(names[i], name)) {
-            return UINT(0xC000 + i);
-        }
-    }
-    if (names.size() >= 0x4000) {
-        return 0; // the range of registered numbers is used up
-    }
-    names.emplace_back(name);
-    return UINT(0xC000 + names.size() - 1);
 }
 
 // ---- the system menu ----
