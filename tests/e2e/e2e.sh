@@ -269,6 +269,7 @@ hostile_input=(
     "a double-click on the caption|mousemove 500 305 click --repeat 2 1"
     "a drag from the prompt's edge|mousemove 360 294 mousedown 1 mousemove 900 700 mouseup 1"
     "the wheel and the other buttons outside the prompt|mousemove 150 150 click 4 click 5 click 2 click 3"
+    "a right-click on the password field|mousemove 545 400 click 3"
     "a wrong password, keys during the notice, Enter on it|key w r o n g Return sleep 0.3 key alt+Tab alt+F4 ctrl+alt+Right Return"
 )
 
@@ -289,6 +290,9 @@ hostile_scenario() {
         sleep 0.3
         check_locked "$what"
         no_prompt || check_prompt "$what"
+        # Nothing of the saver's own opens besides (a menu, which the lock would cover).
+        [ "$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)" -le 2 ] ||
+            fail "$what: a window of the saver's opened besides the saver and the prompt"
         dismiss_prompt "after $what"
     done
     xdotool key a
