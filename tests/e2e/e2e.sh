@@ -586,7 +586,8 @@ lock_hostile | lock_hostile_window_manager)
     ;;
 lock_screen_grows)
     # The X screen grows from 800x600 to 1280x1024 while the saver runs: it covers the
-    # whole new screen with its pattern, and the prompt is centred on it.
+    # whole new screen with its pattern, and the prompt is centred on it; it shrinks again
+    # with the prompt up, which stays on the screen.
     "$protect" "$profile" secret || fail "cannot write the profile"
     screen_width=800 screen_height=600
     start_saver
@@ -606,6 +607,16 @@ lock_screen_grows)
     [ $((X + WIDTH / 2 - 640)) -ge -3 ] && [ $((X + WIDTH / 2 - 640)) -le 3 ] &&
         [ $((Y + HEIGHT / 2 - 512)) -ge -3 ] && [ $((Y + HEIGHT / 2 - 512)) -le 3 ] ||
         fail "the prompt is at $X,$Y, not centred on the grown screen"
+    # The screen shrinks back with the prompt up (a monitor unplugged): the saver covers
+    # the smaller screen and the prompt comes back onto it.
+    xrandr -s 800x600 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    screen_width=800 screen_height=600
+    find_saver_window "the screen shrunk with the prompt up"
+    inside() {
+        eval "$(xdotool getwindowgeometry --shell "$prompt")"
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ]
+    }
+    retry 40 inside || fail "the prompt is at $X,$Y, off the shrunk screen"
     wait_for_focus "$prompt"
     xdotool type --delay 20 secret
     xdotool key Return
