@@ -194,6 +194,11 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     HWND firstTabStop = BuildDialog(*dialogTemplate, dialog, host, owner);
     if (locked) {
         AddDrawnFrame(host, dialog, LockIcon(owner));
+        // Qt's own menus (an edit field's, on a right-click or the menu key) would open
+        // as windows outside the lock, which covers them: the lock's dialogs have none.
+        for (QWidget* control : host->findChildren<QWidget*>()) {
+            control->setContextMenuPolicy(Qt::NoContextMenu);
+        }
     }
     ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);

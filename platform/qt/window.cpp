@@ -106,8 +106,11 @@ void FollowQtFocus() {
     }
     following = true;
     // The user moves the focus too (a click into a field): the layer's focus follows Qt's.
+    // Qt also puts its focus into a window that refuses input, when it activates one (the
+    // saver window made again under the prompt): the layer's focus stays where it was, as
+    // no disabled window takes the focus, and the keys go on reaching the prompt's field.
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-        if (HWND window = HandleOf(now)) {
+        if (HWND window = HandleOf(now); window != nullptr && TakesInput(window)) {
             SetKeyboardFocus(window);
         }
     });

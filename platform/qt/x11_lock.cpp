@@ -28,6 +28,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -230,6 +231,14 @@ void ScreenLock::Look() {
     if (host->geometry() != desktop) {
         host->setGeometry(desktop);
         ResizeSurfaceWindow(saver_, ToDevice(desktop.width()), ToDevice(desktop.height()));
+        // A dialog left (partly) off the smaller desktop comes back, centred on the
+        // primary screen as the prompt centres itself: its field must stay in sight.
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (auto& [dialog, where] : placed_) {
+            if (primary != nullptr && !desktop.contains(where)) {
+                where.moveCenter(primary->geometry().center());
+            }
+        }
     }
     if (!shown) {
         XFlush(display);

@@ -256,6 +256,57 @@ lock_scenario() {
     [ "$code" = 0 ] || fail "after a key and at once the right password: $code"
 }
 
+# What a user at the keyboard and the mouse of the locked screen can do, one line each:
+# a name, then the xdotool arguments, run with the prompt up. After each the lock holds and
+# the prompt, when still up, is centred on top with the keyboard.
+hostile_input=(
+    "more window manager keys|key super+d super+e alt+Escape ctrl+Escape alt+F2 ctrl+alt+t shift+alt+Right"
+    "a key held down|keydown b sleep 1.5 keyup b"
+    "long input|type --delay 5 abcdefghijklmnopqrstuvwxyz0123456789"
+    "characters outside the ANSI set|type --delay 20 жж日😀"
+    "a drag on the caption|mousemove 420 305 mousedown 1 mousemove 20 20 mouseup 1"
+    "a click on the Close box|mousemove 650 305 click 1"
+    "a double-click on the caption|mousemove 500 305 click --repeat 2 1"
+    "a drag from the prompt's edge|mousemove 360 294 mousedown 1 mousemove 900 700 mouseup 1"
+    "the wheel and the other buttons outside the prompt|mousemove 150 150 click 4 click 5 click 2 click 3"
+    "a right-click on the password field|mousemove 545 400 click 3"
+    "a wrong password, keys during the notice, Enter on it|key w r o n g Return sleep 0.3 key alt+Tab alt+F4 ctrl+alt+Right Return"
+)
+
+# A hostile user's input against the lock (the table above), then the saver's window
+# destroyed by another program while the prompt is up: the window is made again under the
+# prompt, which keeps the keyboard, and the password typed into it ends the saver.
+hostile_scenario() {
+    local entry what
+    "$protect" "$profile" secret || fail "cannot write the profile"
+    start_witness witness-normal
+    start_saver
+    sleep 1
+    for entry in "${hostile_input[@]}"; do
+        what=${entry%%|*}
+        no_prompt && xdotool key a && check_prompt "the key before $what"
+        # shellcheck disable=SC2086 # the arguments are words
+        xdotool ${entry#*|}
+        sleep 0.3
+        check_locked "$what"
+        no_prompt || check_prompt "$what"
+        # Nothing of the saver's own opens besides (a menu, which the lock would cover).
+        [ "$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)" -le 2 ] ||
+            fail "$what: a window of the saver's opened besides the saver and the prompt"
+        dismiss_prompt "after $what"
+    done
+    xdotool key a
+    check_prompt "a key"
+    find_saver_window "before the saver window was destroyed"
+    window_operation windowclose "$window"
+    check_locked "the saver window destroyed with the prompt up"
+    check_prompt "the saver window destroyed with the prompt up"
+    xdotool type --delay 12 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the password typed into the prompt over the window made again: $code"
+}
+
 case $scenario in
 present_stats)
     # Once a second one line of what went to the display: while the pattern flows, a frame
@@ -569,9 +620,14 @@ lock | lock_window_manager)
     lock_scenario
     echo "locked against the window manager's keys, other programs' windows and operations; the password typed at once ended it"
     ;;
+lock_hostile | lock_hostile_window_manager)
+    hostile_scenario
+    echo "held against a hostile user's keys and clicks; the prompt kept the keyboard over the saver window made again"
+    ;;
 lock_screen_grows)
     # The X screen grows from 800x600 to 1280x1024 while the saver runs: it covers the
-    # whole new screen with its pattern, and the prompt is centred on it.
+    # whole new screen with its pattern, and the prompt is centred on it; it shrinks again
+    # with the prompt up, which stays on the screen.
     "$protect" "$profile" secret || fail "cannot write the profile"
     screen_width=800 screen_height=600
     start_saver
@@ -591,6 +647,16 @@ lock_screen_grows)
     [ $((X + WIDTH / 2 - 640)) -ge -3 ] && [ $((X + WIDTH / 2 - 640)) -le 3 ] &&
         [ $((Y + HEIGHT / 2 - 512)) -ge -3 ] && [ $((Y + HEIGHT / 2 - 512)) -le 3 ] ||
         fail "the prompt is at $X,$Y, not centred on the grown screen"
+    # The screen shrinks back with the prompt up (a monitor unplugged): the saver covers
+    # the smaller screen and the prompt comes back onto it.
+    xrandr -s 800x600 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    screen_width=800 screen_height=600
+    find_saver_window "the screen shrunk with the prompt up"
+    inside() {
+        eval "$(xdotool getwindowgeometry --shell "$prompt")"
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ]
+    }
+    retry 40 inside || fail "the prompt is at $X,$Y, off the shrunk screen"
     wait_for_focus "$prompt"
     xdotool type --delay 20 secret
     xdotool key Return

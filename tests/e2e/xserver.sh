@@ -83,7 +83,8 @@ start_x_server() {
         tries=$((tries + 1))
         [ -e "/tmp/.X$number-lock" ] && continue
         lock="/tmp/plimora-x-display-$number.lock"
-        exec {fd}>>"$lock" 2>/dev/null || continue
+        # (A bare exec with 2>/dev/null would silence standard error for the whole script.)
+        { exec {fd}>>"$lock"; } 2>/dev/null || continue
         if ! flock -n "$fd"; then
             exec {fd}>&-
             continue
