@@ -245,6 +245,12 @@ void ScreenLock::Look() {
         return;
     }
 
+    // What is kept of dialogs that are gone is forgotten: a prompt opens at every close
+    // attempt, and the saver may run for days.
+    const auto gone = [](HWND dialog) { return FindWindowRecord(dialog) == nullptr; };
+    std::erase_if(placed_, [&](const auto& entry) { return gone(entry.first); });
+    std::erase_if(closed_, gone);
+
     // Our windows, lowest first: the saver, then its dialogs in their order.
     std::vector<Window> ours{Window(host->winId())};
     std::vector<QWidget*> dialogs; // the widgets of ours after the saver's
