@@ -196,7 +196,7 @@ TEST_F(PaletteDialogTest, CentreOverOwnerHalvesIn16BitsTowardZero) {
         int16_t left, top;
     };
     const Case cases[] = {
-        {100, 50, 400, 400, 231, 150, 185, 175},    // the worked example
+        {100, 50, 400, 400, 231, 150, 185, 175},    // (100 + 200) - 115 and (50 + 200) - 75
         {-301, -100, 301, 100, 101, 51, -200, -75}, // -150 - 50 and -50 - 25
         {20000, 0, 10000, 100, 100, 50, -7818, 25}, // 50000 wraps to -15536
     };

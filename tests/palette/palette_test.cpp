@@ -44,7 +44,7 @@ TEST_F(Palette, WorkedExample) {
 
 // The walk turns at the bottom as at the top, reversing its step, and a step longer
 // than the range is folded back by whole ranges after the mirroring. Seed 1: red from
-// 41 and blue from 214 as in the worked example; green from 107 between 100 and 110
+// 41 and blue from 214, as with the full bounds above; green from 107 between 100 and 110
 // with steps of 10 / 236 × 2 × 200 = 16.95.
 TEST_F(Palette, WalkTurnsAtBothBoundsAndFoldsLongSteps) {
     SaverSettings.GreenMin = 100;
