@@ -16,6 +16,10 @@
 #   bad_window    an id of no window, and a display of 16 bits per pixel: one line, code 1
 #   unmapped      while the window is off the screen the module sends no frames: far less
 #                 processor time than while it is on it; put back, it shows the pattern
+#   gpu_presenter  PLIMORA_PRESENTER=gpu: the graphics processor presents on the window;
+#                 the notice of a display without a palette is the processor's picture
+#                 pixel for pixel; the pattern shows and flows, and covers the window's
+#                 new size after a resize, still from the graphics processor
 #   no_frame_memory  no memory for a frame of the window's size, at the start and after a
 #                 resize: one line, code 1
 #   options       setting options over the profile (no red, no green) hold in the picture,
@@ -329,6 +333,60 @@ present_stats)
     for n in $unmapped; do
         [ "$n" = 0 ] || fail "$n frames in a second while unmapped"
     done
+    ;;
+gpu_presenter)
+    # The graphics processor (Mesa's renderer, through EGL on the host window) presents.
+    open_host 320 240
+    await_present_lines() { # $2 lines from presenter $1 in the module's log
+        for _ in $(seq 100); do
+            [ "$(grep -c "^present: $1, " "$work/quenva.log")" -ge "$2" ] && return 0
+            sleep 0.1
+        done
+        fail "fewer than $2 lines of present counts from the $1 presenter"
+    }
+    window_of() { # the hash of the window's picture, drawn with the given presenter
+        # Black again first (put back on the screen, the window shows its background), so
+        # that a presenter that draws nothing cannot pass with what the last one left.
+        [ "$(ask_host unmap)" = unmapped ] && [ "$(ask_host map)" = mapped ] ||
+            fail "the window was not put back"
+        read -r colours black _ < <(ask_host probe 0 0 320 240)
+        [ "$colours" = 1 ] && [ "$black" = $((320 * 240)) ] ||
+            fail "the window put back shows $colours colours, $black pixels black"
+        PLIMORA_PALETTE_SIZE=0 PLIMORA_PRESENTER=$1 PLIMORA_PRESENT_STATS=1 \
+            start_module -window-id "$host"
+        await_present_lines "$1" 2
+        read -r _ _ colours hash < <("$probe" 0 0 320 240)
+        [ "$colours" -ge 2 ] || fail "the $1 presenter's notice shows $colours colours"
+        kill "$module"
+        await_exit "$module" 5
+        [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+        echo "$hash"
+    }
+    cpu=$(window_of cpu)
+    gpu=$(window_of gpu)
+    [ "$gpu" = "$cpu" ] || fail "the notice's picture differs: gpu $gpu, cpu $cpu"
+    PLIMORA_PRESENTER=gpu PLIMORA_PRESENT_STATS=1 start_module -window-id "$host"
+    await_present_lines gpu 2
+    expect_pattern 0 0 320 240
+    read -r _ _ _ hash1 < <("$probe" 0 0 320 240)
+    sleep 0.3
+    read -r _ _ _ hash2 < <("$probe" 0 0 320 240)
+    [ "$hash1" != "$hash2" ] || fail "the pattern does not flow"
+    # Resized, the module follows: the parts beyond the old size, which only a drawing at
+    # the new size covers, show the pattern, and the graphics processor still presents.
+    [ "$(ask_host resize 640 480)" = "resized 640 480" ] || fail "the window was not resized"
+    from=$(($(wc -l <"$work/quenva.log") + 1))
+    sleep 2
+    expect_pattern 320 0 320 480
+    expect_pattern 0 240 640 240
+    after=$(tail -n +"$from" "$work/quenva.log")
+    grep -q '^present: gpu, [1-9]' <<<"$after" && ! grep -qv '^present: gpu, ' <<<"$after" ||
+        fail "after the resize: ${after//$'\n'/; }"
+    kill "$module"
+    await_exit "$module" 5
+    [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+    echo "gpu: the notice's picture equals the cpu's ($gpu); flowing; covered 640x480 after" \
+        "the resize"
     ;;
 no_frame_memory)
     # Frames of 320x240 can be made, none larger.
