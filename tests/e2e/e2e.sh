@@ -350,25 +350,18 @@ gpu_presenter)
     # is complete each frame sends the colours alone, 1024 bytes.
     screen_of() { # the hash of the whole screen, the saver run with the given presenter
         PLIMORA_PALETTE_SIZE=0 PLIMORA_PRESENTER=$1 PLIMORA_PRESENT_STATS=1 start_saver
-        await_present_lines "$1" 2
+        await_present_lines "$work/saver.log" "$1" 2
         read -r _ _ _ hash < <("$probe")
         xdotool key Escape
         await_exit "$saver" 10
         echo "$hash"
-    }
-    await_present_lines() { # $2 lines from presenter $1 in the saver's log
-        for _ in $(seq 100); do
-            [ "$(grep -c "^present: $1, " "$work/saver.log")" -ge "$2" ] && return 0
-            sleep 0.1
-        done
-        fail "fewer than $2 lines of present counts from the $1 presenter"
     }
     cpu=$(screen_of cpu)
     gpu=$(screen_of gpu)
     [ "$gpu" = "$cpu" ] || fail "the notice's screen differs: gpu $gpu, cpu $cpu"
     PLIMORA_PRESENTER=gpu PLIMORA_PRESENT_STATS=1 start_saver
     # 1024x768 with the default settings completes its tile in under 4 seconds.
-    await_present_lines gpu 7
+    await_present_lines "$work/saver.log" gpu 7
     read -r _ _ colours hash1 < <("$probe")
     sleep 0.3
     read -r _ _ _ hash2 < <("$probe")

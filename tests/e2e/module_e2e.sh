@@ -337,13 +337,6 @@ present_stats)
 gpu_presenter)
     # The graphics processor (Mesa's renderer, through EGL on the host window) presents.
     open_host 320 240
-    await_present_lines() { # $2 lines from presenter $1 in the module's log
-        for _ in $(seq 100); do
-            [ "$(grep -c "^present: $1, " "$work/quenva.log")" -ge "$2" ] && return 0
-            sleep 0.1
-        done
-        fail "fewer than $2 lines of present counts from the $1 presenter"
-    }
     window_of() { # the hash of the window's picture, drawn with the given presenter
         # Black again first (put back on the screen, the window shows its background), so
         # that a presenter that draws nothing cannot pass with what the last one left.
@@ -354,7 +347,7 @@ gpu_presenter)
             fail "the window put back shows $colours colours, $black pixels black"
         PLIMORA_PALETTE_SIZE=0 PLIMORA_PRESENTER=$1 PLIMORA_PRESENT_STATS=1 \
             start_module -window-id "$host"
-        await_present_lines "$1" 2
+        await_present_lines "$work/quenva.log" "$1" 2
         read -r _ _ colours hash < <("$probe" 0 0 320 240)
         [ "$colours" -ge 2 ] || fail "the $1 presenter's notice shows $colours colours"
         kill "$module"
@@ -366,7 +359,7 @@ gpu_presenter)
     gpu=$(window_of gpu)
     [ "$gpu" = "$cpu" ] || fail "the notice's picture differs: gpu $gpu, cpu $cpu"
     PLIMORA_PRESENTER=gpu PLIMORA_PRESENT_STATS=1 start_module -window-id "$host"
-    await_present_lines gpu 2
+    await_present_lines "$work/quenva.log" gpu 2
     expect_pattern 0 0 320 240
     read -r _ _ _ hash1 < <("$probe" 0 0 320 240)
     sleep 0.3

@@ -162,3 +162,12 @@ await_present_counts() {
     done
     fail "fewer than $5 lines of present counts"
 }
+
+# Waits up to 10 seconds until log $1 holds $3 lines of present counts from presenter $2.
+await_present_lines() {
+    for _ in $(seq 100); do
+        [ "$(grep -c "^present: $2, " "$1")" -ge "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "fewer than $3 lines of present counts from the $2 presenter"
+}
