@@ -47,7 +47,15 @@ struct WindowRecord {
     std::unique_ptr<EmulatedSurface> surface;
     // The windowing-system object that hosts this window, owned by the Qt side.
     void* host = nullptr;
+    // A top-level window's focus: the window in it that last had the keyboard focus, and
+    // the one that gets it back when the window, disabled for a modal window, is enabled.
+    HWND lastFocus = nullptr;
+    HWND savedFocus = nullptr;
 };
+
+// The class names of dialog and message-box records.
+inline constexpr const char* kDialogClass = "#32770";
+inline constexpr const char* kMessageBoxClass = "#32770box";
 
 // Creates a record with a fresh handle; the record lives until DestroyWindowRecord.
 WindowRecord& NewWindowRecord();

@@ -32,10 +32,9 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                : 0;
 }
 
-BOOL Destroy(HWND window) {
+// The native window of a destroyed window goes.
+void Retire(HWND window, bool) {
     asked.push_back("destroy " + Name(window));
-    DestroyWindowRecord(window);
-    return 1;
 }
 
 HCURSOR SetCursorShown(HCURSOR cursor) {
@@ -78,7 +77,7 @@ class DefWindowProcTest : public ::testing::Test {
     void SetUp() override {
         WindowDriver driver;
         driver.sendMessage = &Send;
-        driver.destroyWindow = &Destroy;
+        driver.retireWindow = &Retire;
         driver.setCursor = &SetCursorShown;
         driver.titleChanged = &TitleChanged;
         InstallWindowDriver(driver);
@@ -150,7 +149,8 @@ TEST_F(DefWindowProcTest, EachMessageAndWhatItAsksOfTheDriver) {
 
 TEST_F(DefWindowProcTest, TheSystemMenusCloseGoesThroughTheWindowsOwnClose) {
     EXPECT_EQ(DefWindowProc(window, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
-    EXPECT_EQ(received, std::vector<UINT>{WM_CLOSE}); // a procedure may refuse it there
+    // A procedure may refuse it there; the default destroys the window.
+    EXPECT_EQ(received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(FindWindowRecord(window), nullptr);
 }
 
