@@ -25,9 +25,10 @@ void DriverTitleChanged(HWND window) {
 }
 
 void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, int width, int height,
-                      bool placedByWindowManager) {
+                      bool placedByWindowManager, bool coversScreen) {
     if (driver.makeWindow != nullptr) {
-        driver.makeWindow(window, windowClass, x, y, width, height, placedByWindowManager);
+        driver.makeWindow(window, windowClass, x, y, width, height, placedByWindowManager,
+                          coversScreen);
     }
 }
 

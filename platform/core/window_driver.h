@@ -18,10 +18,11 @@ struct WindowDriver {
     // ---- native windows: made, shown, placed, focused as the window manager decides ----
     // Makes the native window of a new record (its style, title and owner or parent are
     // the record's): at x, y (screen coordinates; a child's in its parent's client area)
-    // at that size, or sized only and placed by the windowing system. Not asked for a
-    // window drawn into another program's window.
+    // at that size, or sized only and placed by the windowing system; one that covers
+    // the screen is shown full-screen and takes the keyboard and the pointer. Not asked
+    // for a window drawn into another program's window.
     void (*makeWindow)(HWND window, const WNDCLASS& windowClass, int x, int y, int width,
-                       int height, bool placedByWindowManager) = nullptr;
+                       int height, bool placedByWindowManager, bool coversScreen) = nullptr;
     // A window is being destroyed: its native window lets the keyboard and pointer go.
     void (*releaseInput)(HWND window) = nullptr;
     // Stops the window's timers (the timers are the driver's for as long as the queue is).
@@ -81,7 +82,7 @@ void DriverTitleChanged(HWND window);
 // The native side of windows (each does nothing without a driver; the questions answer
 // false, and the screens the layout's defaults).
 void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, int width, int height,
-                      bool placedByWindowManager);
+                      bool placedByWindowManager, bool coversScreen);
 void DriverReleaseInput(HWND window);
 void DriverStopTimers(HWND window);
 void DriverRetireWindow(HWND window, bool withParent);

@@ -119,8 +119,14 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         record.surface = std::make_unique<EmulatedSurface>(width, height);
     }
     if (!inForeign) {
+        // A top-level pop-up over the whole primary screen covers the screen (it may
+        // reach over the other screens too): shown full-screen, taking the input.
+        const ScreenLayout screens = DriverScreens();
+        const bool coversScreen = !child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
+                                  x + width >= screens.primaryWidth &&
+                                  y + height >= screens.primaryHeight;
         DriverMakeWindow(window, windowClass->attributes, x, y, width, height,
-                         placedByWindowManager);
+                         placedByWindowManager, coversScreen);
     }
 
     CREATESTRUCT create{param,      instance,   menu,  parent,     int16_t(height), int16_t(width),

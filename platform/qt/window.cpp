@@ -97,7 +97,7 @@ namespace {
 
 // The widget that hosts a window of this program, placed and styled as created.
 void MakeHostWidget(HWND window, const WNDCLASS& windowClass, int x, int y, int width, int height,
-                    bool placedByWindowManager) {
+                    bool placedByWindowManager, bool coversScreen) {
     EnsureApplication();
     FollowQtFocus();
     WindowRecord* record = FindWindowRecord(window);
@@ -116,13 +116,7 @@ void MakeHostWidget(HWND window, const WNDCLASS& windowClass, int x, int y, int 
     if ((exStyle & WS_EX_TOPMOST) != 0) {
         flags |= Qt::WindowStaysOnTopHint;
     }
-    // A top-level pop-up over the whole primary screen covers the screen; it may reach
-    // over the other screens too. A top-level window is placed in screen coordinates, a
-    // child in its parent's client area.
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    host->SetCoversScreen(!child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
-                          x + width >= screenWidth && y + height >= screenHeight);
+    host->SetCoversScreen(coversScreen);
     // On an X server the covering window is the saver's lock: no window manager may
     // minimise, move, resize, close it or send it to another desktop.
     if (host->CoversScreen() && LockingDisplay()) {
@@ -130,6 +124,8 @@ void MakeHostWidget(HWND window, const WNDCLASS& windowClass, int x, int y, int 
     }
     host->setWindowFlags(flags);
     host->setWindowTitle(FromAnsi(record->title));
+    // A top-level window is placed in screen coordinates, a child in its parent's client
+    // area.
     QPoint position =
         child ? QPoint(int(FromDevice(x)), int(FromDevice(y))) : GlobalFromScreen(x, y);
     const int logicalWidth = int(std::ceil(FromDevice(width)));

@@ -81,11 +81,11 @@ WindowDriver NotingDriver() {
     WindowDriver d;
     d.sendMessage = &Send;
     d.makeWindow = [](HWND window, const WNDCLASS&, int x, int y, int width, int height,
-                      bool placed) {
+                      bool placed, bool covers) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string place = std::to_string(x) + "," + std::to_string(y) + " ";
         Driver("make", window,
-               placed ? std::to_string(width) + "x" + std::to_string(height) + " placed"
-                      : std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
-                            "x" + std::to_string(height));
+               (placed ? size + " placed" : place + size) + (covers ? " covering" : ""));
     };
     d.releaseInput = [](HWND window) { Driver("release", window); };
     d.stopTimers = [](HWND window) { Driver("timers", window); };
@@ -189,13 +189,25 @@ TEST_F(WindowManagerRulesTest, CreationSendsCreateThenShowsAndMakesTheShownWindo
          WS_POPUP,
          CW_USEDEFAULT,
          CW_USEDEFAULT,
-         {"driver make w 0,0 1280x960", "w WM_CREATE"},
+         {"driver make w 0,0 1280x960 covering", "w WM_CREATE"},
+         false},
+        {"a pop-up over the whole primary screen covers it",
+         WS_POPUP | WS_VISIBLE,
+         -10,
+         1000,
+         {"driver make w -10,0 1000x200 covering", "w WM_CREATE", "driver show w 1"},
+         true},
+        {"an overlapped window of that size does not",
+         WS_OVERLAPPED,
+         0,
+         1000,
+         {"driver make w 0,0 1000x200", "w WM_CREATE"},
          false},
         {"sizes beyond the 16-bit desktop are cut to it",
          WS_POPUP,
          0,
          70000,
-         {"driver make w 0,0 32767x200", "w WM_CREATE"},
+         {"driver make w 0,0 32767x200 covering", "w WM_CREATE"},
          false},
         {"a negative size is none",
          WS_POPUP,
@@ -204,6 +216,8 @@ TEST_F(WindowManagerRulesTest, CreationSendsCreateThenShowsAndMakesTheShownWindo
          {"driver make w 0,0 0x200", "w WM_CREATE"},
          false},
     };
+    screens.primaryWidth = 990;
+    screens.primaryHeight = 200;
     screens.deviceRatio = 2.0; // the default size is 640x480 logical pixels
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
