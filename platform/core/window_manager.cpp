@@ -308,6 +308,14 @@ void SendActivation(HWND window, bool active) {
     }
 }
 
+void ApplicationActivated(bool active) {
+    ForEachWindowRecord([active](WindowRecord& record) {
+        if (IsTopLevel(record) && HasNativeWindow(record) && !record.destroying) {
+            DriverSendMessage(record.handle, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+        }
+    });
+}
+
 bool MayTakeActivationBack(HWND window, HWND topModal) {
     WindowRecord* record = FindWindowRecord(window);
     return record != nullptr && !record->destroying && record->enabled &&

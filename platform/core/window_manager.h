@@ -19,6 +19,9 @@ void RaiseZOrder(WindowRecord& record);
 // that the procedure refuses (WM_NCACTIVATE answered 0) asks the driver to take the
 // activation back.
 void SendActivation(HWND window, bool active);
+// The windowing system activated (true) or deactivated the program: each of its top-level
+// windows, except another program's, gets WM_ACTIVATEAPP.
+void ApplicationActivated(bool active);
 // Whether a window that refused its deactivation still takes the activation back: it is
 // live and enabled, and no other modal window (`topModal`) stands above it.
 bool MayTakeActivationBack(HWND window, HWND topModal);

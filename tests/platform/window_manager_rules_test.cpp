@@ -3,6 +3,7 @@
 // activated, focused and destroyed; where the focus goes when a modal window's owner is
 // disabled and enabled again; the screen's metrics from what the driver reports.
 
+#include "platform/core/emulated_display.h"
 #include "platform/core/input_routing.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_manager.h"
@@ -50,10 +51,15 @@ struct MessageName {
     bool withWParam;
 };
 constexpr MessageName kNoted[] = {
-    {WM_CREATE, "WM_CREATE", false},    {WM_DESTROY, "WM_DESTROY", false},
-    {WM_ENABLE, "WM_ENABLE", true},     {WM_NCACTIVATE, "WM_NCACTIVATE", true},
-    {WM_ACTIVATE, "WM_ACTIVATE", true}, {WM_ERASEBKGND, "WM_ERASEBKGND", false},
-    {WM_SIZE, "WM_SIZE", false},        {WM_CLOSE, "WM_CLOSE", false},
+    {WM_CREATE, "WM_CREATE", false},
+    {WM_DESTROY, "WM_DESTROY", false},
+    {WM_ENABLE, "WM_ENABLE", true},
+    {WM_NCACTIVATE, "WM_NCACTIVATE", true},
+    {WM_ACTIVATE, "WM_ACTIVATE", true},
+    {WM_ERASEBKGND, "WM_ERASEBKGND", false},
+    {WM_SIZE, "WM_SIZE", false},
+    {WM_CLOSE, "WM_CLOSE", false},
+    {WM_ACTIVATEAPP, "WM_ACTIVATEAPP", true},
 };
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -323,6 +329,28 @@ TEST_F(WindowManagerRulesTest, AWindowDrawnIntoAnotherProgramsWindowHasNoNativeW
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST_F(WindowManagerRulesTest, ASurfaceWindowsNewSizeIsErasedBeforeItsProcedureHearsOfIt) {
+    HWND window = Make("w");
+    happened.clear();
+    EraseBackgroundOnce(window);
+    EraseBackgroundOnce(window); // the first showing's erase comes once
+    ResizeSurfaceWindow(window, 64, 48);
+    ResizeSurfaceWindow(window, 64, 48); // the same size: nothing
+    ResizeSurfaceWindow(window, -1, 99999);
+    EXPECT_EQ(happened, (Lines{"w WM_ERASEBKGND", "w WM_ERASEBKGND", "w WM_SIZE", "w WM_ERASEBKGND",
+                               "w WM_SIZE"}));
+    const WindowRecord* record = FindWindowRecord(window);
+    EXPECT_EQ(record->surface->Width(), 0);
+    EXPECT_EQ(record->surface->Height(), 32767);
+    EXPECT_EQ(record->clientHeight, 32767);
+
+    HWND control = Make("control", WS_CHILD, window); // drawn by the windowing system
+    happened.clear();
+    ResizeSurfaceWindow(control, 10, 10);
+    ResizeSurfaceWindow(nullptr, 10, 10);
+    EXPECT_TRUE(happened.empty());
+}
+
 // ---- showing ----
 
 TEST_F(WindowManagerRulesTest, ShowingRaisesAndOnlyAnOrdinaryTopLevelWindowIsActiveAtOnce) {
@@ -519,6 +547,19 @@ TEST_F(WindowManagerRulesTest, ActivationMessagesAndTheActiveWindow) {
     EXPECT_EQ(happened,
               (Lines{"second WM_NCACTIVATE 1", "second WM_ACTIVATE 1", "first WM_NCACTIVATE 0",
                      "first WM_ACTIVATE 0", "second WM_NCACTIVATE 0", "second WM_ACTIVATE 0"}));
+
+    // The program's activation reaches its top-level windows, not their controls nor
+    // another program's window.
+    Make("control", WS_CHILD, first);
+    WindowRecord& daemon = NewWindowRecord();
+    daemon.foreign = true;
+    daemon.procedure = &Procedure;
+    daemon.title = "daemon";
+    happened.clear();
+    ApplicationActivated(false);
+    ApplicationActivated(true);
+    EXPECT_EQ(happened, (Lines{"first WM_ACTIVATEAPP 0", "second WM_ACTIVATEAPP 0",
+                               "first WM_ACTIVATEAPP 1", "second WM_ACTIVATEAPP 1"}));
 
     // A window being destroyed hears nothing more.
     FindWindowRecord(first)->destroying = true;
