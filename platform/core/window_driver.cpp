@@ -1,5 +1,8 @@
 #include "platform/core/window_driver.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
 WindowDriver driver;
@@ -24,74 +27,61 @@ void DriverTitleChanged(HWND window) {
     }
 }
 
+namespace {
+
+// An operation that the driver may have left out: called when it is there, else nothing
+// (and, for a question, false).
+template <typename Operation, typename... Arguments>
+auto Ask(Operation operation, Arguments&&... arguments) {
+    using Answer = decltype(operation(std::forward<Arguments>(arguments)...));
+    if constexpr (std::is_void_v<Answer>) {
+        if (operation != nullptr) {
+            operation(std::forward<Arguments>(arguments)...);
+        }
+    } else {
+        return operation != nullptr ? operation(std::forward<Arguments>(arguments)...) : Answer{};
+    }
+}
+
+} // namespace
+
 void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, int width, int height,
                       bool placedByWindowManager, bool coversScreen) {
-    if (driver.makeWindow != nullptr) {
-        driver.makeWindow(window, windowClass, x, y, width, height, placedByWindowManager,
-                          coversScreen);
-    }
+    Ask(driver.makeWindow, window, windowClass, x, y, width, height, placedByWindowManager,
+        coversScreen);
 }
-
 void DriverReleaseInput(HWND window) {
-    if (driver.releaseInput != nullptr) {
-        driver.releaseInput(window);
-    }
+    Ask(driver.releaseInput, window);
 }
-
 void DriverStopTimers(HWND window) {
-    if (driver.stopTimers != nullptr) {
-        driver.stopTimers(window);
-    }
+    Ask(driver.stopTimers, window);
 }
-
 void DriverRetireWindow(HWND window, bool withParent) {
-    if (driver.retireWindow != nullptr) {
-        driver.retireWindow(window, withParent);
-    }
+    Ask(driver.retireWindow, window, withParent);
 }
-
 void DriverShowWindow(HWND window, bool show) {
-    if (driver.showWindow != nullptr) {
-        driver.showWindow(window, show);
-    }
+    Ask(driver.showWindow, window, show);
 }
-
 void DriverPresentInHost(HWND window) {
-    if (driver.presentInHost != nullptr) {
-        driver.presentInHost(window);
-    }
+    Ask(driver.presentInHost, window);
 }
-
 void DriverEnableChanged(HWND window, bool enabled) {
-    if (driver.enableChanged != nullptr) {
-        driver.enableChanged(window, enabled);
-    }
+    Ask(driver.enableChanged, window, enabled);
 }
-
 void DriverActivateWindow(HWND window) {
-    if (driver.activateWindow != nullptr) {
-        driver.activateWindow(window);
-    }
+    Ask(driver.activateWindow, window);
 }
-
 void DriverRetakeActivation(HWND window) {
-    if (driver.retakeActivation != nullptr) {
-        driver.retakeActivation(window);
-    }
+    Ask(driver.retakeActivation, window);
 }
-
 void DriverFocusWindow(HWND window, bool activate) {
-    if (driver.focusWindow != nullptr) {
-        driver.focusWindow(window, activate);
-    }
+    Ask(driver.focusWindow, window, activate);
 }
-
 bool DriverWindowRect(HWND window, RECT* rect) {
-    return driver.windowRect != nullptr && driver.windowRect(window, rect);
+    return Ask(driver.windowRect, window, rect);
 }
-
 bool DriverMoveWindow(HWND window, int x, int y, int width, int height) {
-    return driver.moveWindow != nullptr && driver.moveWindow(window, x, y, width, height);
+    return Ask(driver.moveWindow, window, x, y, width, height);
 }
 
 ScreenLayout DriverScreens() {
@@ -103,7 +93,5 @@ ScreenLayout DriverScreens() {
 }
 
 void DriverCloseGreyingChanged(HWND window) {
-    if (driver.closeGreyingChanged != nullptr) {
-        driver.closeGreyingChanged(window);
-    }
+    Ask(driver.closeGreyingChanged, window);
 }
