@@ -125,6 +125,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         const bool coversScreen = !child && (style & WS_POPUP) != 0 && x <= 0 && y <= 0 &&
                                   x + width >= screens.primaryWidth &&
                                   y + height >= screens.primaryHeight;
+        record.coversScreen = coversScreen;
         DriverMakeWindow(window, windowClass->attributes, x, y, width, height,
                          placedByWindowManager, coversScreen);
     }
@@ -202,6 +203,13 @@ void ResizeSurfaceWindow(HWND window, int width, int height) {
     record->surface->Resize(width, height);
     EraseBackground(window);
     DriverSendMessage(window, WM_SIZE, SIZE_RESTORED, LPARAM(MAKELONG(WORD(width), WORD(height))));
+}
+
+void NativeResized(HWND window, int width, int height) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record != nullptr && IsTopLevel(*record) && !record->coversScreen) {
+        ResizeSurfaceWindow(window, width, height);
+    }
 }
 
 // ---- showing and enabling ----

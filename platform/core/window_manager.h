@@ -47,3 +47,8 @@ void EraseBackgroundOnce(HWND window);
 // surface is erased (WM_ERASEBKGND), then the procedure gets WM_SIZE. Nothing happens
 // for a window without a surface or when the size stays.
 void ResizeSurfaceWindow(HWND window, int width, int height);
+
+// The windowing system gave a window a new size (its user resized it): an ordinary
+// top-level window's surface takes it (ResizeSurfaceWindow); a window that covers the
+// screen keeps the size it was made at, and a child its own.
+void NativeResized(HWND window, int width, int height);

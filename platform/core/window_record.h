@@ -51,6 +51,8 @@ struct WindowRecord {
     // the one that gets it back when the window, disabled for a modal window, is enabled.
     HWND lastFocus = nullptr;
     HWND savedFocus = nullptr;
+    // A top-level pop-up made over the whole primary screen: it keeps its size.
+    bool coversScreen = false;
 };
 
 // The class names of dialog and message-box records.

@@ -349,6 +349,31 @@ TEST_F(WindowManagerRulesTest, ASurfaceWindowsNewSizeIsErasedBeforeItsProcedureH
     ResizeSurfaceWindow(control, 10, 10);
     ResizeSurfaceWindow(nullptr, 10, 10);
     EXPECT_TRUE(happened.empty());
+
+    // Resized by the windowing system: only an ordinary top-level window follows.
+    struct Case {
+        const char* name;
+        HWND window;
+        bool follows;
+    };
+    screens.primaryWidth = 320;
+    screens.primaryHeight = 200;
+    HWND covering = Make("covering"); // a 320x200 pop-up at 0,0
+    ASSERT_TRUE(FindWindowRecord(covering)->coversScreen);
+    HWND child = Make("child", WS_CHILD, window);
+    const Case cases[] = {
+        {"an ordinary window", window, true},
+        {"one that covers the screen", covering, false},
+        {"a child", child, false},
+        {"no window", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        happened.clear();
+        NativeResized(c.window, 100, 50);
+        EXPECT_EQ(!happened.empty(), c.follows);
+    }
+    EXPECT_EQ(FindWindowRecord(window)->clientWidth, 100);
 }
 
 // ---- showing ----
