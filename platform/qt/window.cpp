@@ -6,9 +6,6 @@
 
 #include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
-#include "platform/cursor.h"
-#include "platform/gdi.h"
-#include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
@@ -23,7 +20,6 @@
 #include <QWidget>
 
 #include <cmath>
-#include <string>
 
 namespace {
 
