@@ -76,7 +76,7 @@ const SettingRow SettingRows[] = {
     {"SplitInOut",     "SplitInOut",     EntryForm::Integer,    &R::SplitInOut,     nullptr,        Current, "split-in-out",     Flag,   0,     1},
     {"Perspective",    "Perspective",    EntryForm::Integer,    &R::Perspective,    nullptr,        Current, "perspective",      Flag,   0,     1},
     {"Randomized",     "Randomized",     EntryForm::Integer,    &R::Randomized,     nullptr,        Current, "randomize",        Flag,   0,     1},
-    // Written with the pattern and never read: no field of it counts.
+    // Written with the pattern, always as its default 0, and never read.
     {"Version",        "Version",        EntryForm::Integer,    &R::Version,        nullptr,        Absent::NeverRead},
 };
 // clang-format on
