@@ -112,7 +112,7 @@ void ResizeSurfaceWindow(HWND window, int width, int height);
 
 // Whether the window is a child of another program's window (module mode).
 bool DrawnIntoForeignWindow(HWND window);
-// Module mode (x11_host.cpp): starts showing such a window in the other program's
+// Module mode (platform/x11/x11_host.cpp): starts showing such a window in the other program's
 // window, erasing it first, once; ends the connection to the other program's window
 // when its record is destroyed.
 void PresentInHostWindow(HWND window);

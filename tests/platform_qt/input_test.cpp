@@ -181,6 +181,23 @@ TEST_F(InputTest, RefusedDeactivationTakesTheActivationBack) {
     EXPECT_EQ(GetActiveWindow(), window);
 }
 
+TEST_F(InputTest, SetActiveWindowActivatesAndAnswersTheWindowActiveBefore) {
+    HWND first = MakeWindow();
+    HWND second = MakeWindow();
+    SetActiveWindow(first);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == first; }));
+    TheRecorder().Clear();
+    EXPECT_EQ(SetActiveWindow(second), first);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == second; }));
+    bool secondActivated = false, firstDeactivated = false;
+    for (const Received& r : TheRecorder().Only(WM_ACTIVATE)) {
+        secondActivated = secondActivated || (r.window == second && r.wParam != WA_INACTIVE);
+        firstDeactivated = firstDeactivated || (r.window == first && r.wParam == WA_INACTIVE);
+    }
+    EXPECT_TRUE(secondActivated);
+    EXPECT_TRUE(firstDeactivated);
+}
+
 TEST_F(InputTest, FirstExposureErasesTheBackgroundOnce) {
     HWND window = MakeWindow();
     ASSERT_TRUE(RunUntil([] { return !TheRecorder().Only(WM_ERASEBKGND).empty(); }));
