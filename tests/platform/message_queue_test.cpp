@@ -478,9 +478,12 @@ TEST_F(MessageQueueTest, RealTimersTickWithoutADriverAndDoNotPileUp) {
     // Three periods, less the part of a millisecond that the clock does not count.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(12));
 
+    // Busy for five periods: one tick, and the next a whole period later, not at once.
     received.clear();
-    SetTimer(window, 3, 5, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40)); // busy for eight periods
+    SetTimer(window, 3, 20, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    DeliverPostedMessages();
+    EXPECT_EQ(Ticks(0).size(), 1u);
     DeliverPostedMessages();
     EXPECT_EQ(Ticks(0).size(), 1u);
 }
