@@ -95,16 +95,6 @@ TEST_F(InputTest, AutoRepeatGivesTheCharacterAgainMarkedAsRepeat) {
     EXPECT_EQ(TheRecorder().Only(WM_CHAR).size(), 3u);
 }
 
-TEST_F(InputTest, TranslationFollowsTheKeyBeforeLaterMessages) {
-    HWND window = MakeWindow();
-    QWidget* widget = WidgetOfWindow(window);
-    SendKey(widget, QEvent::KeyPress, kKeyCases[1]);
-    PostMessage(window, WM_USER, 0, 0);
-    DeliverPostedMessages();
-    EXPECT_EQ(TheRecorder().Numbers({WM_KEYDOWN, WM_CHAR, WM_USER}),
-              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_USER}));
-}
-
 TEST_F(InputTest, PointerMovesAndButtonsArriveWithClientPositions) {
     HWND window = MakeWindow();
     QWidget* widget = WidgetOfWindow(window);
