@@ -13,10 +13,6 @@ void InstallWindowDriver(const WindowDriver& replacement) {
     driver = replacement;
 }
 
-LRESULT DriverSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return driver.sendMessage != nullptr ? driver.sendMessage(window, message, wParam, lParam) : 0;
-}
-
 HCURSOR DriverSetCursor(HCURSOR cursor) {
     return driver.setCursor != nullptr ? driver.setCursor(cursor) : nullptr;
 }
@@ -52,9 +48,6 @@ void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, in
 }
 void DriverReleaseInput(HWND window) {
     Ask(driver.releaseInput, window);
-}
-void DriverStopTimers(HWND window) {
-    Ask(driver.stopTimers, window);
 }
 void DriverRetireWindow(HWND window, bool withParent) {
     Ask(driver.retireWindow, window, withParent);

@@ -7,9 +7,6 @@
 #include "platform/window.h"
 
 struct WindowDriver {
-    // Sends a message to a window's procedure and answers its answer. Sending is the
-    // driver's for as long as the queue is.
-    LRESULT (*sendMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
     // Shows the cursor over the program's windows; answers the one shown before.
     HCURSOR (*setCursor)(HCURSOR cursor) = nullptr;
     // The window's title (its record's) has changed: a native top-level window shows it.
@@ -25,8 +22,6 @@ struct WindowDriver {
                        int height, bool placedByWindowManager, bool coversScreen) = nullptr;
     // A window is being destroyed: its native window lets the keyboard and pointer go.
     void (*releaseInput)(HWND window) = nullptr;
-    // Stops the window's timers (the timers are the driver's for as long as the queue is).
-    void (*stopTimers)(HWND window) = nullptr;
     // The window's record is about to go: its native window goes too, except where it
     // goes with its parent's (`withParent`), and module mode lets another program's
     // window go.
@@ -75,7 +70,6 @@ struct ScreenLayout {
 void InstallWindowDriver(const WindowDriver& driver);
 
 // The installed driver's operations, for the window manager's own use.
-LRESULT DriverSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HCURSOR DriverSetCursor(HCURSOR cursor);
 void DriverTitleChanged(HWND window);
 
@@ -84,7 +78,6 @@ void DriverTitleChanged(HWND window);
 void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, int width, int height,
                       bool placedByWindowManager, bool coversScreen);
 void DriverReleaseInput(HWND window);
-void DriverStopTimers(HWND window);
 void DriverRetireWindow(HWND window, bool withParent);
 void DriverShowWindow(HWND window, bool show);
 void DriverPresentInHost(HWND window);

@@ -7,10 +7,12 @@
 
 #include "platform/core/emulated_display.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/message_queue.h"
 #include "platform/core/window_classes.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -132,7 +134,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 
     CREATESTRUCT create{param,      instance,   menu,  parent,     int16_t(height), int16_t(width),
                         int16_t(y), int16_t(x), style, windowName, className,       exStyle};
-    if (DriverSendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (SendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(window);
         return nullptr;
     }
@@ -155,13 +157,13 @@ BOOL DestroyWindow(HWND window) {
     }
     record->destroying = true;
     DriverReleaseInput(window);
-    DriverSendMessage(window, WM_DESTROY, 0, 0);
+    SendMessage(window, WM_DESTROY, 0, 0);
     ForEachWindowRecord([window](WindowRecord& other) {
         if (other.parent == window) {
             DestroyWindow(other.handle);
         }
     });
-    DriverStopTimers(window);
+    StopTimersOf(window);
     record = FindWindowRecord(window);
     if (record == nullptr) {
         return 1;
@@ -177,7 +179,7 @@ BOOL DestroyWindow(HWND window) {
 
 void EraseBackground(HWND window) {
     HDC dc = GetDC(window);
-    DriverSendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(window, dc);
 }
 
@@ -202,7 +204,7 @@ void ResizeSurfaceWindow(HWND window, int width, int height) {
     record->clientHeight = int16_t(height);
     record->surface->Resize(width, height);
     EraseBackground(window);
-    DriverSendMessage(window, WM_SIZE, SIZE_RESTORED, LPARAM(MAKELONG(WORD(width), WORD(height))));
+    SendMessage(window, WM_SIZE, SIZE_RESTORED, LPARAM(MAKELONG(WORD(width), WORD(height))));
 }
 
 void NativeResized(HWND window, int width, int height) {
@@ -282,7 +284,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
             DriverFocusWindow(saved, false);
         }
     }
-    DriverSendMessage(window, WM_ENABLE, on ? 1 : 0, 0);
+    SendMessage(window, WM_ENABLE, on ? 1 : 0, 0);
     return wasDisabled;
 }
 
@@ -301,15 +303,15 @@ void SendActivation(HWND window, bool active) {
     if (active) {
         SetActiveTopLevel(window);
         RaiseZOrder(*record);
-        DriverSendMessage(window, WM_NCACTIVATE, 1, 0);
-        DriverSendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+        SendMessage(window, WM_NCACTIVATE, 1, 0);
+        SendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
     if (ActiveTopLevel() == window) {
         SetActiveTopLevel(nullptr);
     }
-    LRESULT letGo = DriverSendMessage(window, WM_NCACTIVATE, 0, 0);
-    DriverSendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    LRESULT letGo = SendMessage(window, WM_NCACTIVATE, 0, 0);
+    SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
     if (letGo == 0 && FindWindowRecord(window) != nullptr) {
         // The procedure refused to look inactive: the activation is taken back.
         DriverRetakeActivation(window);
@@ -319,13 +321,14 @@ void SendActivation(HWND window, bool active) {
 void ApplicationActivated(bool active) {
     ForEachWindowRecord([active](WindowRecord& record) {
         if (IsTopLevel(record) && HasNativeWindow(record) && !record.destroying) {
-            DriverSendMessage(record.handle, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+            SendMessage(record.handle, WM_ACTIVATEAPP, active ? 1 : 0, 0);
         }
     });
 }
 
-bool MayTakeActivationBack(HWND window, HWND topModal) {
+bool MayTakeActivationBack(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
+    HWND topModal = TopModal();
     return record != nullptr && !record->destroying && record->enabled &&
            (topModal == nullptr || topModal == window);
 }

@@ -23,8 +23,8 @@ void SendActivation(HWND window, bool active);
 // windows, except another program's, gets WM_ACTIVATEAPP.
 void ApplicationActivated(bool active);
 // Whether a window that refused its deactivation still takes the activation back: it is
-// live and enabled, and no other modal window (`topModal`) stands above it.
-bool MayTakeActivationBack(HWND window, HWND topModal);
+// live and enabled, and no other modal window stands above it.
+bool MayTakeActivationBack(HWND window);
 // Asks for the top-level window of a window to be raised and activated (the owner of a
 // modal window that ended).
 void ActivateWindowOf(HWND window);

@@ -223,7 +223,7 @@ void RetakeActivation(HWND window) {
     }
     QTimer::singleShot(0, widget, [window] {
         QWidget* w = WidgetOf(window);
-        if (w == nullptr || !MayTakeActivationBack(window, TopModal()) || !w->isVisible() ||
+        if (w == nullptr || !MayTakeActivationBack(window) || !w->isVisible() ||
             QApplication::activeWindow() == w) {
             return;
         }
@@ -315,7 +315,6 @@ void ShowCloseGreying(HWND window) {
 void AddNativeWindows(WindowDriver& driver) {
     driver.makeWindow = &MakeHostWidget;
     driver.releaseInput = &ReleaseInput;
-    driver.stopTimers = &StopTimersOf;
     driver.retireWindow = &RetireWindow;
     driver.showWindow = &ShowNative;
     driver.presentInHost = &PresentInHostWindow;

@@ -25,13 +25,6 @@ std::string Name(HWND window) {
     return std::to_string(reinterpret_cast<uintptr_t>(window));
 }
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
-}
-
 // The native window of a destroyed window goes.
 void Retire(HWND window, bool) {
     asked.push_back("destroy " + Name(window));
@@ -76,7 +69,6 @@ class DefWindowProcTest : public ::testing::Test {
     }
     void SetUp() override {
         WindowDriver driver;
-        driver.sendMessage = &Send;
         driver.retireWindow = &Retire;
         driver.setCursor = &SetCursorShown;
         driver.titleChanged = &TitleChanged;

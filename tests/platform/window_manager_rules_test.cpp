@@ -5,11 +5,14 @@
 
 #include "platform/core/emulated_display.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/message_queue.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 
+#include "platform/message_loop.h"
 #include "platform/messages.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +79,8 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
-}
-
 WindowDriver NotingDriver() {
     WindowDriver d;
-    d.sendMessage = &Send;
     d.makeWindow = [](HWND window, const WNDCLASS&, int x, int y, int width, int height,
                       bool placed, bool covers) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -94,7 +89,6 @@ WindowDriver NotingDriver() {
                (placed ? size + " placed" : place + size) + (covers ? " covering" : ""));
     };
     d.releaseInput = [](HWND window) { Driver("release", window); };
-    d.stopTimers = [](HWND window) { Driver("timers", window); };
     d.retireWindow = [](HWND window, bool withParent) {
         Driver("retire", window, withParent ? "with parent" : "");
     };
@@ -247,9 +241,9 @@ TEST_F(WindowManagerRulesTest, ARefusedOrFailedCreationLeavesNoWindow) {
         return message == WM_CREATE;
     };
     EXPECT_EQ(Make("refused", WS_POPUP | WS_VISIBLE), nullptr);
-    EXPECT_EQ(happened, (Lines{"driver make refused 0,0 320x200", "refused WM_CREATE",
-                               "driver release refused", "refused WM_DESTROY",
-                               "driver timers refused", "driver retire refused"}));
+    EXPECT_EQ(happened,
+              (Lines{"driver make refused 0,0 320x200", "refused WM_CREATE",
+                     "driver release refused", "refused WM_DESTROY", "driver retire refused"}));
     EXPECT_EQ(FindWindow(kClass, "refused"), nullptr);
 
     // A procedure that destroys its window while it is made.
@@ -281,14 +275,17 @@ TEST_F(WindowManagerRulesTest, DestructionTellsTheWindowFirstThenItsChildrenAndL
     HWND second = Make("second", WS_CHILD, parent);
     HWND owned = Make("owned", WS_POPUP, first); // owned by the top-level window of `first`
     EXPECT_EQ(GetWindow(owned, GW_OWNER), parent);
+    for (HWND timed : {parent, first}) {
+        ASSERT_NE(SetTimer(timed, 1, 100, nullptr), 0u);
+    }
     happened.clear();
     EXPECT_EQ(DestroyWindow(parent), 1);
-    EXPECT_EQ(happened,
-              (Lines{"driver release parent", "parent WM_DESTROY", "driver release first",
-                     "first WM_DESTROY", "driver timers first", "driver retire first with parent",
-                     "driver release second", "second WM_DESTROY", "driver timers second",
-                     "driver retire second with parent", "driver timers parent",
-                     "driver retire parent"}));
+    EXPECT_EQ(happened, (Lines{"driver release parent", "parent WM_DESTROY", "driver release first",
+                               "first WM_DESTROY", "driver retire first with parent",
+                               "driver release second", "second WM_DESTROY",
+                               "driver retire second with parent", "driver retire parent"}));
+    EXPECT_FALSE(KillTimer(parent, 1)); // its timers stopped with it
+    EXPECT_FALSE(KillTimer(first, 1));
     for (HWND gone : {parent, first, second}) {
         EXPECT_FALSE(IsWindow(gone));
     }
@@ -605,11 +602,31 @@ TEST_F(WindowManagerRulesTest, ARefusedDeactivationTakesTheActivationBackUnlessA
     SendActivation(saver, false);
     EXPECT_EQ(happened,
               (Lines{"saver WM_NCACTIVATE 0", "saver WM_ACTIVATE 0", "driver retake saver"}));
+    // Asked outside any modal loop, or from inside the modal loop of `modal`.
     HWND prompt = Dialog("prompt", saver);
+    auto askedWithin = [saver](HWND modal) {
+        if (modal == nullptr) {
+            return MayTakeActivationBack(saver);
+        }
+        static bool answer;
+        answer = false;
+        respond = [saver](HWND window, UINT message, WPARAM, LRESULT*) {
+            if (message == WM_USER) {
+                answer = MayTakeActivationBack(saver);
+                FindWindowRecord(window)->modalEnded = true;
+            }
+            return false;
+        };
+        FindWindowRecord(modal)->modalEnded = false;
+        PostMessage(modal, WM_USER, 0, 0);
+        RunModalLoop(modal, 0);
+        respond = nullptr;
+        return answer;
+    };
     struct Case {
         const char* name;
         bool enabled;
-        HWND topModal;
+        HWND modal;
         bool takesBack;
     };
     const Case cases[] = {
@@ -621,9 +638,10 @@ TEST_F(WindowManagerRulesTest, ARefusedDeactivationTakesTheActivationBackUnlessA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FindWindowRecord(saver)->enabled = c.enabled;
-        EXPECT_EQ(MayTakeActivationBack(saver, c.topModal), c.takesBack);
+        EXPECT_EQ(askedWithin(c.modal), c.takesBack);
     }
-    EXPECT_FALSE(MayTakeActivationBack(nullptr, nullptr));
+    FindWindowRecord(saver)->enabled = true;
+    EXPECT_FALSE(MayTakeActivationBack(nullptr));
 
     // The owner of a modal window that ended is activated through its top-level window.
     HWND field = Make("field", WS_CHILD, saver);
