@@ -47,6 +47,9 @@ void ApplyCursor(QWidget* widget) {
     if (widget != nullptr) {
         widget->setCursor(ShapeOf(current));
     }
+    if (auto* host = qobject_cast<HostWindow*>(widget)) {
+        host->ShareCursor();
+    }
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -16,8 +16,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EmulatedSurface;
+class OutputView;
 
 // Shows a surface through the colour table. The codes are converted straight into the
 // memory that goes to the display (the backing store's image, a shared-memory image),
@@ -32,8 +34,10 @@ class SurfacePresenter {
     // Whether the screen's frame is older than the surface or the colours.
     bool Stale(const EmulatedSurface& surface) const;
     // Converts the codes of `area` (clipped to the surface) into `pixels`, where the
-    // surface's pixel (x, y) is pixels[y * rowPixels + x].
-    void Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels, size_t rowPixels);
+    // surface's pixel (x, y) is pixels[(y - at.y) * rowPixels + x - at.x]; `area` lies
+    // right of and below `at`.
+    void Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels, size_t rowPixels,
+                 QPoint at = QPoint(0, 0));
     // The screen now shows the surface as it is: not stale until it or the colours change.
     void MarkPresented(const EmulatedSurface& surface);
     // Converts the whole surface into `pixels`, rows `rowPixels` apart (at least the
@@ -69,7 +73,8 @@ class PresentReport {
   public:
     explicit PresentReport(const char* presenter);
     void SetPresenter(const char* presenter) { presenter_ = presenter; }
-    void Count(uint64_t bytes);
+    // A frame presented, or (`newFrame` false) more of the same frame, on another output.
+    void Count(uint64_t bytes, bool newFrame = true);
 
   private:
     void Say();
@@ -103,6 +108,7 @@ class HostWindow : public QWidget {
     Q_OBJECT
   public:
     HostWindow(HWND window, QWidget* parent);
+    ~HostWindow() override;
     HWND Handle() const { return window_; }
     // Full-screen (or, over several screens, at its rectangle) and grabbing input, for a
     // top-most pop-up that covers the primary screen.
@@ -116,6 +122,20 @@ class HostWindow : public QWidget {
     // Makes the windowing system's window anew, after another program destroyed it.
     void Remake();
     const SurfacePresenter& Presenter() const { return presenter_; }
+
+    // Where one window cannot reach over several outputs (output_views.h), a covering
+    // window is full-screen on the primary output, and a view of it on each other output;
+    // the surface keeps the desktop's size and each shows its part. Follows the outputs
+    // as they come, go or move. Does nothing for any other window or platform.
+    void FollowOutputs();
+    // Paints the surface onto `target` (this window or one of its views) through
+    // `presenter`, `source` (a surface pixel) at the target's top-left corner.
+    void PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter, QPoint source);
+    // Input that reached one of the views, taken as this window's own: `source` is the
+    // surface pixel at the view's top-left corner. False for an event that is no input.
+    bool PartInput(QEvent* event, QPoint source);
+    // The views show the cursor that the window shows.
+    void ShareCursor();
 
   protected:
     bool event(QEvent* event) override;
@@ -134,12 +154,14 @@ class HostWindow : public QWidget {
 
   private:
     void Key(QKeyEvent* event, bool release);
-    void Button(QMouseEvent* event, bool release, bool doubleClick);
-    LPARAM ClientPoint(const QPointF& position) const;
+    void Move(QMouseEvent* event, QPoint source);
+    void Button(QMouseEvent* event, bool release, bool doubleClick, QPoint source);
+    LPARAM ClientPoint(const QPointF& position, QPoint source) const;
     WPARAM MouseKeys(const QMouseEvent* event) const;
     void SendSetCursor(UINT mouseMessage);
     void CheckForNewFrame();
-    void CountPresented(const QRegion& region, const QTransform& toDevice);
+    void CountPresented(QWidget* target, const QRegion& region, const QTransform& toDevice);
+    void DropViews();
     void ShowOnOwnWindow(const EmulatedSurface& surface);
 
     HWND window_;
@@ -151,5 +173,8 @@ class HostWindow : public QWidget {
     PresentReport report_{"cpu"};
     X11WindowOutputPtr x11Output_;
     bool x11Tried_ = false;
-    bool x11Exposed_ = false; // the X window needs the last frame again
+    bool x11Exposed_ = false;        // the X window needs the last frame again
+    QPoint source_;                  // the surface pixel at the window's top-left corner
+    std::vector<OutputView*> views_; // on the outputs besides the primary one
+    bool followingOutputs_ = false;
 };

@@ -1,0 +1,38 @@
+// The views of a covering window on the outputs that it cannot reach itself: a Wayland
+// compositor shows each surface on one output, so the window that covers the desktop is
+// full-screen on the primary output and each other output gets a full-screen view of the
+// part of the window's surface that lies on it. A view has no window record of its own:
+// what it shows is the window's surface, and its input is the window's input.
+#pragma once
+
+#include "platform/qt/host_window.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QScreen>
+
+// Whether one window can reach over several outputs (an X server), or each surface is
+// shown on one output only (Wayland).
+bool WindowsSpanOutputs();
+
+class OutputView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit OutputView(HostWindow* host);
+    // Shows the view full-screen on `screen`, with the surface pixel `source` at its
+    // top-left corner.
+    void Place(QScreen* screen, QPoint source);
+    QScreen* Output() const { return output_; }
+    SurfacePresenter& Presenter() { return presenter_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPointer<HostWindow> host_;
+    QPointer<QScreen> output_;
+    QPoint source_;
+    SurfacePresenter presenter_;
+};
