@@ -35,6 +35,11 @@ void GetCursorPos(POINT* point) {
 
 void SetCursorPos(int x, int y) {
     EnsureApplication();
+    // A Wayland client cannot move the pointer (only the compositor does): the pointer
+    // stays where it is, and the saver's start leaves out its nudge of the cursor there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
     // Held within the desktop, every screen of it, as the pointer itself is.
     QPoint p = GlobalFromScreen(x, y);
     QRect desktop = DesktopGeometry();

@@ -519,6 +519,7 @@ void HostWindow::ShareCursor() {
 
 void HostWindow::enterEvent(QEnterEvent*) {
     SendSetCursor(WM_MOUSEMOVE);
+    ShowCursorOnEnter(this);
 }
 
 // An ordinary top-level window that its user resizes: the surface takes the new size

@@ -13,6 +13,17 @@ bool WindowsSpanOutputs() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+void ShowCursorOnEnter(QWidget* widget) {
+    if (WindowsSpanOutputs()) {
+        return;
+    }
+    // Qt passes on only a change of shape: the other shape for a moment, then the own,
+    // both sent to the compositor together.
+    const Qt::CursorShape shape = widget->cursor().shape();
+    widget->setCursor(shape == Qt::ArrowCursor ? Qt::BlankCursor : Qt::ArrowCursor);
+    widget->setCursor(shape);
+}
+
 OutputView::OutputView(HostWindow* host) : QWidget(nullptr), host_(host) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(host->windowTitle());
@@ -48,6 +59,9 @@ void OutputView::Place(QScreen* screen, QPoint source) {
 
 bool OutputView::event(QEvent* event) {
     if (host_ && host_->PartInput(event, source_)) {
+        if (event->type() == QEvent::Enter) {
+            ShowCursorOnEnter(this);
+        }
         return true;
     }
     return QWidget::event(event);

@@ -16,6 +16,12 @@
 // shown on one output only (Wayland).
 bool WindowsSpanOutputs();
 
+// Shows the widget's cursor anew as the pointer enters it, on a compositor where Qt
+// sets the pointer's image only at the first movement inside a surface: until then the
+// compositor's own arrow stays over a surface that the pointer entered standing still
+// (the saver mapped under it).
+void ShowCursorOnEnter(QWidget* widget);
+
 class OutputView : public QWidget {
     Q_OBJECT
   public:

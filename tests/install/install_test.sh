@@ -167,7 +167,8 @@ package)
     dpkg-deb -f "$deb" Maintainer | grep -q '<maintainers@users\.noreply\.' ||
         fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7 libx11-6 libxext6 libc6; do
+    for library in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7 libx11-6 libxext6 libc6 \
+        qt6-wayland; do
         grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     # The same files as the tree, under /usr.
