@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/gl_window.h"
 #include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_lock.h"
@@ -225,14 +226,64 @@ void HostWindow::CheckForNewFrame() {
             x11Exposed_ = true;
         }
     }
+    // Elsewhere (a Wayland compositor) through Qt's OpenGL, where the setting chooses it.
+    if (!x11Output_ && !glTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
+        glTried_ = true;
+        gl_ = CoverWithGl(this, this, source_);
+    }
     if (x11Output_) {
         ShowOnOwnWindow(*record->surface);
+    } else if (gl_) {
+        PresentOnGl(*record->surface);
+        return;
     } else if (presenter_.Stale(*record->surface)) {
         update();
     }
     for (OutputView* view : views_) {
         if (view->Presenter().Stale(*record->surface)) {
             view->update();
+        }
+    }
+}
+
+// The frame on every output's window of the graphics processor; one that fails leaves
+// its output to the processor's frames.
+void HostWindow::PresentOnGl(const EmulatedSurface& surface) {
+    report_.SetPresenter("gpu");
+    gl_->Fit(this);
+    if (gl_->Due(surface)) {
+        if (gl_->Present(surface)) {
+            report_.Count(gl_->BytesSent());
+        } else {
+            std::fputs("the graphics processor cannot present on the window: the processor "
+                       "does\n",
+                       stderr);
+            gl_->Drop();
+            gl_ = nullptr;
+            presenter_.Invalidate();
+            update();
+        }
+    }
+    for (OutputView* view : views_) {
+        if (!view->gl && view->isVisible()) {
+            view->gl = CoverWithGl(this, view, view->Source());
+        }
+        if (!view->gl) {
+            if (view->Presenter().Stale(surface)) {
+                view->update();
+            }
+            continue;
+        }
+        view->gl->Fit(view);
+        if (view->gl->Due(surface)) {
+            if (view->gl->Present(surface)) {
+                report_.Count(view->gl->BytesSent(), false);
+            } else {
+                view->gl->Drop();
+                view->gl = nullptr;
+                view->Presenter().Invalidate();
+                view->update();
+            }
         }
     }
 }
@@ -309,6 +360,9 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         x11Exposed_ = true;
         ShowOnOwnWindow(*record->surface);
         return;
+    }
+    if (gl_) {
+        return; // the graphics processor's window covers this one
     }
     PaintPart(this, event, presenter_, source_);
 }

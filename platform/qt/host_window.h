@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QTransform>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class EmulatedSurface;
+class GlWindow;
 class OutputView;
 
 // Shows a surface through the colour table. The codes are converted straight into the
@@ -162,6 +164,7 @@ class HostWindow : public QWidget {
     void CheckForNewFrame();
     void CountPresented(QWidget* target, const QRegion& region, const QTransform& toDevice);
     void DropViews();
+    void PresentOnGl(const EmulatedSurface& surface);
     void ShowOnOwnWindow(const EmulatedSurface& surface);
 
     HWND window_;
@@ -177,4 +180,8 @@ class HostWindow : public QWidget {
     QPoint source_;                  // the surface pixel at the window's top-left corner
     std::vector<OutputView*> views_; // on the outputs besides the primary one
     bool followingOutputs_ = false;
+    // Where the frames cannot go to an X window: the graphics processor's window over
+    // this one, where PLIMORA_PRESENTER chooses it (gl_window.h).
+    QPointer<GlWindow> gl_;
+    bool glTried_ = false;
 };

@@ -40,6 +40,9 @@ void OutputView::Place(QScreen* screen, QPoint source) {
     if (source != source_) {
         source_ = source;
         presenter_.Invalidate();
+        if (gl) {
+            gl->SetSource(source);
+        }
         update();
     }
     if (!moved && isVisible()) {
@@ -68,7 +71,7 @@ bool OutputView::event(QEvent* event) {
 }
 
 void OutputView::paintEvent(QPaintEvent* event) {
-    if (host_) {
+    if (host_ && !gl) {
         host_->PaintPart(this, event, presenter_, source_);
     }
 }
@@ -145,6 +148,9 @@ void HostWindow::FollowOutputs() {
             if (source != source_) {
                 source_ = source;
                 presenter_.Invalidate();
+                if (gl_) {
+                    gl_->SetSource(source);
+                }
             }
             winId();
             if (windowHandle() != nullptr && windowHandle()->screen() != screens[k]) {

@@ -5,6 +5,7 @@
 // what it shows is the window's surface, and its input is the window's input.
 #pragma once
 
+#include "platform/qt/gl_window.h"
 #include "platform/qt/host_window.h"
 
 #include <QPointer>
@@ -31,6 +32,9 @@ class OutputView : public QWidget {
     void Place(QScreen* screen, QPoint source);
     QScreen* Output() const { return output_; }
     SurfacePresenter& Presenter() { return presenter_; }
+    QPoint Source() const { return source_; }
+    // The graphics processor's window over the view, where it presents; null otherwise.
+    QPointer<GlWindow> gl;
 
   protected:
     bool event(QEvent* event) override;
