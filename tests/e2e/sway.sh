@@ -31,6 +31,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A test stopped from outside (CTest's time-out) stops its compositor and clients too.
+trap 'exit 143' TERM INT HUP
 
 fail() {
     echo "FAIL ($fail_label): $*" >&2
