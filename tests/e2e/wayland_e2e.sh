@@ -170,6 +170,19 @@ native_two_outputs)
     [ "$code" = 0 ] || fail "exit code $code after a key"
     echo "$platform: covered 1024x768 and 800x600, both flowing; a key ended it"
     ;;
+native_output_added)
+    # An output plugged in while the saver runs is covered too, and flows.
+    start_saver
+    wait_covered HEADLESS-1
+    add_output 800x600
+    wait_covered "${outputs[1]}"
+    flows "${outputs[1]}" || fail "the picture on the output added does not flow"
+    running || fail "the saver ended when an output was added"
+    type_keys "" -k Escape
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a key"
+    echo "$platform: the 800x600 output plugged in was covered, flowing; a key ended it"
+    ;;
 native_password)
     # With the pointer over the saver, as on a desktop, the password typed right after the
     # key that raises the prompt reaches its field and ends the saver; nothing comes on
