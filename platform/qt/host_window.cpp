@@ -8,6 +8,7 @@
 #include "platform/qt/gl_window.h"
 #include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_frames.h"
 #include "platform/qt/x11_lock.h"
 #include "platform/window.h"
 
@@ -231,10 +232,22 @@ void HostWindow::CheckForNewFrame() {
         glTried_ = true;
         gl_ = CoverWithGl(this, this, source_);
     }
+    // Or from buffers of its own, on the processor.
+    if (!x11Output_ && !gl_ && !waylandTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
+        waylandTried_ = true;
+        wayland_ = OpenWaylandFrames(windowHandle(), &report_, true);
+        if (wayland_) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            waylandExposed_ = true;
+        }
+    }
     if (x11Output_) {
         ShowOnOwnWindow(*record->surface);
     } else if (gl_) {
         PresentOnGl(*record->surface);
+        return;
+    } else if (wayland_) {
+        PresentOnWayland(*record->surface);
         return;
     } else if (presenter_.Stale(*record->surface)) {
         update();
@@ -243,6 +256,38 @@ void HostWindow::CheckForNewFrame() {
         if (view->Presenter().Stale(*record->surface)) {
             view->update();
         }
+    }
+}
+
+namespace {
+
+QSize DeviceSize(const QWidget* widget) {
+    const double ratio = widget->devicePixelRatioF();
+    return QSize(int(std::lround(widget->width() * ratio)),
+                 int(std::lround(widget->height() * ratio)));
+}
+
+} // namespace
+
+// The frame on every output's surface from buffers of its own; one without memory for
+// them goes back to the backing store.
+void HostWindow::PresentOnWayland(const EmulatedSurface& surface) {
+    const QSize size = DeviceSize(this);
+    switch (ShowOnWaylandSurface(*wayland_, surface, source_, size.width(), size.height(),
+                                 waylandExposed_)) {
+    case FrameResult::Shown:
+        waylandExposed_ = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        wayland_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        break;
+    }
+    for (OutputView* view : views_) {
+        view->PresentOwnFrames(surface, &report_);
     }
 }
 
@@ -305,7 +350,7 @@ void HostWindow::ShowOnOwnWindow(const EmulatedSurface& surface) {
 }
 
 QPaintEngine* HostWindow::paintEngine() const {
-    return x11Output_ ? nullptr : QWidget::paintEngine();
+    return x11Output_ || wayland_ ? nullptr : QWidget::paintEngine();
 }
 
 namespace {
@@ -363,6 +408,10 @@ void HostWindow::paintEvent(QPaintEvent* event) {
     }
     if (gl_) {
         return; // the graphics processor's window covers this one
+    }
+    if (wayland_) {
+        waylandExposed_ = true; // the frame again at the next refresh
+        return;
     }
     PaintPart(this, event, presenter_, source_);
 }

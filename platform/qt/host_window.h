@@ -21,6 +21,10 @@
 
 class EmulatedSurface;
 class GlWindow;
+struct WaylandFrames;
+struct WaylandFramesDeleter {
+    void operator()(WaylandFrames* frames) const;
+};
 class OutputView;
 
 // Shows a surface through the colour table. The codes are converted straight into the
@@ -165,6 +169,7 @@ class HostWindow : public QWidget {
     void CountPresented(QWidget* target, const QRegion& region, const QTransform& toDevice);
     void DropViews();
     void PresentOnGl(const EmulatedSurface& surface);
+    void PresentOnWayland(const EmulatedSurface& surface);
     void ShowOnOwnWindow(const EmulatedSurface& surface);
 
     HWND window_;
@@ -184,4 +189,9 @@ class HostWindow : public QWidget {
     // this one, where PLIMORA_PRESENTER chooses it (gl_window.h).
     QPointer<GlWindow> gl_;
     bool glTried_ = false;
+    // Else, on a Wayland compositor, the frames go to the surface from buffers of the
+    // window's own (wayland_frames.h).
+    std::unique_ptr<WaylandFrames, WaylandFramesDeleter> wayland_;
+    bool waylandTried_ = false;
+    bool waylandExposed_ = false;
 };

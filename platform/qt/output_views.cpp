@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
+
 bool WindowsSpanOutputs() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
@@ -71,8 +73,46 @@ bool OutputView::event(QEvent* event) {
 }
 
 void OutputView::paintEvent(QPaintEvent* event) {
-    if (host_ && !gl) {
+    painted_ = true;
+    if (frames_) {
+        framesExposed_ = true; // the frame again at the next refresh
+    } else if (host_ && !gl) {
         host_->PaintPart(this, event, presenter_, source_);
+    }
+}
+
+QPaintEngine* OutputView::paintEngine() const {
+    return frames_ ? nullptr : QWidget::paintEngine();
+}
+
+void OutputView::PresentOwnFrames(const EmulatedSurface& surface, PresentReport* report) {
+    if (!frames_ && !framesTried_ && painted_) {
+        framesTried_ = true;
+        frames_ = OpenWaylandFrames(windowHandle(), report, false);
+        if (frames_) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            framesExposed_ = true;
+        }
+    }
+    if (!frames_) {
+        if (presenter_.Stale(surface)) {
+            update();
+        }
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    switch (ShowOnWaylandSurface(*frames_, surface, source_, int(std::lround(width() * ratio)),
+                                 int(std::lround(height() * ratio)), framesExposed_)) {
+    case FrameResult::Shown:
+        framesExposed_ = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        frames_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        break;
     }
 }
 

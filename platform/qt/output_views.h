@@ -7,6 +7,7 @@
 
 #include "platform/qt/gl_window.h"
 #include "platform/qt/host_window.h"
+#include "platform/qt/wayland_frames.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,14 +36,20 @@ class OutputView : public QWidget {
     QPoint Source() const { return source_; }
     // The graphics processor's window over the view, where it presents; null otherwise.
     QPointer<GlWindow> gl;
+    // Puts the frame on the view's surface from buffers of its own once the view is on
+    // the screen, where the compositor takes them; through the backing store otherwise.
+    void PresentOwnFrames(const EmulatedSurface& surface, PresentReport* report);
 
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
 
   private:
     QPointer<HostWindow> host_;
     QPointer<QScreen> output_;
     QPoint source_;
     SurfacePresenter presenter_;
+    WaylandFramesPtr frames_;
+    bool painted_ = false, framesTried_ = false, framesExposed_ = false;
 };
