@@ -273,19 +273,9 @@ QSize DeviceSize(const QWidget* widget) {
 // them goes back to the backing store.
 void HostWindow::PresentOnWayland(const EmulatedSurface& surface) {
     const QSize size = DeviceSize(this);
-    switch (ShowOnWaylandSurface(*wayland_, surface, source_, size.width(), size.height(),
-                                 waylandExposed_)) {
-    case FrameResult::Shown:
-        waylandExposed_ = false;
-        break;
-    case FrameResult::NotShown:
-        break;
-    case FrameResult::NoMemory:
-        wayland_.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
-        break;
-    }
+    TakeFrameResult(ShowOnWaylandSurface(*wayland_, surface, source_, size.width(), size.height(),
+                                         waylandExposed_),
+                    this, wayland_, &waylandExposed_);
     for (OutputView* view : views_) {
         view->PresentOwnFrames(surface, &report_);
     }
@@ -335,18 +325,8 @@ void HostWindow::PresentOnGl(const EmulatedSurface& surface) {
 
 // Without memory for a frame on the X window, the frames go through the backing store.
 void HostWindow::ShowOnOwnWindow(const EmulatedSurface& surface) {
-    switch (ShowOnX11Window(*x11Output_, surface, x11Exposed_)) {
-    case FrameResult::Shown:
-        x11Exposed_ = false;
-        break;
-    case FrameResult::NotShown:
-        break;
-    case FrameResult::NoMemory:
-        x11Output_.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
-        break;
-    }
+    TakeFrameResult(ShowOnX11Window(*x11Output_, surface, x11Exposed_), this, x11Output_,
+                    &x11Exposed_);
 }
 
 QPaintEngine* HostWindow::paintEngine() const {

@@ -107,6 +107,25 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* repo
 // Puts the surface's frame when it changed, or `again` (the window was exposed).
 FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
 
+// What a frame put on a window's own surface came to, taken by the widget: shown, the
+// surface has what an exposure asked for; without memory for it, the frames go through
+// the widget's backing store from then on.
+template <typename Output>
+void TakeFrameResult(FrameResult result, QWidget* widget, Output& output, bool* exposed) {
+    switch (result) {
+    case FrameResult::Shown:
+        *exposed = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        output.reset();
+        widget->setAttribute(Qt::WA_PaintOnScreen, false);
+        widget->update();
+        break;
+    }
+}
+
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();
 

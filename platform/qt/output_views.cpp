@@ -15,6 +15,23 @@ bool WindowsSpanOutputs() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+namespace {
+
+// A part shown from another surface pixel on: every presenter of it draws it anew.
+bool MoveSource(QPoint source, QPoint* current, SurfacePresenter* presenter, GlWindow* gl) {
+    if (source == *current) {
+        return false;
+    }
+    *current = source;
+    presenter->Invalidate();
+    if (gl != nullptr) {
+        gl->SetSource(source);
+    }
+    return true;
+}
+
+} // namespace
+
 void ShowCursorOnEnter(QWidget* widget) {
     if (WindowsSpanOutputs()) {
         return;
@@ -39,12 +56,7 @@ OutputView::OutputView(HostWindow* host) : QWidget(nullptr), host_(host) {
 void OutputView::Place(QScreen* screen, QPoint source) {
     const bool moved = screen != output_;
     output_ = screen;
-    if (source != source_) {
-        source_ = source;
-        presenter_.Invalidate();
-        if (gl) {
-            gl->SetSource(source);
-        }
+    if (MoveSource(source, &source_, &presenter_, gl)) {
         update();
     }
     if (!moved && isVisible()) {
@@ -101,19 +113,10 @@ void OutputView::PresentOwnFrames(const EmulatedSurface& surface, PresentReport*
         return;
     }
     const double ratio = devicePixelRatioF();
-    switch (ShowOnWaylandSurface(*frames_, surface, source_, int(std::lround(width() * ratio)),
-                                 int(std::lround(height() * ratio)), framesExposed_)) {
-    case FrameResult::Shown:
-        framesExposed_ = false;
-        break;
-    case FrameResult::NotShown:
-        break;
-    case FrameResult::NoMemory:
-        frames_.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
-        break;
-    }
+    TakeFrameResult(ShowOnWaylandSurface(*frames_, surface, source_,
+                                         int(std::lround(width() * ratio)),
+                                         int(std::lround(height() * ratio)), framesExposed_),
+                    this, frames_, &framesExposed_);
 }
 
 // ---- the covering window's side ----
@@ -185,13 +188,7 @@ void HostWindow::FollowOutputs() {
         ++part;
         if (!ownShown) {
             ownShown = true;
-            if (source != source_) {
-                source_ = source;
-                presenter_.Invalidate();
-                if (gl_) {
-                    gl_->SetSource(source);
-                }
-            }
+            MoveSource(source, &source_, &presenter_, gl_);
             winId();
             if (windowHandle() != nullptr && windowHandle()->screen() != screens[k]) {
                 windowHandle()->setScreen(screens[k]);
