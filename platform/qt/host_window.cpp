@@ -248,14 +248,11 @@ void HostWindow::CheckForNewFrame() {
         return;
     } else if (wayland_) {
         PresentOnWayland(*record->surface);
-        return;
     } else if (presenter_.Stale(*record->surface)) {
         update();
     }
     for (OutputView* view : views_) {
-        if (view->Presenter().Stale(*record->surface)) {
-            view->update();
-        }
+        view->PresentOwnFrames(*record->surface, &report_);
     }
 }
 
@@ -269,16 +266,13 @@ QSize DeviceSize(const QWidget* widget) {
 
 } // namespace
 
-// The frame on every output's surface from buffers of its own; one without memory for
-// them goes back to the backing store.
+// The frame on the window's surface from buffers of its own; without memory for them it
+// goes back to the backing store.
 void HostWindow::PresentOnWayland(const EmulatedSurface& surface) {
     const QSize size = DeviceSize(this);
     TakeFrameResult(ShowOnWaylandSurface(*wayland_, surface, source_, size.width(), size.height(),
                                          waylandExposed_),
                     this, wayland_, &waylandExposed_);
-    for (OutputView* view : views_) {
-        view->PresentOwnFrames(surface, &report_);
-    }
 }
 
 // The frame on every output's window of the graphics processor; one that fails leaves

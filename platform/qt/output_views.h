@@ -37,7 +37,8 @@ class OutputView : public QWidget {
     // The graphics processor's window over the view, where it presents; null otherwise.
     QPointer<GlWindow> gl;
     // Puts the frame on the view's surface from buffers of its own once the view is on
-    // the screen, where the compositor takes them; through the backing store otherwise.
+    // the screen, where the compositor takes them; through the backing store otherwise
+    // (when it changed since the view last showed it).
     void PresentOwnFrames(const EmulatedSurface& surface, PresentReport* report);
 
   protected:
