@@ -111,8 +111,14 @@ void GlWindow::exposeEvent(QExposeEvent*) {
 }
 
 bool GlWindow::event(QEvent* event) {
-    // Input that reaches the child window is the shown window's.
+    // Input that reaches the child window is the shown window's, and so is its cursor,
+    // shown anew as the pointer enters (Qt sets the pointer's image only at a movement).
     if (host_ && host_->PartInput(event, source_)) {
+        if (event->type() == QEvent::Enter) {
+            const Qt::CursorShape shape = host_->cursor().shape();
+            setCursor(shape == Qt::ArrowCursor ? Qt::BlankCursor : Qt::ArrowCursor);
+            setCursor(shape);
+        }
         return true;
     }
     return QWindow::event(event);
@@ -125,6 +131,14 @@ void GlWindow::Drop() {
         container->deleteLater(); // the window goes with the widget that holds it
     } else {
         deleteLater();
+    }
+}
+
+void GlWindow::Destroy() {
+    if (container_) {
+        delete container_.data(); // the window goes with the widget that holds it
+    } else {
+        delete this;
     }
 }
 
@@ -160,6 +174,7 @@ GlWindow* CoverWithGl(HostWindow* host, QWidget* target, QPoint source) {
     container->setAttribute(Qt::WA_TransparentForMouseEvents);
     container->setFocusPolicy(Qt::NoFocus);
     container->setGeometry(target->rect());
+    gl->setCursor(target->cursor());
     container->show();
     gl->container_ = container;
     return gl;

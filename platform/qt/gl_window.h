@@ -34,8 +34,10 @@ class GlWindow : public QWindow {
                           std::string* why);
     ~GlWindow() override;
     void SetSource(QPoint source) { source_ = source; }
-    // Takes the window and the widget that holds it away from the covered widget.
+    // Takes the window and the widget that holds it away from the covered widget, once
+    // no Qt event is being handled; Destroy at once.
     void Drop();
+    void Destroy();
     // Keeps covering the widget as it changes size.
     void Fit(QWidget* target);
     // Draws the surface and swaps, once the window is on the screen; false where the

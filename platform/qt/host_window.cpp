@@ -565,19 +565,18 @@ void HostWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 bool HostWindow::PartInput(QEvent* event, QPoint source) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         Key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyRelease);
         return true;
     case QEvent::MouseMove:
-        Move(mouse, source);
+        Move(static_cast<QMouseEvent*>(event), source);
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        Button(mouse, event->type() == QEvent::MouseButtonRelease,
+        Button(static_cast<QMouseEvent*>(event), event->type() == QEvent::MouseButtonRelease,
                event->type() == QEvent::MouseButtonDblClick, source);
         return true;
     case QEvent::Enter:
@@ -589,8 +588,14 @@ bool HostWindow::PartInput(QEvent* event, QPoint source) {
 }
 
 void HostWindow::ShareCursor() {
+    if (gl_) {
+        gl_->setCursor(cursor());
+    }
     for (OutputView* view : views_) {
         view->setCursor(cursor());
+        if (view->gl) {
+            view->gl->setCursor(cursor());
+        }
     }
 }
 

@@ -122,6 +122,11 @@ void OutputView::PresentOwnFrames(const EmulatedSurface& surface, PresentReport*
 // ---- the covering window's side ----
 
 HostWindow::~HostWindow() {
+    // The graphics processor's window goes while this is still a HostWindow: Qt sends it
+    // events as it goes, which it hands to this window.
+    if (gl_) {
+        gl_->Destroy();
+    }
     DropViews();
 }
 
