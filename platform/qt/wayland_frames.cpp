@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/mman.h>
@@ -224,7 +225,8 @@ FrameResult ShowOnWaylandSurface(WaylandFrames& f, const EmulatedSurface& surfac
     f.shown.MarkPresented(surface);
     free->busy = true;
     wl_surface_attach(f.surface, free->buffer, 0, 0);
-    wl_surface_damage(f.surface, 0, 0, width, height);
+    // All of it, in the surface's own units whatever its buffer scale.
+    wl_surface_damage(f.surface, 0, 0, INT32_MAX, INT32_MAX);
     // The next frame waits until the compositor has shown this one: once per refresh.
     if (f.frameCallback != nullptr) {
         wl_callback_destroy(f.frameCallback);
