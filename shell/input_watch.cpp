@@ -56,6 +56,8 @@ LRESULT MovementTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // On a click the cursor is moved by one pixel, up and to the right, or where it cannot
 // go right nor down, up and to the left.
+// Where the windowing system lets no program move the pointer (a Wayland compositor),
+// the cursor stays where it is and the nudge is left out.
 void NudgeCursor() {
     POINT before;
     GetCursorPos(&before);

@@ -33,6 +33,11 @@ void GetCursorPos(POINT* point) {
 
 void SetCursorPos(int x, int y) {
     EnsureApplication();
+    // A Wayland client cannot move the pointer (only the compositor does): the pointer
+    // stays where it is, and the saver's start leaves out its nudge of the cursor there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
     // Held within the desktop, every screen of it, as the pointer itself is.
     QPoint p = GlobalFromScreen(x, y);
     QRect desktop = DesktopGeometry();
@@ -44,6 +49,9 @@ void SetCursorPos(int x, int y) {
 void ApplyCursor(QWidget* widget) {
     if (widget != nullptr) {
         widget->setCursor(ShapeOf(current));
+    }
+    if (auto* host = qobject_cast<HostWindow*>(widget)) {
+        host->ShareCursor();
     }
 }
 

@@ -233,6 +233,11 @@ void GlPresenter::SendColours() {
 }
 
 bool GlPresenter::Draw(const EmulatedSurface& surface, bool topDown, int framebufferHeight) {
+    return Draw(surface, topDown, surface.Width(), framebufferHeight, 0, 0);
+}
+
+bool GlPresenter::Draw(const EmulatedSurface& surface, bool topDown, int framebufferWidth,
+                       int framebufferHeight, int sourceX, int sourceY) {
     bytesSent_ = 0;
     const int width = surface.Width(), height = surface.Height();
     if (width > maxSide_ || height > maxSide_)
@@ -241,20 +246,23 @@ bool GlPresenter::Draw(const EmulatedSurface& surface, bool topDown, int framebu
         return true;
     SendCodes(surface);
     SendColours();
-    // A window larger than its surface shows black beyond it.
-    const int bottom = topDown ? framebufferHeight - height : 0;
-    if (bottom != 0) {
+    // The surface's rectangle in the framebuffer, counted from its bottom row: a window
+    // larger than the part of the surface it shows is black beyond it.
+    const int left = -sourceX;
+    const int bottom = topDown ? framebufferHeight - height + sourceY : -sourceY;
+    if (left > 0 || bottom > 0 || left + width < framebufferWidth ||
+        bottom + height < framebufferHeight) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glViewport(0, bottom, width, height);
+    glViewport(left, bottom, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DITHER); // colours go to the framebuffer exactly
     glUseProgram(program_);
     glUniform1i(codesAt_, 0);
     glUniform1i(coloursAt_, 1);
     glUniform2f(sizeAt_, GLfloat(width), GLfloat(height));
-    glUniform2f(originAt_, 0.0f, GLfloat(bottom));
+    glUniform2f(originAt_, GLfloat(left), GLfloat(bottom));
     glUniform1f(topDownAt_, topDown ? 1.0f : 0.0f);
     glBindBuffer(GL_ARRAY_BUFFER, corners_);
     glEnableVertexAttribArray(0);

@@ -36,6 +36,11 @@ class GlPresenter {
     // from its bottom (an offscreen framebuffer read back row 0 first). False for a
     // surface larger than the context's textures can be.
     bool Draw(const EmulatedSurface& surface, bool topDown, int framebufferHeight);
+    // The same onto a framebuffer of its own size, the surface's pixel `sourceX`,
+    // `sourceY` at its top left (a window showing one part of the surface), black where
+    // the surface does not reach.
+    bool Draw(const EmulatedSurface& surface, bool topDown, int framebufferWidth,
+              int framebufferHeight, int sourceX, int sourceY);
     // The bytes sent to the graphics processor by the last Draw.
     uint64_t BytesSent() const { return bytesSent_; }
 

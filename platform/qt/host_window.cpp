@@ -5,7 +5,10 @@
 #include "platform/gdi.h"
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/gl_window.h"
+#include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_frames.h"
 #include "platform/qt/x11_lock.h"
 #include "platform/window.h"
 
@@ -40,23 +43,26 @@ void SurfacePresenter::UpdateTable() {
 }
 
 void SurfacePresenter::Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels,
-                               size_t rowPixels) {
+                               size_t rowPixels, QPoint at) {
     UpdateTable();
     const auto width = size_t(surface.Width());
     area &= QRect(0, 0, surface.Width(), surface.Height());
+    area &= QRect(at, QSize(surface.Width(), surface.Height()));
     if (pixels == nullptr || area.isEmpty()) {
         return;
     }
     const uint8_t* codes = surface.Codes().data();
     const auto left = size_t(area.left()), top = size_t(area.top());
     const auto columns = size_t(area.width()), rows = size_t(area.height());
-    if (columns == width && rowPixels == width) {
+    const auto atX = size_t(at.x()), atY = size_t(at.y());
+    if (columns == width && rowPixels == width && atX == 0) {
         // Rows without gaps on either side: one run, which the fastest look-up needs.
-        ConvertCodesToPixels(codes + top * width, rows * width, table_, pixels + top * width);
+        ConvertCodesToPixels(codes + top * width, rows * width, table_,
+                             pixels + (top - atY) * width);
     } else {
         for (size_t y = top; y < top + rows; ++y) {
             ConvertCodesToPixels(codes + y * width + left, columns, table_,
-                                 pixels + y * rowPixels + left);
+                                 pixels + (y - atY) * rowPixels + (left - atX));
         }
     }
     ++framesConverted_;
@@ -98,11 +104,11 @@ PresentReport::PresentReport(const char* presenter) : presenter_(presenter) {
     QObject::connect(&second_, &QTimer::timeout, [this] { Say(); });
 }
 
-void PresentReport::Count(uint64_t bytes) {
+void PresentReport::Count(uint64_t bytes, bool newFrame) {
     if (!PresentStatsWanted()) {
         return;
     }
-    ++counts_.frames;
+    counts_.frames += newFrame ? 1 : 0;
     counts_.bytes += bytes;
     if (!second_.isActive()) {
         second_.start();
@@ -141,6 +147,11 @@ void HostWindow::ShowHosted() {
         show();
         raise();
         activateWindow();
+    } else if (coversScreen_ && !WindowsSpanOutputs()) {
+        // Each output gets a full-screen surface of its own.
+        FollowOutputs();
+        raise();
+        activateWindow();
     } else if (coversScreen_) {
         // A window over one screen is full-screen on it. A window that reaches over
         // further screens keeps its rectangle, frameless and top-most as it was made: a
@@ -174,8 +185,12 @@ void HostWindow::GrabInput() {
     if (LockingDisplay()) {
         StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
     } else {
-        grabKeyboard();
-        grabMouse();
+        grabKeyboard(); // Qt hands every key of the program's windows to this one
+        // A compositor lends no pointer grab to a window that is no pop-up menu; the
+        // pointer is the saver's anyway wherever its surfaces cover the outputs.
+        if (WindowsSpanOutputs()) {
+            grabMouse();
+        }
     }
 }
 
@@ -218,31 +233,104 @@ void HostWindow::CheckForNewFrame() {
             x11Exposed_ = true;
         }
     }
+    // Elsewhere (a Wayland compositor) through Qt's OpenGL, where the setting chooses it.
+    if (!x11Output_ && !glTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
+        glTried_ = true;
+        gl_ = CoverWithGl(this, this, source_);
+    }
+    // Or from buffers of its own, on the processor.
+    if (!x11Output_ && !gl_ && !waylandTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
+        waylandTried_ = true;
+        wayland_ = OpenWaylandFrames(windowHandle(), &report_, true);
+        if (wayland_) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            waylandExposed_ = true;
+        }
+    }
     if (x11Output_) {
         ShowOnOwnWindow(*record->surface);
+    } else if (gl_) {
+        PresentOnGl(*record->surface);
+        return;
+    } else if (wayland_) {
+        PresentOnWayland(*record->surface);
     } else if (presenter_.Stale(*record->surface)) {
         update();
+    }
+    for (OutputView* view : views_) {
+        view->PresentOwnFrames(*record->surface, &report_);
+    }
+}
+
+namespace {
+
+QSize DeviceSize(const QWidget* widget) {
+    const double ratio = widget->devicePixelRatioF();
+    return QSize(int(std::lround(widget->width() * ratio)),
+                 int(std::lround(widget->height() * ratio)));
+}
+
+} // namespace
+
+// The frame on the window's surface from buffers of its own; without memory for them it
+// goes back to the backing store.
+void HostWindow::PresentOnWayland(const EmulatedSurface& surface) {
+    const QSize size = DeviceSize(this);
+    TakeFrameResult(ShowOnWaylandSurface(*wayland_, surface, source_, size.width(), size.height(),
+                                         waylandExposed_),
+                    this, wayland_, &waylandExposed_);
+}
+
+// The frame on every output's window of the graphics processor; one that fails leaves
+// its output to the processor's frames.
+void HostWindow::PresentOnGl(const EmulatedSurface& surface) {
+    report_.SetPresenter("gpu");
+    gl_->Fit(this);
+    if (gl_->Due(surface)) {
+        if (gl_->Present(surface)) {
+            report_.Count(gl_->BytesSent());
+        } else {
+            std::fputs("the graphics processor cannot present on the window: the processor "
+                       "does\n",
+                       stderr);
+            gl_->Drop();
+            gl_ = nullptr;
+            presenter_.Invalidate();
+            update();
+        }
+    }
+    for (OutputView* view : views_) {
+        if (!view->gl && view->isVisible()) {
+            view->gl = CoverWithGl(this, view, view->Source());
+        }
+        if (!view->gl) {
+            if (view->Presenter().Stale(surface)) {
+                view->update();
+            }
+            continue;
+        }
+        view->gl->Fit(view);
+        if (view->gl->Due(surface)) {
+            if (view->gl->Present(surface)) {
+                report_.Count(view->gl->BytesSent(), false);
+            } else {
+                view->gl->Drop();
+                view->gl = nullptr;
+                view->Presenter().Invalidate();
+                view->update();
+            }
+        }
     }
 }
 
 // Without memory for a frame on the X window, the frames go through the backing store.
 void HostWindow::ShowOnOwnWindow(const EmulatedSurface& surface) {
-    switch (ShowOnX11Window(*x11Output_, surface, x11Exposed_)) {
-    case FrameResult::Shown:
-        x11Exposed_ = false;
-        break;
-    case FrameResult::NotShown:
-        break;
-    case FrameResult::NoMemory:
-        x11Output_.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
-        break;
-    }
+    TakeFrameResult(ShowOnX11Window(*x11Output_, surface, x11Exposed_), this, x11Output_,
+                    &x11Exposed_);
 }
 
 QPaintEngine* HostWindow::paintEngine() const {
-    return x11Output_ ? nullptr : QWidget::paintEngine();
+    return x11Output_ || wayland_ ? nullptr : QWidget::paintEngine();
 }
 
 namespace {
@@ -298,53 +386,76 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         ShowOnOwnWindow(*record->surface);
         return;
     }
-    QPainter painter(this);
+    if (gl_) {
+        return; // the graphics processor's window covers this one
+    }
+    if (wayland_) {
+        waylandExposed_ = true; // the frame again at the next refresh
+        return;
+    }
+    PaintPart(this, event, presenter_, source_);
+}
+
+void HostWindow::PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter,
+                           QPoint source) {
+    WindowRecord* record = FindWindowRecord(window_);
+    QPainter painter(target);
     if (record == nullptr || !record->surface) {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(target->rect(), Qt::black);
         return;
     }
     const EmulatedSurface& surface = *record->surface;
-    const bool forScreen = PaintsForTheScreen(painter, this);
+    const bool forScreen = PaintsForTheScreen(painter, target);
     // Surface pixels are device pixels: only a translation and the device's scale lie
     // between the widget and the image.
     const QTransform toDevice = painter.deviceTransform();
     const QRegion region = event->region();
-    const QRect surfaceRect(0, 0, surface.Width(), surface.Height());
-    const QRect deviceRect = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+    // The surface in the target's device pixels, `source` at its top-left corner.
+    const QRect surfaceRect = QRect(0, 0, surface.Width(), surface.Height()).translated(-source);
+    const QRect deviceRect = toDevice.mapRect(QRectF(target->rect())).toAlignedRect();
     const QPoint origin = deviceRect.topLeft();
-    QImage* image = toDevice.type() <= QTransform::TxScale ? ScreenImage(painter, this) : nullptr;
-    if (image != nullptr && image->rect().contains(surfaceRect.translated(origin))) {
-        if (!surfaceRect.contains(deviceRect.translated(-origin))) {
-            painter.fillRect(rect(), Qt::black); // the window is larger than its surface
+    const QRect local = deviceRect.translated(-origin);
+    QImage* image = toDevice.type() <= QTransform::TxScale ? ScreenImage(painter, target) : nullptr;
+    if (image != nullptr && image->rect().contains(deviceRect)) {
+        if (!surfaceRect.contains(local)) {
+            painter.fillRect(target->rect(), Qt::black); // the target reaches past the surface
         }
         auto* pixels = reinterpret_cast<uint32_t*>(image->bits());
         const auto rowPixels = size_t(image->bytesPerLine()) / sizeof(uint32_t);
         uint32_t* atOrigin = pixels + size_t(origin.y()) * rowPixels + size_t(origin.x());
         for (const QRect& part : region) {
-            const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-origin);
-            presenter_.Convert(surface, area, atOrigin, rowPixels);
+            const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-origin) &
+                               surfaceRect & local;
+            presenter.Convert(surface, area.translated(source), atOrigin, rowPixels, source);
         }
     } else {
-        painter.drawImage(QPointF(0, 0), presenter_.Frame(surface, devicePixelRatioF()));
+        if (!surfaceRect.contains(local)) {
+            painter.fillRect(target->rect(), Qt::black);
+        }
+        const double ratio = target->devicePixelRatioF();
+        painter.drawImage(QPointF(-source.x() / ratio, -source.y() / ratio),
+                          presenter.Frame(surface, ratio));
     }
     if (forScreen) {
         // A part painted again (an exposure) leaves the rest as it was on the screen.
-        if ((QRegion(rect()) - region).isEmpty()) {
-            presenter_.MarkPresented(surface);
+        if ((QRegion(target->rect()) - region).isEmpty()) {
+            presenter.MarkPresented(surface);
         }
-        CountPresented(region, toDevice);
+        CountPresented(target, region, toDevice);
     }
 }
 
 // What goes to the display for a painted region: its device pixels inside the window.
-void HostWindow::CountPresented(const QRegion& region, const QTransform& toDevice) {
-    const QRect window = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+void HostWindow::CountPresented(QWidget* target, const QRegion& region,
+                                const QTransform& toDevice) {
+    const QRect window = toDevice.mapRect(QRectF(target->rect())).toAlignedRect();
     uint64_t pixels = 0;
     for (const QRect& part : region) {
         const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect() & window;
         pixels += uint64_t(area.width()) * uint64_t(area.height());
     }
-    report_.Count(pixels * sizeof(uint32_t));
+    // The views show the same frame on other outputs.
+    report_.Count(pixels * sizeof(uint32_t), target == this);
 }
 
 bool HostWindow::event(QEvent* event) {
@@ -388,10 +499,10 @@ void HostWindow::keyReleaseEvent(QKeyEvent* event) {
     Key(event, true);
 }
 
-LPARAM HostWindow::ClientPoint(const QPointF& position) const {
+LPARAM HostWindow::ClientPoint(const QPointF& position, QPoint source) const {
     double ratio = devicePixelRatioF();
-    auto x = static_cast<int16_t>(std::lround(position.x() * ratio));
-    auto y = static_cast<int16_t>(std::lround(position.y() * ratio));
+    auto x = static_cast<int16_t>(std::lround(position.x() * ratio) + source.x());
+    auto y = static_cast<int16_t>(std::lround(position.y() * ratio) + source.y());
     return LPARAM(MAKELONG(WORD(x), WORD(y)));
 }
 
@@ -413,12 +524,16 @@ void HostWindow::SendSetCursor(UINT mouseMessage) {
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* event) {
+    Move(event, source_);
+}
+
+void HostWindow::Move(QMouseEvent* event, QPoint source) {
     SendSetCursor(WM_MOUSEMOVE);
-    PostInput(window_, WM_MOUSEMOVE, MouseKeys(event), ClientPoint(event->position()));
+    PostInput(window_, WM_MOUSEMOVE, MouseKeys(event), ClientPoint(event->position(), source));
     event->accept();
 }
 
-void HostWindow::Button(QMouseEvent* event, bool release, bool doubleClick) {
+void HostWindow::Button(QMouseEvent* event, bool release, bool doubleClick, QPoint source) {
     struct ButtonRow {
         Qt::MouseButton button;
         UINT down, up, dblclk;
@@ -440,23 +555,59 @@ void HostWindow::Button(QMouseEvent* event, bool release, bool doubleClick) {
         if (!release) {
             SendSetCursor(message);
         }
-        PostInput(window_, message, MouseKeys(event), ClientPoint(event->position()));
+        PostInput(window_, message, MouseKeys(event), ClientPoint(event->position(), source));
     }
     event->accept();
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* event) {
-    Button(event, false, false);
+    Button(event, false, false, source_);
 }
 void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
-    Button(event, true, false);
+    Button(event, true, false, source_);
 }
 void HostWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    Button(event, false, true);
+    Button(event, false, true, source_);
+}
+
+bool HostWindow::PartInput(QEvent* event, QPoint source) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        Key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyRelease);
+        return true;
+    case QEvent::MouseMove:
+        Move(static_cast<QMouseEvent*>(event), source);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        Button(static_cast<QMouseEvent*>(event), event->type() == QEvent::MouseButtonRelease,
+               event->type() == QEvent::MouseButtonDblClick, source);
+        return true;
+    case QEvent::Enter:
+        SendSetCursor(WM_MOUSEMOVE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void HostWindow::ShareCursor() {
+    if (gl_) {
+        gl_->setCursor(cursor());
+    }
+    for (OutputView* view : views_) {
+        view->setCursor(cursor());
+        if (view->gl) {
+            view->gl->setCursor(cursor());
+        }
+    }
 }
 
 void HostWindow::enterEvent(QEnterEvent*) {
     SendSetCursor(WM_MOUSEMOVE);
+    ShowCursorOnEnter(this);
 }
 
 // The window manager decides what a new size means (an ordinary top-level window's

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QTransform>
@@ -16,8 +17,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EmulatedSurface;
+class GlWindow;
+struct WaylandFrames;
+struct WaylandFramesDeleter {
+    void operator()(WaylandFrames* frames) const;
+};
+class OutputView;
 
 // Shows a surface through the colour table. The codes are converted straight into the
 // memory that goes to the display (the backing store's image, a shared-memory image),
@@ -32,8 +40,10 @@ class SurfacePresenter {
     // Whether the screen's frame is older than the surface or the colours.
     bool Stale(const EmulatedSurface& surface) const;
     // Converts the codes of `area` (clipped to the surface) into `pixels`, where the
-    // surface's pixel (x, y) is pixels[y * rowPixels + x].
-    void Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels, size_t rowPixels);
+    // surface's pixel (x, y) is pixels[(y - at.y) * rowPixels + x - at.x]; `area` lies
+    // right of and below `at`.
+    void Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels, size_t rowPixels,
+                 QPoint at = QPoint(0, 0));
     // The screen now shows the surface as it is: not stale until it or the colours change.
     void MarkPresented(const EmulatedSurface& surface);
     // Converts the whole surface into `pixels`, rows `rowPixels` apart (at least the
@@ -69,7 +79,8 @@ class PresentReport {
   public:
     explicit PresentReport(const char* presenter);
     void SetPresenter(const char* presenter) { presenter_ = presenter; }
-    void Count(uint64_t bytes);
+    // A frame presented, or (`newFrame` false) more of the same frame, on another output.
+    void Count(uint64_t bytes, bool newFrame = true);
 
   private:
     void Say();
@@ -97,6 +108,25 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* repo
 // Puts the surface's frame when it changed, or `again` (the window was exposed).
 FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
 
+// What a frame put on a window's own surface came to, taken by the widget: shown, the
+// surface has what an exposure asked for; without memory for it, the frames go through
+// the widget's backing store from then on.
+template <typename Output>
+void TakeFrameResult(FrameResult result, QWidget* widget, Output& output, bool* exposed) {
+    switch (result) {
+    case FrameResult::Shown:
+        *exposed = false;
+        break;
+    case FrameResult::NotShown:
+        break;
+    case FrameResult::NoMemory:
+        output.reset();
+        widget->setAttribute(Qt::WA_PaintOnScreen, false);
+        widget->update();
+        break;
+    }
+}
+
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();
 
@@ -104,6 +134,7 @@ class HostWindow : public QWidget {
     Q_OBJECT
   public:
     HostWindow(HWND window, QWidget* parent);
+    ~HostWindow() override;
     HWND Handle() const { return window_; }
     // Full-screen (or, over several screens, at its rectangle) and grabbing input, for a
     // top-most pop-up that covers the primary screen.
@@ -117,6 +148,20 @@ class HostWindow : public QWidget {
     // Makes the windowing system's window anew, after another program destroyed it.
     void Remake();
     const SurfacePresenter& Presenter() const { return presenter_; }
+
+    // Where one window cannot reach over several outputs (output_views.h), a covering
+    // window is full-screen on the primary output, and a view of it on each other output;
+    // the surface keeps the desktop's size and each shows its part. Follows the outputs
+    // as they come, go or move. Does nothing for any other window or platform.
+    void FollowOutputs();
+    // Paints the surface onto `target` (this window or one of its views) through
+    // `presenter`, `source` (a surface pixel) at the target's top-left corner.
+    void PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter, QPoint source);
+    // Input that reached one of the views, taken as this window's own: `source` is the
+    // surface pixel at the view's top-left corner. False for an event that is no input.
+    bool PartInput(QEvent* event, QPoint source);
+    // The views show the cursor that the window shows.
+    void ShareCursor();
 
   protected:
     bool event(QEvent* event) override;
@@ -135,12 +180,16 @@ class HostWindow : public QWidget {
 
   private:
     void Key(QKeyEvent* event, bool release);
-    void Button(QMouseEvent* event, bool release, bool doubleClick);
-    LPARAM ClientPoint(const QPointF& position) const;
+    void Move(QMouseEvent* event, QPoint source);
+    void Button(QMouseEvent* event, bool release, bool doubleClick, QPoint source);
+    LPARAM ClientPoint(const QPointF& position, QPoint source) const;
     WPARAM MouseKeys(const QMouseEvent* event) const;
     void SendSetCursor(UINT mouseMessage);
     void CheckForNewFrame();
-    void CountPresented(const QRegion& region, const QTransform& toDevice);
+    void CountPresented(QWidget* target, const QRegion& region, const QTransform& toDevice);
+    void DropViews();
+    void PresentOnGl(const EmulatedSurface& surface);
+    void PresentOnWayland(const EmulatedSurface& surface);
     void ShowOnOwnWindow(const EmulatedSurface& surface);
 
     HWND window_;
@@ -152,5 +201,17 @@ class HostWindow : public QWidget {
     PresentReport report_{"cpu"};
     X11WindowOutputPtr x11Output_;
     bool x11Tried_ = false;
-    bool x11Exposed_ = false; // the X window needs the last frame again
+    bool x11Exposed_ = false;        // the X window needs the last frame again
+    QPoint source_;                  // the surface pixel at the window's top-left corner
+    std::vector<OutputView*> views_; // on the outputs besides the primary one
+    bool followingOutputs_ = false;
+    // Where the frames cannot go to an X window: the graphics processor's window over
+    // this one, where PLIMORA_PRESENTER chooses it (gl_window.h).
+    QPointer<GlWindow> gl_;
+    bool glTried_ = false;
+    // Else, on a Wayland compositor, the frames go to the surface from buffers of the
+    // window's own (wayland_frames.h).
+    std::unique_ptr<WaylandFrames, WaylandFramesDeleter> wayland_;
+    bool waylandTried_ = false;
+    bool waylandExposed_ = false;
 };

@@ -121,8 +121,7 @@ class ScreenLock : public QObject {
         watch_.setInterval(kWatchIntervalMs);
         QObject::connect(&watch_, &QTimer::timeout, this, [this] { Look(); });
         watch_.start();
-        filter_ = new DisabledInputFilter(this);
-        QApplication::instance()->installEventFilter(filter_);
+        RefuseDisabledInput();
         Look();
     }
     ~ScreenLock() override {
@@ -143,7 +142,6 @@ class ScreenLock : public QObject {
 
     HWND saver_;
     QTimer watch_;
-    DisabledInputFilter* filter_ = nullptr;
     int looksWithoutWindow_ = 0;
     bool remaking_ = false;
     std::set<HWND> closed_; // dialogs whose windows another program destroyed
@@ -346,6 +344,18 @@ bool LockingDisplay() {
 
 bool PartOfLock(HWND window) {
     return LockingDisplay() && LockOwner(window) != nullptr;
+}
+
+bool OwnedByCoveringWindow(HWND window) {
+    return LockOwner(window) != nullptr;
+}
+
+void RefuseDisabledInput() {
+    static DisabledInputFilter* filter = nullptr;
+    if (filter == nullptr && QApplication::instance() != nullptr) {
+        filter = new DisabledInputFilter(QApplication::instance());
+        QApplication::instance()->installEventFilter(filter);
+    }
 }
 
 QIcon LockIcon(HWND window) {

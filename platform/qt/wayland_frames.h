@@ -1,0 +1,26 @@
+// Frames put straight on a window's Wayland surface from shared-memory buffers of this
+// program's own, as the X window's frames go from a shared-memory image: the codes are
+// converted into the buffer that the compositor reads, with nothing between. Qt's own
+// backing store would clear each frame's buffer (its buffers have an alpha channel) and,
+// where the compositor keeps the last buffer until the next one comes (a compositor that
+// renders on the processor), copy the whole frame into another buffer first: three
+// passes over the frame instead of one. Internal to the Qt driver.
+#pragma once
+
+#include "platform/qt/host_window.h"
+
+#include <memory>
+
+class QWindow;
+
+using WaylandFramesPtr = std::unique_ptr<WaylandFrames, WaylandFramesDeleter>;
+
+// Null where the window is no Wayland surface or the compositor offers no shared memory
+// in the pixel layout of the colour table. The frames put are counted in `report`, each
+// as a new frame where `newFrames`, else as more of the same frame (another output).
+WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool newFrames);
+// Puts the surface's frame, `source` (a surface pixel) at the window's top-left corner and
+// the window `width` x `height` device pixels, when the frame changed or `again` (the
+// window was exposed), and when the compositor has taken the last one (once per refresh).
+FrameResult ShowOnWaylandSurface(WaylandFrames& frames, const EmulatedSurface& surface,
+                                 QPoint source, int width, int height, bool again);

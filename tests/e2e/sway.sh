@@ -1,0 +1,251 @@
+# Sourced by the Wayland end-to-end scripts: a temporary folder, a headless sway of its
+# own (no graphics processor, no input devices, pixman rendering) with a configuration of
+# the test's own and XWayland enabled, a configuration and runtime folder for its clients,
+# and the clean-up that stops whatever the script started. Before sourcing, the script sets
+#   fail_label  the name that starts each failure message
+#   fail_log    the name of the log in the temporary folder shown after a failure
+#   log_prefix  what starts each line of that log in the failure report
+# and may set
+#   sway_output  the first output's WIDTHxHEIGHT (1024x768)
+#   sway_copy    programs to copy into the folder, where the compositor's user can run
+#                them (words split at blanks)
+# sway refuses to run as root: run as root, the compositor and every client run as an
+# unprivileged user (PLIMORA_TEST_USER, else "nobody"), who owns the temporary folder; the
+# build tree may lie where that user cannot read (below /root), so the programs under test
+# are copied into it (`sway_copy`; `copied NAME` prints a copy's path).
+# After sourcing: `work`, `started`, `profile`, `fail`, `await_exit`, `retry`, `as_user`,
+# `client`, `start_client`, `sway_msg`, `add_output`, `shot`, `picture`, `covers`,
+# `flows`, `type_keys`, `start_pointer`, `pointer`, `tree`, `focused`; `background` is the
+# desktop's colour (RRGGBB), `outputs` the outputs' names, first to last.
+# An exit code of 77 means that sway cannot start on this machine at all (the test is
+# skipped).
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+    local pid
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# A test stopped from outside (CTest's time-out) stops its compositor and clients too.
+trap 'exit 143' TERM INT HUP
+
+fail() {
+    echo "FAIL ($fail_label): $*" >&2
+    [ -s "$work/$fail_log" ] && sed "s/^/  $log_prefix: /" "$work/$fail_log" >&2
+    [ "$fail_log" != sway.log ] && [ -s "$work/sway.log" ] &&
+        tail -n 15 "$work/sway.log" | sed "s/^/  sway: /" >&2
+    exit 1
+}
+
+set -E
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed with $?"' ERR
+
+# Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
+# code, or to "still running".
+await_exit() {
+    local pid=$1 limit=$2
+    for _ in $(seq $((limit * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        code="still running"
+        return 0
+    fi
+    code=0
+    wait "$pid" || code=$?
+}
+
+# Runs the command $2... every 50 ms until it succeeds, at most $1 times.
+retry() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The compositor's user: the caller itself, or when that is root an unprivileged one.
+if [ "$(id -u)" = 0 ]; then
+    sway_user=${PLIMORA_TEST_USER:-nobody}
+    id -u "$sway_user" >/dev/null 2>&1 || fail "there is no user $sway_user to run sway as"
+    sway_group=$(id -gn "$sway_user")
+    as_user_prefix=(setpriv --reuid="$sway_user" --regid="$sway_group" --clear-groups --)
+    chown "$sway_user" "$work"
+else
+    as_user_prefix=()
+fi
+# Runs a command as the compositor's user (setpriv execs it: the same process).
+as_user() { "${as_user_prefix[@]}" "$@"; }
+chmod 755 "$work"
+
+mkdir -p "$work/bin" "$work/home" "$work/config/plimora" "$work/run"
+for program in ${sway_copy:-}; do
+    cp "$program" "$work/bin/"
+done
+copied() { echo "$work/bin/$(basename "$1")"; }
+[ "$(id -u)" = 0 ] && chown -R "$sway_user" "$work/bin" "$work/home" "$work/config" "$work/run"
+chmod 700 "$work/run"
+profile=$work/config/plimora/control.ini
+
+# The desktop's background, which no pixel of a covered output may show.
+background=3a6e5c
+sway_size=${sway_output:-1024x768}
+cat >"$work/sway.conf" <<EOF
+output HEADLESS-1 mode ${sway_size} position 0 0
+output * bg #$background solid_color
+default_border pixel 2
+xwayland enable
+exec sh -c 'printf "%s\\n%s\\n%s\\n" "\$WAYLAND_DISPLAY" "\$SWAYSOCK" "\$DISPLAY" >"$work/ready.part" && mv "$work/ready.part" "$work/ready"'
+EOF
+
+# The environment of every client: the session's sockets, its own folders.
+client_env=()
+# Runs a command as the compositor's user in the session (native Wayland by default for Qt
+# programs, as on a desktop; QT_QPA_PLATFORM=xcb before it for XWayland): client CMD...
+client() {
+    as_user env "${client_env[@]}" "$@"
+}
+# Starts client $2... in the background with its output in $work/$1.log; sets `client_pid`.
+start_client() {
+    local name=$1
+    shift
+    # Not through a function, so that $! is the client itself, which the clean-up stops.
+    "${as_user_prefix[@]}" env "${client_env[@]}" "$@" >"$work/$name.log" 2>&1 &
+    client_pid=$!
+    started+=("$client_pid")
+}
+
+"${as_user_prefix[@]}" env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+started+=("$sway_pid")
+retry 400 test -s "$work/ready" || true
+if [ ! -s "$work/ready" ]; then
+    echo "SKIP ($fail_label): sway cannot start here:" >&2
+    tail -n 15 "$work/sway.log" | sed 's/^/  sway: /' >&2
+    exit 77
+fi
+{
+    read -r wayland_display
+    read -r swaysock
+    read -r x_display
+} <"$work/ready"
+client_env=(HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
+    WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$swaysock" DISPLAY="$x_display"
+    XDG_SESSION_TYPE=wayland)
+
+sway_msg() { client swaymsg "$@"; }
+outputs=(HEADLESS-1)
+
+# Adds an output of size $1 right of the last one (a monitor plugged in).
+add_output() {
+    local size=$1 before after name x=0 o
+    before=$(sway_msg -t get_outputs -r | grep -o '"name": "[^"]*"' | sort)
+    sway_msg create_output >/dev/null
+    for _ in $(seq 100); do
+        after=$(sway_msg -t get_outputs -r | grep -o '"name": "[^"]*"' | sort)
+        name=$(comm -13 <(echo "$before") <(echo "$after") | sed 's/.*: "\(.*\)"/\1/')
+        [ -n "$name" ] && break
+        sleep 0.05
+    done
+    [ -n "$name" ] || fail "no output was created"
+    for o in "${outputs[@]}"; do
+        x=$((x + $(output_rect "$o" | awk '{ print $3 }')))
+    done
+    sway_msg output "$name" mode "$size" position "$x" 0 >/dev/null
+    outputs+=("$name")
+}
+
+# The tree of the session's windows, as JSON.
+tree() { sway_msg -t get_tree -r; }
+
+# Prints "X Y WIDTH HEIGHT" of output $1.
+output_rect() {
+    sway_msg -t get_outputs -r | jq -r --arg n "$1" \
+        '.[] | select(.name == $n) | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'
+}
+
+# Prints the windows of process $1 (none: all), one a line: "ID FOCUSED FLOATING
+# FULLSCREEN X Y WIDTH HEIGHT OUTPUT SHELL PID", the rectangle the window's content takes.
+windows() {
+    tree | jq -r --arg pid "${1:-}" '
+        .nodes[] as $o | $o | .. | objects
+        | select(has("pid") and (.type == "con" or .type == "floating_con"))
+        | select($pid == "" or (.pid | tostring) == $pid)
+        | "\(.id) \(.focused) \(.type == "floating_con") \(.fullscreen_mode) \(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height) \($o.name) \(.shell) \(.pid)"'
+}
+
+# Whether a window of process $1 has the keyboard focus.
+focused() { windows "$1" | awk '$2 == "true" { found = 1 } END { exit !found }'; }
+
+# A screenshot as PPM into $work/$1.ppm: of output $2, or of all outputs.
+shot() {
+    local file=$work/$1.ppm
+    if [ -n "${2:-}" ]; then
+        client grim -t ppm -o "$2" "$file"
+    else
+        client grim -t ppm "$file"
+    fi
+}
+
+# Prints "WIDTH HEIGHT COLOURS HASH BACKGROUND" of screenshot $1 (the rectangle $2...).
+picture() {
+    local name=$1
+    shift
+    "$picture_probe" --count "$background" "$work/$name.ppm" "$@"
+}
+
+# Whether output $1 (all) is covered: the saver's picture, at least $2 colours, and not one
+# pixel of the desktop's background.
+covers() {
+    local w h colours hash bare
+    shot cover "${1:-}"
+    read -r w h colours hash bare < <(picture cover)
+    covered_detail="${w}x$h, $colours colours, $bare pixels of the desktop"
+    [ "$bare" = 0 ] && [ "$colours" -ge "${2:-100}" ]
+}
+
+# Whether the picture of output $1 (all) changes within a second: it flows.
+flows() {
+    local first second
+    shot flow-1 "${1:-}"
+    for _ in 1 2 3 4 5; do
+        sleep 0.2
+        shot flow-2 "${1:-}"
+        first=$(picture flow-1 | awk '{ print $4 }')
+        second=$(picture flow-2 | awk '{ print $4 }')
+        [ "$first" != "$second" ] && return 0
+    done
+    return 1
+}
+
+# Types text $1 with wtype (the lead delay lets the compositor see the virtual keyboard
+# before the first key); more wtype arguments may follow, e.g. -k Return.
+type_keys() {
+    local text=$1
+    shift
+    if [ -n "$text" ]; then
+        client wtype -s 300 -d 20 "$text" "$@"
+    else
+        client wtype -s 300 "$@"
+    fi
+}
+
+# Starts wayvnc on output $1 (the first) on a UNIX socket, the pointer's way in.
+start_pointer() {
+    vnc_socket=$work/run/vnc.socket
+    start_client wayvnc wayvnc -u -o "${1:-HEADLESS-1}" "$vnc_socket"
+    retry 200 test -S "$vnc_socket" || fail "wayvnc did not start: $(cat "$work/wayvnc.log")"
+}
+
+# Pointer actions through wayvnc (rfb_input's: move X Y, click X Y, key KEYSYM, sleep MS).
+pointer() { client "$rfb_input" "$vnc_socket" "$@" >/dev/null; }

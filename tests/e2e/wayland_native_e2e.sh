@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The saver's presenters as a native Wayland client, under a headless sway of its own
+# (sway.sh): wayland_native_e2e.sh SCENARIO QUENVA PICTURE_PROBE
+#   gpu_two_outputs      PLIMORA_PRESENTER=gpu (Mesa's software renderer here): each of
+#                        two outputs is covered through Qt's OpenGL and flows
+#   one_frame_a_refresh  the processor's frames go to the surface once per refresh at
+#                        most, each sent once: the bytes a second are the frames times one
+#                        frame's size
+set -euo pipefail
+
+scenario=$1
+fail_label=$scenario fail_log=saver.log log_prefix=saver
+sway_copy=$2
+picture_probe=$3
+# shellcheck source=tests/e2e/sway.sh
+source "$(dirname "$0")/sway.sh"
+quenva=$(copied "$2")
+
+# Starts `quenva /s` natively with the environment $@ and waits until its full-screen
+# window has the keyboard; sets `saver`.
+start_saver() {
+    start_client saver env QT_QPA_PLATFORM=wayland PLIMORA_PRESENT_STATS=1 "$@" "$quenva" /s
+    saver=$client_pid
+    for _ in $(seq 400); do
+        kill -0 "$saver" 2>/dev/null || fail "the saver ended before it showed"
+        windows "$saver" | awk '$4 == 1 && $2 == "true" { found = 1 } END { exit !found }' &&
+            return 0
+        sleep 0.05
+    done
+    fail "no full-screen window of the saver took the keyboard: $(windows)"
+}
+
+wait_covered() {
+    for _ in $(seq 60); do
+        covers "$1" && return 0
+        sleep 0.25
+    done
+    fail "the saver does not cover $1: $covered_detail"
+}
+
+# Ends the saver with a key, exit code 0.
+end_with_key() {
+    type_keys "" -k Escape
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after a key"
+}
+
+# The present lines said so far: "present: KIND, N frames, B bytes".
+present_lines() { grep '^present: ' "$work/saver.log" || true; }
+# Whether at least $1 present lines were said.
+said_lines() { [ "$(present_lines | wc -l)" -ge "$1" ]; }
+
+case $scenario in
+gpu_two_outputs)
+    add_output 800x600
+    start_saver PLIMORA_PRESENTER=gpu
+    wait_covered HEADLESS-1
+    wait_covered "${outputs[1]}"
+    flows HEADLESS-1 || fail "the picture on the first output does not flow"
+    flows "${outputs[1]}" || fail "the picture on the second output does not flow"
+    retry 100 grep -q '^present: gpu, [1-9]' "$work/saver.log" ||
+        fail "no frame of the graphics processor: $(present_lines | tail -n 3)"
+    end_with_key
+    echo "gpu: covered 1024x768 and 800x600, both flowing; a key ended it"
+    ;;
+one_frame_a_refresh)
+    start_saver PLIMORA_PRESENTER=cpu
+    wait_covered HEADLESS-1
+    # Three whole seconds of the show, after the first (which starts mid-second).
+    retry 200 said_lines 4 ||
+        fail "fewer than four present lines: $(present_lines)"
+    frame_bytes=$((1024 * 768 * 4))
+    while read -r kind frames bytes; do
+        [ "$kind" = cpu ] || fail "the presenter is $kind, not cpu"
+        # The headless output refreshes 60 times a second.
+        [ "$frames" -gt 0 ] && [ "$frames" -le 61 ] || fail "$frames frames in a second"
+        [ "$bytes" = $((frames * frame_bytes)) ] ||
+            fail "$bytes bytes for $frames frames of $frame_bytes bytes"
+    done < <(present_lines | sed -n '2,4p' | sed 's/^present: \([a-z]*\), \([0-9]*\) frames, \([0-9]*\) bytes$/\1 \2 \3/')
+    end_with_key
+    echo "cpu: $(present_lines | sed -n 2p)"
+    ;;
+*)
+    fail "no such scenario: $scenario"
+    ;;
+esac
