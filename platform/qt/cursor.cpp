@@ -8,6 +8,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 
 #include <algorithm>
 

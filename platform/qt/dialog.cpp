@@ -7,6 +7,7 @@
 #include "platform/dialog_template.h"
 #include "platform/hook.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/covering_window.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/drawn_frame.h"
 #include "platform/qt/placement.h"

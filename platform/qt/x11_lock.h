@@ -14,13 +14,6 @@ bool LockingDisplay();
 // Whether the window belongs to the lock: a screen-covering host window (the saver's) on
 // an X server, or a window owned, directly or through other windows, by one.
 bool PartOfLock(HWND window);
-// Whether the window is a screen-covering host window or owned by one, on any display.
-// Over such a window nothing of Qt's is modal: the keys that reach the covering window's
-// surface are routed to the dialog's focus by the queue, and Qt would block them.
-bool OwnedByCoveringWindow(HWND window);
-// Refuses the input of the disabled windows that a covering window owns (a prompt while
-// its notice is up), in place of Qt's modality; from the first call on.
-void RefuseDisabledInput();
 // The icon of the covering window that a window of the lock belongs to.
 QIcon LockIcon(HWND window);
 

@@ -17,6 +17,8 @@
 
 #include "platform/qt/x11_lock.h"
 
+#include "platform/qt/covering_window.h"
+
 #include "platform/core/input_routing.h"
 #include "platform/core/window_record.h"
 #include "platform/messages.h"
@@ -50,10 +52,6 @@ namespace {
 constexpr int kWatchIntervalMs = 30;
 // How long a saver window that cannot be made again may be missing before the saver ends.
 constexpr int kMostLooksWithoutWindow = 30;
-// Owners are followed this far at most: a longer chain is taken as a loop, owned by no
-// covering window.
-constexpr int kMostOwners = 64;
-
 constexpr long kPointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
@@ -62,58 +60,6 @@ Display* XDisplay() {
                                    : nullptr;
     return x11 != nullptr ? x11->display() : nullptr;
 }
-
-HostWindow* CoveringHost(HWND window) {
-    auto* host = qobject_cast<HostWindow*>(WidgetOf(window));
-    return host != nullptr && host->isWindow() && host->CoversScreen() ? host : nullptr;
-}
-
-// The covering window that a window belongs to, through its owners, or null.
-HWND LockOwner(HWND window) {
-    int depth = 0;
-    for (HWND w = TopLevelOf(window); w != nullptr && depth < kMostOwners; ++depth) {
-        if (CoveringHost(w) != nullptr) {
-            return w;
-        }
-        WindowRecord* record = FindWindowRecord(w);
-        w = record != nullptr ? record->owner : nullptr;
-    }
-    return nullptr;
-}
-
-// Refuses the input of a disabled window of the lock (the prompt while the notice is
-// up): no modal state of Qt's blocks it, since the keyboard must keep reaching the saver
-// window. Keys for the saver window itself pass: the queue routes them to the focus.
-class DisabledInputFilter : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            break;
-        default:
-            return false;
-        }
-        auto* widget = qobject_cast<QWidget*>(watched);
-        HWND window = widget != nullptr ? HandleOf(widget) : nullptr;
-        if (window == nullptr || LockOwner(window) == nullptr) {
-            return false;
-        }
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                         event->type() == QEvent::ShortcutOverride;
-        if (key && qobject_cast<HostWindow*>(widget) != nullptr) {
-            return false;
-        }
-        return !TakesInput(window);
-    }
-};
 
 class ScreenLock : public QObject {
   public:
@@ -199,8 +145,8 @@ std::vector<QWidget*> ScreenLock::LockDialogs() {
     std::vector<WindowRecord*> records;
     ForEachWindowRecord([&](WindowRecord& record) {
         if (record.parent == nullptr && record.handle != saver_ && record.visible &&
-            !record.destroying && record.host != nullptr && LockOwner(record.handle) == saver_ &&
-            closed_.count(record.handle) == 0) {
+            !record.destroying && record.host != nullptr &&
+            CoveringOwner(record.handle) == saver_ && closed_.count(record.handle) == 0) {
             records.push_back(&record);
         }
     });
@@ -343,23 +289,11 @@ bool LockingDisplay() {
 }
 
 bool PartOfLock(HWND window) {
-    return LockingDisplay() && LockOwner(window) != nullptr;
-}
-
-bool OwnedByCoveringWindow(HWND window) {
-    return LockOwner(window) != nullptr;
-}
-
-void RefuseDisabledInput() {
-    static DisabledInputFilter* filter = nullptr;
-    if (filter == nullptr && QApplication::instance() != nullptr) {
-        filter = new DisabledInputFilter(QApplication::instance());
-        QApplication::instance()->installEventFilter(filter);
-    }
+    return LockingDisplay() && CoveringOwner(window) != nullptr;
 }
 
 QIcon LockIcon(HWND window) {
-    QWidget* host = WidgetOf(LockOwner(window));
+    QWidget* host = WidgetOf(CoveringOwner(window));
     return host != nullptr ? host->windowIcon() : QIcon();
 }
 
@@ -375,7 +309,7 @@ void StartLock(HWND saver) {
 void LockPlaced(HWND window) {
     QWidget* widget = WidgetOf(window);
     if (theLock != nullptr && widget != nullptr && widget->isWindow() &&
-        LockOwner(window) == theLock->Saver()) {
+        CoveringOwner(window) == theLock->Saver()) {
         theLock->Placed(window, widget->geometry());
     }
 }
