@@ -238,52 +238,6 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     return result;
 }
 
-BOOL EndDialog(HWND dialog, int result) {
-    WindowRecord* record = FindWindowRecord(dialog);
-    if (record == nullptr || record->className != kDialogClass) {
-        return 0;
-    }
-    record->modalEnded = true;
-    record->modalResult = result;
-    return 1;
-}
-
-HWND GetDlgItem(HWND dialog, int id) {
-    HWND found = nullptr;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (found == nullptr && record.parent == dialog && record.id == int16_t(id) &&
-            !record.destroying) {
-            found = record.handle;
-        }
-    });
-    return found;
-}
-
-int GetDlgCtrlID(HWND control) {
-    WindowRecord* record = FindWindowRecord(control);
-    return record != nullptr ? record->id : 0;
-}
-
-void SetDlgItemText(HWND dialog, int id, const char* text) {
-    SetWindowText(GetDlgItem(dialog, id), text);
-}
-
-int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
-    return GetWindowText(GetDlgItem(dialog, id), buffer, size);
-}
-
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
-}
-
-void CheckDlgButton(HWND dialog, int id, UINT check) {
-    SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return UINT(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}
-
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
     EnsureApplication();
     owner = TopLevelOf(owner);

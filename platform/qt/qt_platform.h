@@ -2,6 +2,7 @@
 // here crosses the platform interface.
 #pragma once
 
+#include "platform/core/dialog_manager.h"
 #include "platform/core/hook_chain.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
@@ -16,10 +17,6 @@ class QKeyEvent;
 class QPixmap;
 class QWidget;
 struct WindowRecord;
-
-// The class names of dialog and message-box records.
-inline constexpr const char* kDialogClass = "#32770";
-inline constexpr const char* kMessageBoxClass = "#32770box";
 
 // Starts the application with no arguments if the entry routine has not.
 void EnsureApplication();

@@ -1,0 +1,68 @@
+// The dialog manager: dialogs built from their templates, default dialog processing, the
+// control procedures and what a control holds, and the keys a dialog takes. The driver
+// makes a native widget for each control, shows what the control holds when told
+// (platform/core/dialog_driver.h) and reports native input here: a click, the text typed,
+// a key. Internal to the platform layer.
+#pragma once
+
+#include "platform/core/dialog_navigation.h"
+#include "platform/dialog_template.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+#include <string>
+#include <vector>
+
+// The class names of dialog and message-box records.
+inline constexpr const char* kDialogClass = "#32770";
+inline constexpr const char* kMessageBoxClass = "#32770box";
+
+// The most text an edit field holds, and its limit until EM_LIMITTEXT sets another.
+inline constexpr int kMostEditText = 32767;
+
+// Dialog units to the dialog font's pixels: a quarter of the font's average character
+// width across, an eighth of its height down.
+struct DialogUnits {
+    int baseX; // average character width
+    int baseY; // character height
+    int X(int units) const;
+    int Y(int units) const;
+};
+
+// The units of a font, from its metrics as the driver measures them: the width of the 52
+// letters "A" to "Z" and "a" to "z" written in a row, and the height of a line.
+DialogUnits UnitsOfFontMetrics(int alphabetWidth, int lineHeight);
+
+// Makes the records of the template's controls, children of `dialog`, in template order,
+// each sized from dialog units, and answers their handles. The dialog's default button is
+// the template's first BS_DEFPUSHBUTTON. `firstTabStop` gets the first control with a tab
+// stop, or null.
+std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND dialog,
+                                      const DialogUnits& units, HWND* firstTabStop);
+
+// The procedure of dialog windows: the dialog's own procedure, then default processing.
+LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure of a control class.
+WNDPROC ControlProcedure(ControlClass kind);
+ControlClass ControlClassOf(HWND control);
+
+// What a control holds beyond its text (the record's title).
+struct ControlState {
+    UINT check = 0;            // check boxes and radio buttons: 0, 1, or 2 (indeterminate)
+    int limit = kMostEditText; // edit fields: the most characters they take
+    int selectionStart = 0;    // edit fields: the selection, start and end
+    int selectionEnd = 0;
+    HICON icon = nullptr; // icon statics
+};
+// The state of a control, or null for a window that is no control.
+const ControlState* FindControlState(HWND control);
+
+// Native input, reported by the driver.
+// The button was clicked (by the pointer, or the space bar on it): automatic check boxes
+// and radio buttons change, then the dialog hears BN_CLICKED.
+void ButtonClicked(HWND button);
+// The user changed the field's text to `text` (ANSI bytes): the dialog hears EN_CHANGE.
+void EditTextTyped(HWND edit, const std::string& text);
+// A key for the dialog manager while `dialog` is active: answers whether the dialog takes
+// it (otherwise the focused control has it), and with `act` carries it out.
+bool DialogManagerKey(HWND dialog, DialogKey key, bool act);
