@@ -122,7 +122,40 @@ DialogUnits UnitsOfFontMetrics(int alphabetWidth, int lineHeight) {
     return DialogUnits{std::max(1, (alphabetWidth / 26 + 1) / 2), std::max(1, lineHeight)};
 }
 
-// ---- building ----
+// ---- building and opening ----
+
+HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND owner,
+                     DLGPROC procedure) {
+    WindowRecord& record = NewWindowRecord();
+    record.procedure = DialogWindowProc;
+    record.dialogProcedure = procedure;
+    record.className = kDialogClass;
+    record.instance = instance;
+    record.title = dialogTemplate.caption != nullptr ? dialogTemplate.caption : "";
+    record.style = dialogTemplate.style & ~WS_VISIBLE; // shown once initialised
+    record.owner = owner;
+    record.initialising = true;
+    return record.handle;
+}
+
+bool InitDialog(HWND dialog, HWND firstTabStop) {
+    LRESULT focusFirst =
+        DriverSendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
+    WindowRecord* record = FindWindowRecord(dialog);
+    if (record == nullptr) {
+        return false;
+    }
+    record->initialising = false;
+    if (focusFirst != 0 && firstTabStop != nullptr) {
+        record->pendingFocus = firstTabStop;
+    }
+    return true;
+}
+
+int DialogResult(HWND dialog) {
+    WindowRecord* record = FindWindowRecord(dialog);
+    return record != nullptr && record->modalEnded ? record->modalResult : 0;
+}
 
 std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND dialog,
                                       const DialogUnits& units, HWND* firstTabStop) {

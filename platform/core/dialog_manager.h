@@ -33,6 +33,18 @@ struct DialogUnits {
 // letters "A" to "Z" and "a" to "z" written in a row, and the height of a line.
 DialogUnits UnitsOfFontMetrics(int alphabetWidth, int lineHeight);
 
+// Makes the record of a dialog of the template, owned by `owner`, with its procedure;
+// hidden and initialising until InitDialog. The driver gives it a widget and builds its
+// controls (BuildDialogControls).
+HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND owner,
+                     DLGPROC procedure);
+// Sends WM_INITDIALOG with the first tab stop; where the procedure answers non-zero that
+// control is to have the focus as the dialog shows (its record's pending focus). Answers
+// false when the procedure destroyed its dialog meanwhile.
+bool InitDialog(HWND dialog, HWND firstTabStop);
+// The modal result: what EndDialog gave, or 0 for a dialog that did not end by it.
+int DialogResult(HWND dialog);
+
 // Makes the records of the template's controls, children of `dialog`, in template order,
 // each sized from dialog units, and answers their handles. The dialog's default button is
 // the template's first BS_DEFPUSHBUTTON. `firstTabStop` gets the first control with a tab

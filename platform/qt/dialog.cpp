@@ -167,16 +167,8 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     }
     owner = TopLevelOf(owner);
 
-    WindowRecord& record = NewWindowRecord();
-    HWND dialog = record.handle;
-    record.procedure = DialogWindowProc;
-    record.dialogProcedure = procedure;
-    record.className = kDialogClass;
-    record.instance = instance;
-    record.title = dialogTemplate->caption != nullptr ? dialogTemplate->caption : "";
-    record.style = dialogTemplate->style & ~WS_VISIBLE;
-    record.owner = owner;
-    record.initialising = true;
+    HWND dialog = NewDialogRecord(instance, *dialogTemplate, owner, procedure);
+    WindowRecord& record = *FindWindowRecord(dialog);
     RaiseZOrder(record);
     auto* host = new DialogHost(dialog);
     record.host = host;
@@ -203,16 +195,10 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
 
-    LRESULT focusFirst =
-        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
-    WindowRecord* live = FindWindowRecord(dialog);
-    if (live == nullptr) {
+    if (!InitDialog(dialog, firstTabStop)) {
         return -1; // the procedure destroyed its dialog while it opened
     }
-    live->initialising = false;
-    if (focusFirst != 0 && firstTabStop != nullptr) {
-        live->pendingFocus = firstTabStop;
-    }
+    WindowRecord* live = FindWindowRecord(dialog);
     bool ownerDisabled = false;
     if (!live->modalEnded) {
         ownerDisabled = DisableOwner(owner);
@@ -227,8 +213,7 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
             RunModalLoop(dialog, MSGF_DIALOGBOX);
         }
     }
-    live = FindWindowRecord(dialog);
-    int result = live != nullptr && live->modalEnded ? live->modalResult : 0;
+    int result = DialogResult(dialog);
     // The owner is enabled before the dialog goes, so that it can take the activation.
     if (ownerDisabled) {
         EnableWindow(owner, 1);
