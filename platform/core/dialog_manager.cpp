@@ -208,6 +208,58 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return DefDlgProc(dialog, message, wParam, lParam);
 }
 
+// ---- message boxes ----
+
+std::vector<int> MessageBoxButtons(UINT style) {
+    static const std::vector<int> kSets[] = {
+        {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL},
+    };
+    UINT set = style & 0x0F;
+    return kSets[set < std::size(kSets) ? set : 0];
+}
+
+int MessageBoxDefaultButton(UINT style) {
+    std::vector<int> buttons = MessageBoxButtons(style);
+    size_t index = (style & 0x0F00) >> 8;
+    return buttons[index < buttons.size() ? index : 0];
+}
+
+int MessageBoxCloseAnswer(UINT style) {
+    std::vector<int> buttons = MessageBoxButtons(style);
+    bool cancel = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end();
+    return cancel ? IDCANCEL : buttons.front();
+}
+
+LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* record = FindWindowRecord(box);
+    if (record != nullptr && message == WM_CLOSE) {
+        record->modalEnded = true;
+        record->modalResult = MessageBoxCloseAnswer(UINT(record->style));
+        return 0;
+    }
+    return DefWindowProc(box, message, wParam, lParam);
+}
+
+// ---- focus and closing ----
+
+void ApplyPendingFocus(HWND dialog) {
+    WindowRecord* record = FindWindowRecord(dialog);
+    if (record == nullptr || record->pendingFocus == nullptr) {
+        return;
+    }
+    HWND focus = record->pendingFocus;
+    record->pendingFocus = nullptr;
+    FocusByKeyboard(focus);
+}
+
+void DialogCloseRequested(HWND dialog) {
+    WindowRecord* record = FindWindowRecord(dialog);
+    if (record != nullptr && !record->closeGrayed) {
+        DriverSendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 // ---- keys ----
 
 bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {

@@ -69,6 +69,24 @@ struct ControlState {
 // The state of a control, or null for a window that is no control.
 const ControlState* FindControlState(HWND control);
 
+// Message boxes: the commands of their buttons in order (an unknown button set is MB_OK's),
+// the one that has the default at first (MB_DEFBUTTON2, MB_DEFBUTTON3, else the first),
+// and what Escape or a close request answers: IDCANCEL where the box has Cancel, else its
+// first button.
+std::vector<int> MessageBoxButtons(UINT style);
+int MessageBoxDefaultButton(UINT style);
+int MessageBoxCloseAnswer(UINT style);
+// The procedure of message-box records, whose style is the box's: a close request ends
+// the box with its close answer.
+LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A dialog whose focus was asked for before it showed takes it now; an edit field selects
+// its text.
+void ApplyPendingFocus(HWND dialog);
+// The windowing system asks to close the dialog: WM_SYSCOMMAND SC_CLOSE, unless Close is
+// greyed in its system menu.
+void DialogCloseRequested(HWND dialog);
+
 // Native input, reported by the driver.
 // The button was clicked (by the pointer, or the space bar on it): automatic check boxes
 // and radio buttons change, then the dialog hears BN_CLICKED.

@@ -14,14 +14,11 @@
 #include "platform/qt/x11_lock.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -44,22 +41,6 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
     // would block, and the queue routes them to the dialog's focus.
     if (!PartOfLock(owner)) {
         widget->setWindowModality(Qt::WindowModal);
-    }
-}
-
-void ApplyPendingFocus(HWND dialog) {
-    WindowRecord* record = FindWindowRecord(dialog);
-    if (record == nullptr || record->pendingFocus == nullptr) {
-        return;
-    }
-    HWND focus = record->pendingFocus;
-    record->pendingFocus = nullptr;
-    SetKeyboardFocus(focus);
-    if (QWidget* widget = WidgetOf(focus)) {
-        widget->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            edit->selectAll();
-        }
     }
 }
 
@@ -98,6 +79,7 @@ class CentredMessageBox : public QMessageBox {
     HWND owner_;
 };
 
+// The standard buttons of Qt's message box that show the boxes' buttons.
 struct MessageBoxRow {
     QMessageBox::StandardButton button;
     int id;
@@ -109,18 +91,13 @@ constexpr MessageBoxRow kButtonIds[] = {
     {QMessageBox::No, IDNO},
 };
 
-// The buttons of each MB_ button set, in their order.
-const std::vector<QMessageBox::StandardButton>& ButtonsOf(UINT style) {
-    static const std::vector<QMessageBox::StandardButton> kSets[] = {
-        {QMessageBox::Ok},
-        {QMessageBox::Ok, QMessageBox::Cancel},
-        {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
-        {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
-        {QMessageBox::Yes, QMessageBox::No},
-        {QMessageBox::Retry, QMessageBox::Cancel},
-    };
-    UINT set = style & 0x0F;
-    return kSets[set < 6 ? set : 0];
+QMessageBox::StandardButton ButtonOfId(int id) {
+    for (const MessageBoxRow& row : kButtonIds) {
+        if (row.id == id) {
+            return row.button;
+        }
+    }
+    return QMessageBox::NoButton;
 }
 
 int IdOfButton(QMessageBox::StandardButton button) {
@@ -130,26 +107,6 @@ int IdOfButton(QMessageBox::StandardButton button) {
         }
     }
     return IDCANCEL;
-}
-
-// What closing a message box answers: Cancel where it has one, else its first button.
-int CloseAnswer(UINT style) {
-    for (QMessageBox::StandardButton button : ButtonsOf(style)) {
-        if (button == QMessageBox::Cancel) {
-            return IDCANCEL;
-        }
-    }
-    return IdOfButton(ButtonsOf(style).front());
-}
-
-LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(box);
-    if (record != nullptr && message == WM_CLOSE) {
-        record->modalEnded = true;
-        record->modalResult = CloseAnswer(UINT(record->style));
-        return 0;
-    }
-    return DefWindowProc(box, message, wParam, lParam);
 }
 
 } // namespace
@@ -257,14 +214,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
             box->setIcon(row.icon);
         }
     }
-    const auto& buttons = ButtonsOf(style);
-    for (QMessageBox::StandardButton button : buttons) {
-        box->addButton(button);
+    for (int id : MessageBoxButtons(style)) {
+        box->addButton(ButtonOfId(id));
     }
-    size_t defaultIndex = (style & 0x0F00) >> 8;
-    box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
-    box->setEscapeButton(box->button(QMessageBox::StandardButton(
-        CloseAnswer(style) == IDCANCEL ? QMessageBox::Cancel : buttons.front())));
+    box->setDefaultButton(ButtonOfId(MessageBoxDefaultButton(style)));
+    box->setEscapeButton(box->button(ButtonOfId(MessageBoxCloseAnswer(style))));
     QObject::connect(box, &QMessageBox::finished, box, [handle, box, style] {
         WindowRecord* r = FindWindowRecord(handle);
         if (r == nullptr || r->modalEnded) {
@@ -272,8 +226,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
         }
         QAbstractButton* clicked = box->clickedButton();
         r->modalEnded = true;
-        r->modalResult =
-            clicked != nullptr ? IdOfButton(box->standardButton(clicked)) : CloseAnswer(style);
+        r->modalResult = clicked != nullptr ? IdOfButton(box->standardButton(clicked))
+                                            : MessageBoxCloseAnswer(style);
     });
     ApplyModalFrame(box);
     PlaceAboveOwner(box, owner);
@@ -283,7 +237,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
     box->activateWindow();
     RunModalLoop(handle, MSGF_MESSAGEBOX);
     WindowRecord* live = FindWindowRecord(handle);
-    int result = live != nullptr && live->modalEnded ? live->modalResult : CloseAnswer(style);
+    int result =
+        live != nullptr && live->modalEnded ? live->modalResult : MessageBoxCloseAnswer(style);
     if (ownerDisabled) {
         EnableWindow(owner, 1);
     }

@@ -426,12 +426,8 @@ void ApplyModalFrame(QWidget* window) {
 }
 
 void DialogHost::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    WindowRecord* record = FindWindowRecord(dialog_);
-    // With Close greyed in its system menu, the dialog cannot be closed from outside.
-    if (record != nullptr && !record->closeGrayed) {
-        SendMessage(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
+    event->ignore(); // the dialog manager decides, and ends the dialog itself
+    DialogCloseRequested(dialog_);
 }
 
 // ---- the dialog manager's driver ----

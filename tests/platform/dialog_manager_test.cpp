@@ -532,4 +532,59 @@ TEST_F(DialogManagerTest, IconsAreKeptByTheirStaticAndForgottenWithIt) {
     EXPECT_EQ(FindControlState(icon), nullptr);
 }
 
+TEST_F(DialogManagerTest, FocusAskedForBeforeShowingArrivesAsTheDialogShows) {
+    ASSERT_TRUE(Open(IDD_CHANGEPASSWORD));
+    SetDlgItemText(dialog_, IDC_NEW_PASSWORD, "old");
+    FindWindowRecord(dialog_)->pendingFocus = Item(IDC_NEW_PASSWORD);
+    harness.focus = nullptr;
+    ApplyPendingFocus(dialog_);
+    EXPECT_EQ(FocusId(), IDC_NEW_PASSWORD);
+    EXPECT_EQ(FindControlState(Item(IDC_NEW_PASSWORD))->selectionEnd, 3);
+    EXPECT_EQ(FindWindowRecord(dialog_)->pendingFocus, nullptr);
+    harness.focus = nullptr;
+    ApplyPendingFocus(dialog_); // once only
+    EXPECT_EQ(harness.focus, nullptr);
+}
+
+TEST_F(DialogManagerTest, TheWindowSystemsCloseIsTheSystemMenusUnlessCloseIsGreyed) {
+    ASSERT_TRUE(Open(IDD_GETPASSWORD));
+    DialogCloseRequested(dialog_); // SC_CLOSE, then WM_CLOSE: Cancel is posted
+    ASSERT_EQ(harness.posted.size(), 1u);
+    EXPECT_EQ(harness.posted[0].wParam, WPARAM(IDCANCEL));
+    FindWindowRecord(dialog_)->closeGrayed = true;
+    DialogCloseRequested(dialog_);
+    EXPECT_EQ(harness.posted.size(), 1u);
+    DialogCloseRequested(nullptr);
+}
+
+TEST(MessageBoxRules, ButtonsDefaultAndCloseAnswerOfEachStyle) {
+    struct Case {
+        const char* name;
+        UINT style;
+        std::vector<int> buttons;
+        int defaultButton;
+        int closeAnswer;
+    };
+    const Case cases[] = {
+        {"OK", MB_OK | MB_ICONHAND, {IDOK}, IDOK, IDOK},
+        {"OK, Cancel", MB_OKCANCEL, {IDOK, IDCANCEL}, IDOK, IDCANCEL},
+        {"second default", MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {"abort, retry, ignore",
+         MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         {IDABORT, IDRETRY, IDIGNORE},
+         IDIGNORE,
+         IDABORT},
+        {"yes, no, cancel", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL},
+        {"yes, no", MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, IDYES},
+        {"third default of two", MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDYES, IDYES},
+        {"retry, cancel", MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
+        {"an unknown set is OK's", 0x0E, {IDOK}, IDOK, IDOK},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBoxButtons(c.style), c.buttons) << c.name;
+        EXPECT_EQ(MessageBoxDefaultButton(c.style), c.defaultButton) << c.name;
+        EXPECT_EQ(MessageBoxCloseAnswer(c.style), c.closeAnswer) << c.name;
+    }
+}
+
 } // namespace
