@@ -88,34 +88,36 @@ void KeepWithinLimit(WindowRecord& record, const ControlState& state) {
     }
 }
 
-// What every control does with its text; answers false for other messages.
-bool TextMessage(HWND control, UINT message, LPARAM lParam, LRESULT* answer) {
+// What every control does: keeps its text, forgets its state as it goes, and leaves the
+// rest to the default processing.
+LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* record = FindWindowRecord(control);
-    if (message != WM_SETTEXT) {
-        return false;
-    }
-    record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-    if (record->className == "edit") {
-        KeepWithinLimit(*record, ControlStates()[control]);
+    switch (message) {
+    case WM_SETTEXT:
+        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+        if (record->className == "edit") {
+            KeepWithinLimit(*record, ControlStates()[control]);
+        }
         DriverControlChanged(control, ControlChange::Text);
-        NotifyDialog(control, EN_CHANGE); // setting a field's text reports a change, as typing does
-    } else {
-        DriverControlChanged(control, ControlChange::Text);
+        if (record->className == "edit") {
+            NotifyDialog(control,
+                         EN_CHANGE); // setting a field's text reports a change, as typing does
+        }
+        return 1;
+    case WM_DESTROY:
+        ControlStates().erase(control);
+        return 0;
+    default:
+        return DefWindowProc(control, message, wParam, lParam);
     }
-    *answer = 1;
-    return true;
 }
 
 // The control messages overlap in number from one class to the next (BM_SETCHECK and
 // EM_SETSEL share theirs), so each class has its own procedure.
 LRESULT ButtonWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* record = FindWindowRecord(control);
-    LRESULT answer = 0;
     if (record == nullptr) {
         return 0;
-    }
-    if (TextMessage(control, message, lParam, &answer)) {
-        return answer;
     }
     switch (message) {
     case BM_SETCHECK:
@@ -131,32 +133,27 @@ LRESULT ButtonWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
         }
         return 0;
     }
-    case WM_DESTROY:
-        ControlStates().erase(control);
-        return 0;
     default:
-        return DefWindowProc(control, message, wParam, lParam);
+        return ControlMessage(control, message, wParam, lParam);
     }
 }
 
 LRESULT EditWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* record = FindWindowRecord(control);
-    LRESULT answer = 0;
     if (record == nullptr) {
         return 0;
     }
-    if (TextMessage(control, message, lParam, &answer)) {
-        return answer;
-    }
-    ControlState& state = ControlStates()[control];
     switch (message) {
-    case EM_LIMITTEXT:
+    case EM_LIMITTEXT: {
+        ControlState& state = ControlStates()[control];
         // 0 lifts the limit to the most a field can hold.
         state.limit = wParam == 0 ? kMostEditText : int(std::min<WPARAM>(wParam, kMostEditText));
         KeepWithinLimit(*record, state);
         DriverControlChanged(control, ControlChange::Limit);
         return 0;
+    }
     case EM_SETSEL: {
+        ControlState& state = ControlStates()[control];
         // A start before the text is its start; an end before the start or past the text
         // (-1) is the text's end.
         int length = int(record->title.size());
@@ -168,21 +165,14 @@ LRESULT EditWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         DriverControlChanged(control, ControlChange::Selection);
         return 0;
     }
-    case WM_DESTROY:
-        ControlStates().erase(control);
-        return 0;
     default:
-        return DefWindowProc(control, message, wParam, lParam);
+        return ControlMessage(control, message, wParam, lParam);
     }
 }
 
 LRESULT StaticWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT answer = 0;
     if (FindWindowRecord(control) == nullptr) {
         return 0;
-    }
-    if (TextMessage(control, message, lParam, &answer)) {
-        return answer;
     }
     switch (message) {
     case STM_SETICON: {
@@ -196,11 +186,8 @@ LRESULT StaticWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
         auto it = ControlStates().find(control);
         return it != ControlStates().end() ? reinterpret_cast<LRESULT>(it->second.icon) : 0;
     }
-    case WM_DESTROY:
-        ControlStates().erase(control);
-        return 0;
     default:
-        return DefWindowProc(control, message, wParam, lParam);
+        return ControlMessage(control, message, wParam, lParam);
     }
 }
 

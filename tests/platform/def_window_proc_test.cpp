@@ -8,6 +8,7 @@
 #include "platform/gdi.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "tests/platform/send_to_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ std::vector<std::string> asked;
 
 std::string Name(HWND window) {
     return std::to_string(reinterpret_cast<uintptr_t>(window));
-}
-
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
 }
 
 BOOL Destroy(HWND window) {
@@ -77,7 +71,7 @@ class DefWindowProcTest : public ::testing::Test {
     }
     void SetUp() override {
         WindowDriver driver;
-        driver.sendMessage = &Send;
+        driver.sendMessage = &SendToProcedure;
         driver.destroyWindow = &Destroy;
         driver.setCursor = &SetCursorShown;
         driver.titleChanged = &TitleChanged;

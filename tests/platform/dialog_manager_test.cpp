@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
+#include "tests/platform/send_to_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +46,13 @@ struct Harness {
 };
 Harness harness;
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
-}
-
 BOOL Destroy(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr || record->destroying) {
         return 0;
     }
     record->destroying = true;
-    Send(window, WM_DESTROY, 0, 0);
+    SendToProcedure(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     ForEachWindowRecord([&](WindowRecord& other) {
         if (other.parent == window) {
@@ -96,7 +90,7 @@ class DialogManagerTest : public ::testing::Test {
     void SetUp() override {
         harness = Harness{};
         WindowDriver windows;
-        windows.sendMessage = &Send;
+        windows.sendMessage = &SendToProcedure;
         windows.destroyWindow = &Destroy;
         InstallWindowDriver(windows);
         DialogDriver dialogs;
@@ -185,7 +179,7 @@ TEST_F(DialogManagerTest, TemplatesBuildTheirControlsInOrderWithTheirFirstTabSto
         }
         EXPECT_EQ(GetDlgCtrlID(firstTabStop_), c.firstTabStop);
         EXPECT_EQ(FocusId(), c.firstTabStop) << "WM_INITDIALOG answered 1";
-        EXPECT_EQ(Send(dialog_, DM_GETDEFID, 0, 0),
+        EXPECT_EQ(SendToProcedure(dialog_, DM_GETDEFID, 0, 0),
                   LRESULT(MAKELONG(WORD(c.defaultId), DC_HASDEFID)));
         Destroy(dialog_);
         dialog_ = nullptr;
@@ -341,11 +335,11 @@ TEST_F(DialogManagerTest, TabVisitsTheTabStopsInTemplateOrderAndShiftTabGoesBack
     Press(Key(DialogKey::Kind::BackTab));
     EXPECT_EQ(FocusId(), IDC_HELP_BUTTON);
     // WM_NEXTDLGCTL moves the same way, or to the control it names.
-    Send(dialog_, WM_NEXTDLGCTL, 0, 0);
+    SendToProcedure(dialog_, WM_NEXTDLGCTL, 0, 0);
     EXPECT_EQ(FocusId(), IDC_XREPS);
-    Send(dialog_, WM_NEXTDLGCTL, 1, 0);
+    SendToProcedure(dialog_, WM_NEXTDLGCTL, 1, 0);
     EXPECT_EQ(FocusId(), IDC_HELP_BUTTON);
-    Send(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDOK)), 1);
+    SendToProcedure(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDOK)), 1);
     EXPECT_EQ(FocusId(), IDOK);
 }
 
@@ -417,10 +411,10 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultButtonWhichDmSetDefIdMoves) {
         SCOPED_TRACE(c.name);
         harness.commands.clear();
         harness.beeps = 0;
-        Send(dialog_, DM_SETDEFID, IDOK, 0);
+        SendToProcedure(dialog_, DM_SETDEFID, IDOK, 0);
         FindWindowRecord(Item(IDOK))->enabled = c.newDefault >= 0;
         if (c.newDefault > 0) {
-            EXPECT_EQ(Send(dialog_, DM_SETDEFID, WPARAM(c.newDefault), 0), 1);
+            EXPECT_EQ(SendToProcedure(dialog_, DM_SETDEFID, WPARAM(c.newDefault), 0), 1);
         }
         FocusOn(c.focus);
         EXPECT_TRUE(Press(Key(c.key)));
@@ -428,7 +422,7 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultButtonWhichDmSetDefIdMoves) {
         EXPECT_EQ(harness.beeps, c.beeps);
     }
     // The default button shows as one: DM_SETDEFID restyles the old and the new.
-    Send(dialog_, DM_SETDEFID, IDCANCEL, 0);
+    SendToProcedure(dialog_, DM_SETDEFID, IDCANCEL, 0);
     EXPECT_EQ(GetWindowLong(Item(IDCANCEL), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetWindowLong(Item(IDOK), GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
 }
@@ -454,12 +448,12 @@ TEST_F(DialogManagerTest, EndDialogAndCloseRequestsGiveTheModalResult) {
     }
     EXPECT_EQ(DialogResult(nullptr), 0);
     // A close request posts Cancel; with Cancel disabled it beeps instead.
-    Send(dialog_, WM_CLOSE, 0, 0);
+    SendToProcedure(dialog_, WM_CLOSE, 0, 0);
     ASSERT_EQ(harness.posted.size(), 1u);
     EXPECT_EQ(harness.posted[0].message, WM_COMMAND);
     EXPECT_EQ(harness.posted[0].wParam, WPARAM(IDCANCEL));
     FindWindowRecord(Item(IDCANCEL))->enabled = false;
-    Send(dialog_, WM_CLOSE, 0, 0);
+    SendToProcedure(dialog_, WM_CLOSE, 0, 0);
     EXPECT_EQ(harness.posted.size(), 1u);
     EXPECT_EQ(harness.beeps, 1);
 }

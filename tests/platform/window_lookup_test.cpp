@@ -6,6 +6,7 @@
 
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "tests/platform/send_to_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -182,14 +183,6 @@ TEST(WindowWordsTest, CallWindowProcHandsOnEveryParameter) {
     EXPECT_EQ(seenWord, WPARAM(3));
     EXPECT_EQ(seenLong, LPARAM(-4));
     EXPECT_EQ(CallWindowProc(nullptr, window, WM_TIMER, 3, -4), 0);
-}
-
-// A driver that sends as the queue does: straight to the window's procedure.
-LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
 }
 
 class WindowTextTest : public ::testing::Test {
