@@ -145,7 +145,7 @@ QWidget* MakeEdit(const DialogControl& control, HWND handle, QWidget* parent) {
     edit->setAlignment(align == ES_CENTER  ? Qt::AlignHCenter
                        : align == ES_RIGHT ? Qt::AlignRight
                                            : Qt::AlignLeft);
-    edit->setMaxLength(32767);
+    edit->setMaxLength(kMostEditText);
     edit->setText(FromAnsi(control.text != nullptr ? control.text : ""));
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [handle, edit] { EditTextTyped(handle, ToAnsi(edit->text())); });
@@ -280,7 +280,8 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
         }
         widgets.push_back(widget);
     }
-    // A label's mnemonic moves the focus to the control that follows it.
+    // A label shows its mnemonic underlined where a control follows it (Qt underlines a
+    // label's mnemonic only with a buddy); what the mnemonic does is the dialog manager's.
     for (size_t i = 0; i < controls.size(); ++i) {
         if (auto* label = qobject_cast<QLabel*>(widgets[i])) {
             if (i + 1 < widgets.size() &&
