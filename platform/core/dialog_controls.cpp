@@ -3,8 +3,8 @@
 
 #include "platform/core/dialog_driver.h"
 #include "platform/core/dialog_manager.h"
-#include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -36,8 +36,8 @@ void NotifyDialog(HWND control, WORD code) {
     if (record == nullptr || record->destroying) {
         return;
     }
-    DriverSendMessage(record->parent, WM_COMMAND, WORD(record->id),
-                      LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(control)), code)));
+    SendMessage(record->parent, WM_COMMAND, WORD(record->id),
+                LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(control)), code)));
 }
 
 // Only what a check box or radio button can show: 0 or 1, and 2 for three states.

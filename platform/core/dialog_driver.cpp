@@ -10,10 +10,6 @@ void InstallDialogDriver(const DialogDriver& replacement) {
     driver = replacement;
 }
 
-BOOL DriverPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return driver.postMessage != nullptr ? driver.postMessage(window, message, wParam, lParam) : 0;
-}
-
 HWND DriverSetFocus(HWND window) {
     return driver.setFocus != nullptr ? driver.setFocus(window) : nullptr;
 }

@@ -1,5 +1,5 @@
 // What the dialog manager asks of the driver that carries its dialogs out on a windowing
-// system: the focus, the queue, the beep, and showing what a control holds. The driver
+// system: the focus, the beep, and showing what a control holds. The driver
 // installs its operations when it starts; while none is installed (the dialog manager on
 // its own, as in its tests) each operation does nothing and answers 0. Internal to the
 // platform layer.
@@ -11,8 +11,6 @@
 enum class ControlChange { Text, Check, Style, Icon, Limit, Selection };
 
 struct DialogDriver {
-    // Posts a message to a window's queue (the dialog's Cancel on a close request).
-    BOOL (*postMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
     // Moves the keyboard focus to a window and answers where it was; where it is now.
     HWND (*setFocus)(HWND window) = nullptr;
     HWND (*getFocus)() = nullptr;
@@ -26,7 +24,6 @@ struct DialogDriver {
 void InstallDialogDriver(const DialogDriver& driver);
 
 // The installed driver's operations, for the dialog manager's own use.
-BOOL DriverPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND DriverSetFocus(HWND window);
 HWND DriverGetFocus();
 void DriverBeep();

@@ -4,9 +4,9 @@
 #include "platform/core/dialog_manager.h"
 
 #include "platform/core/dialog_driver.h"
-#include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -51,7 +51,7 @@ int IndexOf(const std::vector<HWND>& handles, HWND window) {
 void FocusByKeyboard(HWND control) {
     DriverSetFocus(control);
     if (ControlClassOf(control) == ControlClass::Edit) {
-        DriverSendMessage(control, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+        SendMessage(control, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
     }
 }
 
@@ -67,7 +67,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (cancel != nullptr && !FindWindowRecord(cancel)->enabled) {
             DriverBeep();
         } else {
-            DriverPostMessage(dialog, WM_COMMAND, IDCANCEL, FromControl(cancel, BN_CLICKED));
+            PostMessage(dialog, WM_COMMAND, IDCANCEL, FromControl(cancel, BN_CLICKED));
         }
         return 0;
     }
@@ -76,11 +76,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_SETDEFID: {
         int16_t id = int16_t(WORD(wParam));
         if (HWND old = GetDlgItem(dialog, record->defaultId)) {
-            DriverSendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 1);
+            SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 1);
         }
         record->defaultId = id;
         if (HWND button = GetDlgItem(dialog, id)) {
-            DriverSendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
+            SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
         }
         return 1;
     }
@@ -140,7 +140,7 @@ HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, H
 
 bool InitDialog(HWND dialog, HWND firstTabStop) {
     LRESULT focusFirst =
-        DriverSendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
+        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
     WindowRecord* record = FindWindowRecord(dialog);
     if (record == nullptr) {
         return false;
@@ -256,7 +256,7 @@ void ApplyPendingFocus(HWND dialog) {
 void DialogCloseRequested(HWND dialog) {
     WindowRecord* record = FindWindowRecord(dialog);
     if (record != nullptr && !record->closeGrayed) {
-        DriverSendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 }
 
@@ -267,7 +267,7 @@ bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
     std::vector<NavigationControl> controls = DescribeControls(dialog, &handles);
     int focus = IndexOf(handles, DriverGetFocus());
     LRESULT defaultAnswer =
-        key.kind == DialogKey::Kind::Enter ? DriverSendMessage(dialog, DM_GETDEFID, 0, 0) : 0;
+        key.kind == DialogKey::Kind::Enter ? SendMessage(dialog, DM_GETDEFID, 0, 0) : 0;
     DialogKeyAnswer answer = AnswerDialogKey(controls, focus, defaultAnswer, key);
     using Action = DialogKeyAnswer::Action;
     if (answer.action == Action::Pass || !act) {
@@ -276,7 +276,7 @@ bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
     HWND control = answer.control >= 0 ? handles[size_t(answer.control)] : nullptr;
     switch (answer.action) {
     case Action::Command:
-        DriverSendMessage(dialog, WM_COMMAND, WORD(answer.id), FromControl(control, BN_CLICKED));
+        SendMessage(dialog, WM_COMMAND, WORD(answer.id), FromControl(control, BN_CLICKED));
         break;
     case Action::Beep:
         DriverBeep();
@@ -333,7 +333,7 @@ int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DriverSendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
 }
 
 void CheckDlgButton(HWND dialog, int id, UINT check) {

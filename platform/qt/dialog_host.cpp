@@ -493,7 +493,6 @@ void Beep() {
 
 void InstallQtDialogDriver() {
     DialogDriver driver;
-    driver.postMessage = &PostMessage;
     driver.setFocus = &SetFocus;
     driver.getFocus = &FocusOfDriver;
     driver.beep = &Beep;

@@ -8,7 +8,6 @@
 #include "platform/gdi.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "tests/platform/send_to_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +70,6 @@ class DefWindowProcTest : public ::testing::Test {
     }
     void SetUp() override {
         WindowDriver driver;
-        driver.sendMessage = &SendToProcedure;
         driver.destroyWindow = &Destroy;
         driver.setCursor = &SetCursorShown;
         driver.titleChanged = &TitleChanged;

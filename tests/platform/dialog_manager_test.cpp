@@ -1,18 +1,19 @@
 // The dialog manager on the program's own templates, with no windowing system: a driver
-// of the test's own sends messages to the procedures, holds the focus and counts beeps,
-// as a native driver would carry them out.
+// of the test's own destroys windows, holds the focus and counts beeps, as a native
+// driver would carry them out.
 
 #include "platform/core/dialog_driver.h"
 #include "platform/core/dialog_manager.h"
+#include "platform/core/message_queue.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
 
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
-#include "tests/platform/send_to_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,8 @@ struct Command {
     bool operator==(const Command&) const = default;
 };
 
-struct Posted {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
 struct Harness {
     std::vector<Command> commands;
-    std::vector<Posted> posted;
     std::vector<std::pair<HWND, ControlChange>> changes;
     HWND focus = nullptr;
     int beeps = 0;
@@ -52,7 +45,7 @@ BOOL Destroy(HWND window) {
         return 0;
     }
     record->destroying = true;
-    SendToProcedure(window, WM_DESTROY, 0, 0);
+    SendMessage(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     ForEachWindowRecord([&](WindowRecord& other) {
         if (other.parent == window) {
@@ -85,19 +78,24 @@ DialogKey Key(DialogKey::Kind kind) {
     return {kind, 0, false};
 }
 
+// The messages posted to the queue, taken out of it.
+std::vector<MSG> Posted() {
+    std::vector<MSG> posted;
+    MSG message;
+    while (TakeMessage(&message)) {
+        posted.push_back(message);
+    }
+    return posted;
+}
+
 class DialogManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         harness = Harness{};
         WindowDriver windows;
-        windows.sendMessage = &SendToProcedure;
         windows.destroyWindow = &Destroy;
         InstallWindowDriver(windows);
         DialogDriver dialogs;
-        dialogs.postMessage = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
-            harness.posted.push_back({window, message, wParam, lParam});
-            return 1;
-        };
         dialogs.setFocus = [](HWND window) {
             HWND previous = harness.focus;
             harness.focus = window;
@@ -114,6 +112,7 @@ class DialogManagerTest : public ::testing::Test {
         if (dialog_ != nullptr) {
             Destroy(dialog_);
         }
+        Posted();
         InstallDialogDriver(DialogDriver{});
         InstallWindowDriver(WindowDriver{});
     }
@@ -179,7 +178,7 @@ TEST_F(DialogManagerTest, TemplatesBuildTheirControlsInOrderWithTheirFirstTabSto
         }
         EXPECT_EQ(GetDlgCtrlID(firstTabStop_), c.firstTabStop);
         EXPECT_EQ(FocusId(), c.firstTabStop) << "WM_INITDIALOG answered 1";
-        EXPECT_EQ(SendToProcedure(dialog_, DM_GETDEFID, 0, 0),
+        EXPECT_EQ(SendMessage(dialog_, DM_GETDEFID, 0, 0),
                   LRESULT(MAKELONG(WORD(c.defaultId), DC_HASDEFID)));
         Destroy(dialog_);
         dialog_ = nullptr;
@@ -335,11 +334,11 @@ TEST_F(DialogManagerTest, TabVisitsTheTabStopsInTemplateOrderAndShiftTabGoesBack
     Press(Key(DialogKey::Kind::BackTab));
     EXPECT_EQ(FocusId(), IDC_HELP_BUTTON);
     // WM_NEXTDLGCTL moves the same way, or to the control it names.
-    SendToProcedure(dialog_, WM_NEXTDLGCTL, 0, 0);
+    SendMessage(dialog_, WM_NEXTDLGCTL, 0, 0);
     EXPECT_EQ(FocusId(), IDC_XREPS);
-    SendToProcedure(dialog_, WM_NEXTDLGCTL, 1, 0);
+    SendMessage(dialog_, WM_NEXTDLGCTL, 1, 0);
     EXPECT_EQ(FocusId(), IDC_HELP_BUTTON);
-    SendToProcedure(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDOK)), 1);
+    SendMessage(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDOK)), 1);
     EXPECT_EQ(FocusId(), IDOK);
 }
 
@@ -411,10 +410,10 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultButtonWhichDmSetDefIdMoves) {
         SCOPED_TRACE(c.name);
         harness.commands.clear();
         harness.beeps = 0;
-        SendToProcedure(dialog_, DM_SETDEFID, IDOK, 0);
+        SendMessage(dialog_, DM_SETDEFID, IDOK, 0);
         FindWindowRecord(Item(IDOK))->enabled = c.newDefault >= 0;
         if (c.newDefault > 0) {
-            EXPECT_EQ(SendToProcedure(dialog_, DM_SETDEFID, WPARAM(c.newDefault), 0), 1);
+            EXPECT_EQ(SendMessage(dialog_, DM_SETDEFID, WPARAM(c.newDefault), 0), 1);
         }
         FocusOn(c.focus);
         EXPECT_TRUE(Press(Key(c.key)));
@@ -422,7 +421,7 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultButtonWhichDmSetDefIdMoves) {
         EXPECT_EQ(harness.beeps, c.beeps);
     }
     // The default button shows as one: DM_SETDEFID restyles the old and the new.
-    SendToProcedure(dialog_, DM_SETDEFID, IDCANCEL, 0);
+    SendMessage(dialog_, DM_SETDEFID, IDCANCEL, 0);
     EXPECT_EQ(GetWindowLong(Item(IDCANCEL), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetWindowLong(Item(IDOK), GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
 }
@@ -448,13 +447,17 @@ TEST_F(DialogManagerTest, EndDialogAndCloseRequestsGiveTheModalResult) {
     }
     EXPECT_EQ(DialogResult(nullptr), 0);
     // A close request posts Cancel; with Cancel disabled it beeps instead.
-    SendToProcedure(dialog_, WM_CLOSE, 0, 0);
-    ASSERT_EQ(harness.posted.size(), 1u);
-    EXPECT_EQ(harness.posted[0].message, WM_COMMAND);
-    EXPECT_EQ(harness.posted[0].wParam, WPARAM(IDCANCEL));
+    SendMessage(dialog_, WM_CLOSE, 0, 0);
+    std::vector<MSG> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].hwnd, dialog_);
+    EXPECT_EQ(posted[0].message, WM_COMMAND);
+    EXPECT_EQ(posted[0].wParam, WPARAM(IDCANCEL));
+    EXPECT_EQ(LOWORD(uint32_t(posted[0].lParam)),
+              WORD(reinterpret_cast<uintptr_t>(Item(IDCANCEL))));
     FindWindowRecord(Item(IDCANCEL))->enabled = false;
-    SendToProcedure(dialog_, WM_CLOSE, 0, 0);
-    EXPECT_EQ(harness.posted.size(), 1u);
+    SendMessage(dialog_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(harness.beeps, 1);
 }
 
@@ -543,11 +546,12 @@ TEST_F(DialogManagerTest, FocusAskedForBeforeShowingArrivesAsTheDialogShows) {
 TEST_F(DialogManagerTest, TheWindowSystemsCloseIsTheSystemMenusUnlessCloseIsGreyed) {
     ASSERT_TRUE(Open(IDD_GETPASSWORD));
     DialogCloseRequested(dialog_); // SC_CLOSE, then WM_CLOSE: Cancel is posted
-    ASSERT_EQ(harness.posted.size(), 1u);
-    EXPECT_EQ(harness.posted[0].wParam, WPARAM(IDCANCEL));
+    std::vector<MSG> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].wParam, WPARAM(IDCANCEL));
     FindWindowRecord(dialog_)->closeGrayed = true;
     DialogCloseRequested(dialog_);
-    EXPECT_EQ(harness.posted.size(), 1u);
+    EXPECT_TRUE(Posted().empty());
     DialogCloseRequested(nullptr);
 }
 

@@ -1,12 +1,10 @@
 // Windows found by class and title, a window's words, owner and parent, and its text
 // asked of its procedure: on window records alone, with no windowing system.
 
-#include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
 
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "tests/platform/send_to_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -185,15 +183,7 @@ TEST(WindowWordsTest, CallWindowProcHandsOnEveryParameter) {
     EXPECT_EQ(CallWindowProc(nullptr, window, WM_TIMER, 3, -4), 0);
 }
 
-class WindowTextTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        WindowDriver driver;
-        driver.sendMessage = &SendToProcedure;
-        InstallWindowDriver(driver);
-    }
-    void TearDown() override { InstallWindowDriver({}); }
-};
+using WindowTextTest = ::testing::Test;
 
 // A field that keeps its own text and answers for it, as a control procedure does.
 std::string fieldText;
