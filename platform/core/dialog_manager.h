@@ -6,16 +6,13 @@
 #pragma once
 
 #include "platform/core/dialog_navigation.h"
+#include "platform/core/window_record.h"
 #include "platform/dialog_template.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
 #include <string>
 #include <vector>
-
-// The class names of dialog and message-box records.
-inline constexpr const char* kDialogClass = "#32770";
-inline constexpr const char* kMessageBoxClass = "#32770box";
 
 // The most text an edit field holds, and its limit until EM_LIMITTEXT sets another.
 inline constexpr int kMostEditText = 32767;

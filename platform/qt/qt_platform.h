@@ -2,7 +2,6 @@
 // here crosses the platform interface.
 #pragma once
 
-#include "platform/core/dialog_manager.h"
 #include "platform/core/hook_chain.h"
 #include "platform/core/message_queue.h"
 #include "platform/message_loop.h"
