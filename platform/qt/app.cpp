@@ -29,7 +29,10 @@
 namespace {
 
 // Counts the Qt events being delivered, so that a widget is deleted only when none of
-// its handlers can still be running.
+// its handlers can still be running. The end of one delivery is not such a moment: Qt
+// delivers several events for one native event (activation sends focus-out, deactivate
+// and activate in turn) and goes on using the widgets between them, so widgets retired
+// during a delivery wait for the driver's wait to return (DeleteRetiredWidgets).
 class PlatformApplication : public QApplication {
   public:
     PlatformApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -37,9 +40,7 @@ class PlatformApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override {
         ++depth_;
         bool result = QApplication::notify(receiver, event);
-        if (--depth_ == 0) {
-            DeleteRetired();
-        }
+        --depth_;
         return result;
     }
 
@@ -252,6 +253,12 @@ void StopApplicationAndExit(int exitCode) {
     });
     std::fflush(nullptr);
     std::_Exit(exitCode);
+}
+
+void DeleteRetiredWidgets() {
+    if (application) {
+        application->DeleteRetired();
+    }
 }
 
 void RetireWidget(QWidget* widget) {

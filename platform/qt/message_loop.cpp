@@ -23,16 +23,19 @@ void HandleEvents(int timeoutMs) {
     EnsureApplication();
     if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
+    } else {
+        // The wait ends at the first event; a timer of its own makes one when the time is
+        // up.
+        QTimer limit;
+        if (timeoutMs > 0) {
+            limit.setTimerType(Qt::PreciseTimer);
+            limit.setSingleShot(true);
+            limit.start(timeoutMs);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    // The wait ends at the first event; a timer of its own makes one when the time is up.
-    QTimer limit;
-    if (timeoutMs > 0) {
-        limit.setTimerType(Qt::PreciseTimer);
-        limit.setSingleShot(true);
-        limit.start(timeoutMs);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // Qt is done with every event it had: the widgets of windows destroyed meanwhile go.
+    DeleteRetiredWidgets();
 }
 
 void Wake() {

@@ -42,8 +42,10 @@ QPoint ScreenFromGlobal(const QPoint& global);
 QWidget* WidgetOf(HWND window);
 HWND HandleOf(const QWidget* widget);
 void TieWidget(QWidget* widget, HWND window);
-// Hides a widget whose window is gone and deletes it once no Qt event is being handled.
+// Hides a widget whose window is gone and deletes it at once when no Qt event is being
+// handled, else when the wait for Qt's events has returned.
 void RetireWidget(QWidget* widget);
+void DeleteRetiredWidgets();
 
 // Queues a key from Qt (platform/core/message_queue.h) with its characters, keeping Qt's
 // event for a control that Qt edits itself.
