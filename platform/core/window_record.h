@@ -49,6 +49,10 @@ struct WindowRecord {
     void* host = nullptr;
 };
 
+// The class names of dialog and message-box records.
+inline constexpr const char* kDialogClass = "#32770";
+inline constexpr const char* kMessageBoxClass = "#32770box";
+
 // Creates a record with a fresh handle; the record lives until DestroyWindowRecord.
 WindowRecord& NewWindowRecord();
 // The record of a handle, or null for a handle that is not (or no longer) a window.

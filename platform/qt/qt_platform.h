@@ -18,10 +18,6 @@ class QPixmap;
 class QWidget;
 struct WindowRecord;
 
-// The class names of dialog and message-box records.
-inline constexpr const char* kDialogClass = "#32770";
-inline constexpr const char* kMessageBoxClass = "#32770box";
-
 // Starts the application with no arguments if the entry routine has not.
 void EnsureApplication();
 // Hands the window manager the driver's part of its work (platform/core/window_driver.h).
