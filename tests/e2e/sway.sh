@@ -79,6 +79,9 @@ if [ "$(id -u)" = 0 ]; then
     sway_group=$(id -gn "$sway_user")
     as_user_prefix=(setpriv --reuid="$sway_user" --regid="$sway_group" --clear-groups --)
     chown "$sway_user" "$work"
+    # XWayland's sockets go into this shared folder, which the user could not make as X
+    # servers want it (root's, open to all, sticky) where no X server has run yet.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 else
     as_user_prefix=()
 fi
@@ -91,7 +94,9 @@ for program in ${sway_copy:-}; do
     cp "$program" "$work/bin/"
 done
 copied() { echo "$work/bin/$(basename "$1")"; }
-[ "$(id -u)" = 0 ] && chown -R "$sway_user" "$work/bin" "$work/home" "$work/config" "$work/run"
+if [ "$(id -u)" = 0 ]; then
+    chown -R "$sway_user" "$work/bin" "$work/home" "$work/config" "$work/run"
+fi
 chmod 700 "$work/run"
 profile=$work/config/plimora/control.ini
 
