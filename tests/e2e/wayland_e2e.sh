@@ -117,7 +117,8 @@ xwayland_password)
     retry 100 test -z "$(client xdotool search --onlyvisible --name '^Tresk$' || true)" ||
         fail "the notice and the prompt did not go on Enter"
     running || fail "a wrong password ended the saver"
-    pointer move 300 300
+    # Twice, apart: the first movement may only take the reference.
+    pointer move 300 300 sleep 300 move 400 400
     wait_for_prompt
     type_keys secret -k Return
     await_exit "$saver" 10
@@ -150,7 +151,8 @@ xwayland_pointer)
     start_saver
     sleep 0.5
     running || fail "the saver ended before the pointer moved"
-    pointer move 501 400 move 520 420 move 560 460
+    # Apart, so that the saver takes each one where it was (it reads the place anew).
+    pointer move 501 400 sleep 500 move 520 420 sleep 500 move 560 460
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "after a movement of the pointer: $code"
     echo "$platform: a movement of the pointer ended the saver"
