@@ -90,7 +90,10 @@ start_client() {
     sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 started+=("$sway_pid")
-retry 400 test -s "$work/ready" || true
+for _ in $(seq 400); do
+    [ -s "$work/ready" ] || ! kill -0 "$sway_pid" 2>/dev/null && break
+    sleep 0.05
+done
 if [ ! -s "$work/ready" ]; then
     echo "SKIP ($fail_label): sway cannot start here:" >&2
     tail -n 15 "$work/sway.log" | sed 's/^/  sway: /' >&2
