@@ -12,26 +12,21 @@
 
 namespace {
 
-// One colour channel: its fields, its settings and the keys they are written under.
+// One colour channel: its fields and its settings.
 struct ChannelRow {
     int minId, maxId, bandsId;
     int16_t SaverSettingsRecord::*min;
     int16_t SaverSettingsRecord::*max;
     double SaverSettingsRecord::*bands;
-    const char* minKey;
-    const char* maxKey;
-    const char* bandsKey;
 };
 
 const ChannelRow Channels[] = {
     {IDC_RED_MIN, IDC_RED_MAX, IDC_RED_BANDS, &SaverSettingsRecord::RedMin,
-     &SaverSettingsRecord::RedMax, &SaverSettingsRecord::RedBands, "RedMin", "RedMax", "RedBands"},
+     &SaverSettingsRecord::RedMax, &SaverSettingsRecord::RedBands},
     {IDC_GREEN_MIN, IDC_GREEN_MAX, IDC_GREEN_BANDS, &SaverSettingsRecord::GreenMin,
-     &SaverSettingsRecord::GreenMax, &SaverSettingsRecord::GreenBands, "GreenMin", "GreenMax",
-     "GreenBands"},
+     &SaverSettingsRecord::GreenMax, &SaverSettingsRecord::GreenBands},
     {IDC_BLUE_MIN, IDC_BLUE_MAX, IDC_BLUE_BANDS, &SaverSettingsRecord::BlueMin,
-     &SaverSettingsRecord::BlueMax, &SaverSettingsRecord::BlueBands, "BlueMin", "BlueMax",
-     "BlueBands"},
+     &SaverSettingsRecord::BlueMax, &SaverSettingsRecord::BlueBands},
 };
 
 void OpenPalette(HWND dialog) {
@@ -66,11 +61,11 @@ void StorePalette(HWND dialog) {
         SaverSettings.*row.bands = ReadFieldReal(dialog, row.bandsId);
 
     for (const ChannelRow& row : Channels)
-        WriteInteger(row.minKey, SaverSettings.*row.min);
+        WriteSetting(row.min);
     for (const ChannelRow& row : Channels)
-        WriteInteger(row.maxKey, SaverSettings.*row.max);
+        WriteSetting(row.max);
     for (const ChannelRow& row : Channels)
-        WriteHundredths(row.bandsKey, SaverSettings.*row.bands);
+        WriteSetting(row.bands);
 }
 
 } // namespace

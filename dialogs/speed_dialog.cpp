@@ -50,8 +50,8 @@ void UpdateSpeedLabel(HWND dialog) {
 void StoreSpeed(HWND dialog) {
     SaverSettings.SpeedGroupSize = CyclesOfField(ReadFieldInteger(dialog, IDC_CYCLES));
     SaverSettings.SpeedInterval = IntervalOfField(ReadFieldInteger(dialog, IDC_INTERVAL));
-    WriteInteger("SpeedInterval", SaverSettings.SpeedInterval);
-    WriteInteger("SpeedGroupSize", SaverSettings.SpeedGroupSize);
+    WriteSetting(&SaverSettingsRecord::SpeedInterval);
+    WriteSetting(&SaverSettingsRecord::SpeedGroupSize);
 }
 
 } // namespace

@@ -14,5 +14,3 @@ HCURSOR SetCursor(HCURSOR cursor);
 // The desktop's arrow, by its number.
 constexpr int IDC_ARROW = 32512;
 HCURSOR LoadCursor(HINSTANCE instance, int cursor);
-// A display count: the cursor shows while it is 0 or more. Answers the new count.
-int ShowCursor(BOOL show);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,74 +17,96 @@ namespace {
 
 enum class EntryForm { Integer, Hundredths, Real };
 
-// Marks a row whose default is the field's value at the moment of the read.
-constexpr int CurrentValue = -1;
+// What a read takes when the profile has no entry: the record's default (the member
+// initialiser of SaverSettingsRecord), or the field's value at the moment of the read.
+// An entry that is never read is always written as its default.
+enum class Absent { Default, Current, NeverRead };
 
 // The command-line option of a setting: its name (taken with one dash or two), and the
 // values it takes. A flag is set by "-NAME" and cleared by "-no-NAME".
 enum class OptionKind { None, Number, Flag };
 
 struct SettingRow {
-    const char* key;
+    const char* key;     // read under this key
+    const char* written; // and written under this one
     EntryForm form;
     int16_t SaverSettingsRecord::*integer;
     double SaverSettingsRecord::*real;
-    int fixedDefault; // or CurrentValue
+    Absent absent;
     const char* option = nullptr;
     OptionKind optionKind = OptionKind::None;
     double low = 0, high = 0; // the option's range, both included
 };
 
 constexpr OptionKind Number = OptionKind::Number, Flag = OptionKind::Flag;
+constexpr Absent Default = Absent::Default, Current = Absent::Current;
 
 using R = SaverSettingsRecord;
 
-// The entries in the order in which they are read. The palette bounds are read under
-// keys that differ only in case from those they are written under: the profile matches
-// keys without regard to case. The last four columns are the setting's command-line
-// option, its kind and its range: the ranges of the dialogs where they give one, the
-// hundredths form's for the bands, and for the pattern what the saver draws sensibly.
+// The defaults of every entry: the record as it stands before any read.
+constexpr SaverSettingsRecord Defaults{};
+
+// Every entry of the saver's section, in the order in which they are read. The palette
+// bounds are read under keys that differ only in case from those they are written under:
+// the profile matches keys without regard to case. The last four columns are the
+// setting's command-line option, its kind and its range: the ranges of the dialogs where
+// they give one, the hundredths form's for the bands, and for the pattern what the saver
+// draws sensibly.
 // clang-format off
 const SettingRow SettingRows[] = {
- // key               form                  integer field       real field      default       option              kind    low    high
-    {"SpeedGroupSize", EntryForm::Integer,    &R::SpeedGroupSize, nullptr,        12,           "cycles",           Number, 1,     1000},
-    {"SpeedInterval",  EntryForm::Integer,    &R::SpeedInterval,  nullptr,        20,           "interval",         Number, 5,     1000},
-    {"redMin",         EntryForm::Integer,    &R::RedMin,         nullptr,        0,            "red-min",          Number, 0,     255},
-    {"redMax",         EntryForm::Integer,    &R::RedMax,         nullptr,        255,          "red-max",          Number, 0,     255},
-    {"greenMin",       EntryForm::Integer,    &R::GreenMin,       nullptr,        0,            "green-min",        Number, 0,     255},
-    {"greenMax",       EntryForm::Integer,    &R::GreenMax,       nullptr,        255,          "green-max",        Number, 0,     255},
-    {"blueMin",        EntryForm::Integer,    &R::BlueMin,        nullptr,        0,            "blue-min",         Number, 0,     255},
-    {"blueMax",        EntryForm::Integer,    &R::BlueMax,        nullptr,        255,          "blue-max",         Number, 0,     255},
-    {"RedBands",       EntryForm::Hundredths, nullptr,            &R::RedBands,   CurrentValue, "red-bands",        Number, 0,     655.35},
-    {"GreenBands",     EntryForm::Hundredths, nullptr,            &R::GreenBands, CurrentValue, "green-bands",      Number, 0,     655.35},
-    {"BlueBands",      EntryForm::Hundredths, nullptr,            &R::BlueBands,  CurrentValue, "blue-bands",       Number, 0,     655.35},
-    {"ReflectionMode", EntryForm::Integer,    &R::ReflectionMode, nullptr,        CurrentValue, "reflection",       Number, 0,     2},
-    {"XReps",          EntryForm::Integer,    &R::XReps,          nullptr,        CurrentValue, "x-reps",           Number, 1,     100},
-    {"YReps",          EntryForm::Integer,    &R::YReps,          nullptr,        CurrentValue, "y-reps",           Number, 1,     100},
-    {"Swirliness",     EntryForm::Real,       nullptr,            &R::Swirliness, CurrentValue, "swirliness",       Number, -1000, 1000},
-    {"NumSwirls",      EntryForm::Real,       nullptr,            &R::NumSwirls,  CurrentValue, "spikes",           Number, -1000, 1000},
-    {"NumBreaks",      EntryForm::Integer,    &R::NumBreaks,      nullptr,        CurrentValue, "splits",           Number, 0,     1000},
-    {"SplitLeftRight", EntryForm::Integer,    &R::SplitLeftRight, nullptr,        CurrentValue, "split-left-right", Flag,   0,     1},
-    {"SplitInOut",     EntryForm::Integer,    &R::SplitInOut,     nullptr,        CurrentValue, "split-in-out",     Flag,   0,     1},
-    {"Perspective",    EntryForm::Integer,    &R::Perspective,    nullptr,        CurrentValue, "perspective",      Flag,   0,     1},
-    {"Randomized",     EntryForm::Integer,    &R::Randomized,     nullptr,        CurrentValue, "randomize",        Flag,   0,     1},
+ // key               written            form                  integer field       real field      absent   option              kind    low    high
+    {"SpeedGroupSize", "SpeedGroupSize", EntryForm::Integer,    &R::SpeedGroupSize, nullptr,        Default, "cycles",           Number, 1,     1000},
+    {"SpeedInterval",  "SpeedInterval",  EntryForm::Integer,    &R::SpeedInterval,  nullptr,        Default, "interval",         Number, 5,     1000},
+    {"redMin",         "RedMin",         EntryForm::Integer,    &R::RedMin,         nullptr,        Default, "red-min",          Number, 0,     255},
+    {"redMax",         "RedMax",         EntryForm::Integer,    &R::RedMax,         nullptr,        Default, "red-max",          Number, 0,     255},
+    {"greenMin",       "GreenMin",       EntryForm::Integer,    &R::GreenMin,       nullptr,        Default, "green-min",        Number, 0,     255},
+    {"greenMax",       "GreenMax",       EntryForm::Integer,    &R::GreenMax,       nullptr,        Default, "green-max",        Number, 0,     255},
+    {"blueMin",        "BlueMin",        EntryForm::Integer,    &R::BlueMin,        nullptr,        Default, "blue-min",         Number, 0,     255},
+    {"blueMax",        "BlueMax",        EntryForm::Integer,    &R::BlueMax,        nullptr,        Default, "blue-max",         Number, 0,     255},
+    {"RedBands",       "RedBands",       EntryForm::Hundredths, nullptr,            &R::RedBands,   Current, "red-bands",        Number, 0,     655.35},
+    {"GreenBands",     "GreenBands",     EntryForm::Hundredths, nullptr,            &R::GreenBands, Current, "green-bands",      Number, 0,     655.35},
+    {"BlueBands",      "BlueBands",      EntryForm::Hundredths, nullptr,            &R::BlueBands,  Current, "blue-bands",       Number, 0,     655.35},
+    {"ReflectionMode", "ReflectionMode", EntryForm::Integer,    &R::ReflectionMode, nullptr,        Current, "reflection",       Number, 0,     2},
+    {"XReps",          "XReps",          EntryForm::Integer,    &R::XReps,          nullptr,        Current, "x-reps",           Number, 1,     100},
+    {"YReps",          "YReps",          EntryForm::Integer,    &R::YReps,          nullptr,        Current, "y-reps",           Number, 1,     100},
+    {"Swirliness",     "Swirliness",     EntryForm::Real,       nullptr,            &R::Swirliness, Current, "swirliness",       Number, -1000, 1000},
+    {"NumSwirls",      "NumSwirls",      EntryForm::Real,       nullptr,            &R::NumSwirls,  Current, "spikes",           Number, -1000, 1000},
+    {"NumBreaks",      "NumBreaks",      EntryForm::Integer,    &R::NumBreaks,      nullptr,        Current, "splits",           Number, 0,     1000},
+    {"SplitLeftRight", "SplitLeftRight", EntryForm::Integer,    &R::SplitLeftRight, nullptr,        Current, "split-left-right", Flag,   0,     1},
+    {"SplitInOut",     "SplitInOut",     EntryForm::Integer,    &R::SplitInOut,     nullptr,        Current, "split-in-out",     Flag,   0,     1},
+    {"Perspective",    "Perspective",    EntryForm::Integer,    &R::Perspective,    nullptr,        Current, "perspective",      Flag,   0,     1},
+    {"Randomized",     "Randomized",     EntryForm::Integer,    &R::Randomized,     nullptr,        Current, "randomize",        Flag,   0,     1},
+    // Written with the pattern, always as its default 0, and never read.
+    {"Version",        "Version",        EntryForm::Integer,    &R::Version,        nullptr,        Absent::NeverRead},
 };
 // clang-format on
 
-// The pattern entries in the order in which they are written; "Version" has no field
-// that counts: it is always written as 0.
-const SettingRow PatternRows[] = {
-    {"XReps", EntryForm::Integer, &R::XReps, nullptr, 0},
-    {"YReps", EntryForm::Integer, &R::YReps, nullptr, 0},
-    {"ReflectionMode", EntryForm::Integer, &R::ReflectionMode, nullptr, 0},
-    {"Version", EntryForm::Integer, nullptr, nullptr, 0},
-    {"Swirliness", EntryForm::Real, nullptr, &R::Swirliness, 0},
-    {"NumSwirls", EntryForm::Real, nullptr, &R::NumSwirls, 0},
-    {"Randomized", EntryForm::Integer, &R::Randomized, nullptr, 0},
-    {"NumBreaks", EntryForm::Integer, &R::NumBreaks, nullptr, 0},
-    {"SplitInOut", EntryForm::Integer, &R::SplitInOut, nullptr, 0},
-    {"SplitLeftRight", EntryForm::Integer, &R::SplitLeftRight, nullptr, 0},
-    {"Perspective", EntryForm::Integer, &R::Perspective, nullptr, 0},
+const SettingRow& RowOf(int16_t R::*field) {
+    for (const SettingRow& row : SettingRows) {
+        if (row.integer == field)
+            return row;
+    }
+    std::abort(); // every integer field of the record has its row
+}
+
+const SettingRow& RowOf(double R::*field) {
+    for (const SettingRow& row : SettingRows) {
+        if (row.real == field)
+            return row;
+    }
+    std::abort(); // every real field of the record has its row
+}
+
+// The pattern entries in the order in which they are written.
+struct PatternField {
+    int16_t R::*integer;
+    double R::*real;
+};
+const PatternField PatternWriteOrder[] = {
+    {&R::XReps, nullptr},          {&R::YReps, nullptr},       {&R::ReflectionMode, nullptr},
+    {&R::Version, nullptr},        {nullptr, &R::Swirliness},  {nullptr, &R::NumSwirls},
+    {&R::Randomized, nullptr},     {&R::NumBreaks, nullptr},   {&R::SplitInOut, nullptr},
+    {&R::SplitLeftRight, nullptr}, {&R::Perspective, nullptr},
 };
 
 // The same raise as FormatReal's, so that a band shown as "1.15" is stored as 115.
@@ -222,22 +245,25 @@ std::string WhatItTakes(const SettingRow& row) {
 
 void ReadAllSettings() {
     for (const SettingRow& row : SettingRows) {
+        if (row.absent == Absent::NeverRead)
+            continue;
+        const bool fixed = row.absent == Absent::Default;
         switch (row.form) {
         case EntryForm::Integer: {
             int16_t& field = SaverSettings.*row.integer;
-            field =
-                ReadInteger(row.key, row.fixedDefault == CurrentValue ? field : row.fixedDefault);
+            field = ReadInteger(row.key, fixed ? Defaults.*row.integer : field);
             break;
         }
         case EntryForm::Hundredths: {
             double& band = SaverSettings.*row.real;
-            band = BandOfHundredths(GetPrivateProfileInt(SectionName, row.key, Hundredths(band),
-                                                         ShellStrings.ProfileFile));
+            band = BandOfHundredths(GetPrivateProfileInt(
+                SectionName, row.key, Hundredths(fixed ? Defaults.*row.real : band),
+                ShellStrings.ProfileFile));
             break;
         }
         case EntryForm::Real: {
             double& field = SaverSettings.*row.real;
-            field = ReadReal(row.key, field);
+            field = ReadReal(row.key, fixed ? Defaults.*row.real : field);
             break;
         }
         }
@@ -245,15 +271,36 @@ void ReadAllSettings() {
     ApplySettingOptions();
 }
 
-void WritePatternSettings() {
-    for (const SettingRow& row : PatternRows) {
-        if (row.form == EntryForm::Real)
-            WriteReal(row.key, SaverSettings.*row.real);
-        else
-            WriteInteger(row.key, row.integer == nullptr          ? int16_t(0)
-                                  : row.integer == &R::Randomized ? RandomizedAsStored()
-                                                                  : SaverSettings.*row.integer);
+namespace {
+
+BOOL WriteRow(const SettingRow& row) {
+    switch (row.form) {
+    case EntryForm::Integer:
+        return WriteInteger(row.written, row.absent == Absent::NeverRead ? Defaults.*row.integer
+                                         : row.integer == &R::Randomized
+                                             ? RandomizedAsStored()
+                                             : SaverSettings.*row.integer);
+    case EntryForm::Hundredths:
+        return WriteHundredths(row.written, SaverSettings.*row.real);
+    case EntryForm::Real:
+        return WriteReal(row.written, SaverSettings.*row.real);
     }
+    return 0;
+}
+
+} // namespace
+
+void WritePatternSettings() {
+    for (const PatternField& field : PatternWriteOrder)
+        WriteRow(field.integer != nullptr ? RowOf(field.integer) : RowOf(field.real));
+}
+
+BOOL WriteSetting(int16_t SaverSettingsRecord::*field) {
+    return WriteRow(RowOf(field));
+}
+
+BOOL WriteSetting(double SaverSettingsRecord::*field) {
+    return WriteRow(RowOf(field));
 }
 
 BOOL WriteInteger(const char* key, int16_t value) {

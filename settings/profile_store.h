@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "shared/settings.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,10 @@ void ReadAllSettings();
 
 // Writes the pattern settings, and "Version" as "0".
 void WritePatternSettings();
+
+// Writes one setting of SaverSettings: its entry under its key, in its form.
+BOOL WriteSetting(int16_t SaverSettingsRecord::*field);
+BOOL WriteSetting(double SaverSettingsRecord::*field);
 
 // One entry in the integer form: the 16-bit value as an unsigned number, so -1 is
 // "65535".

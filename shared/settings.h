@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Fields are named as their profile keys; the member initialisers are the values that
-// stand when the profile has no entry.
+// stand when the profile has no entry, the one place of the defaults (the profile store
+// reads them from here).
 struct SaverSettingsRecord {
     // Pattern
     int16_t XReps = 8;          // tiles across

@@ -7,6 +7,7 @@
 #include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
-            DriverSendMessage(window, WM_CLOSE, 0, 0);
+            SendMessage(window, WM_CLOSE, 0, 0);
         }
         return 0;
     case WM_NCACTIVATE:

@@ -28,8 +28,7 @@ std::string LockFolder() {
     std::string runtime = FolderFromEnvironment("XDG_RUNTIME_DIR");
     if (!runtime.empty())
         return runtime;
-    const std::string config = ConfigFolder();
-    return config.empty() ? "" : config + "/plimora";
+    return ProgramConfigFolder();
 }
 
 // The display that the saver covers, as its windowing connection names it: the X

@@ -49,10 +49,10 @@ bool Locate(const char* file, ProfileLocation& location) {
     }
     if (name == "." || name == "..")
         return false;
-    std::string config = ConfigFolder();
-    if (config.empty())
+    const std::string folder = ProgramConfigFolder();
+    if (folder.empty())
         return false;
-    location.path = config + "/plimora/" + name;
+    location.path = folder + "/" + name;
     location.inProfileFolder = true;
     return true;
 }

@@ -25,3 +25,8 @@ std::string ConfigFolder() {
     const std::string home = HomeFolder();
     return home.empty() ? "" : home + "/.config";
 }
+
+std::string ProgramConfigFolder() {
+    const std::string config = ConfigFolder();
+    return config.empty() ? "" : config + "/plimora";
+}

@@ -15,3 +15,8 @@ std::string HomeFolder();
 // relative one is ignored, as the convention says), else the home folder's ".config";
 // empty when there is no home folder.
 std::string ConfigFolder();
+
+// The program's own folder in it, "plimora", which holds the profile (and the saver's
+// lock file where there is no runtime folder); empty when there is no configuration
+// directory.
+std::string ProgramConfigFolder();

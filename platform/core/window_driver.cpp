@@ -10,10 +10,6 @@ void InstallWindowDriver(const WindowDriver& replacement) {
     driver = replacement;
 }
 
-LRESULT DriverSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return driver.sendMessage != nullptr ? driver.sendMessage(window, message, wParam, lParam) : 0;
-}
-
 BOOL DriverDestroyWindow(HWND window) {
     return driver.destroyWindow != nullptr ? driver.destroyWindow(window) : 0;
 }

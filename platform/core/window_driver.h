@@ -7,10 +7,8 @@
 #include "platform/window.h"
 
 struct WindowDriver {
-    // Sends a message to a window's procedure and answers its answer. Sending and
-    // destroying are the driver's for as long as the queue and window creation are.
-    LRESULT (*sendMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
     // Destroys the window: WM_DESTROY, its children, its timers, its native window.
+    // Destroying is the driver's for as long as window creation is.
     BOOL (*destroyWindow)(HWND window) = nullptr;
     // Shows the cursor over the program's windows; answers the one shown before.
     HCURSOR (*setCursor)(HCURSOR cursor) = nullptr;
@@ -22,7 +20,6 @@ struct WindowDriver {
 void InstallWindowDriver(const WindowDriver& driver);
 
 // The installed driver's operations, for the window manager's own use.
-LRESULT DriverSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL DriverDestroyWindow(HWND window);
 HCURSOR DriverSetCursor(HCURSOR cursor);
 void DriverTitleChanged(HWND window);

@@ -3,23 +3,23 @@
 
 #include "platform/window.h"
 
-#include "platform/core/window_driver.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
 
 #include <algorithm>
 
 void SetWindowText(HWND window, const char* text) {
-    DriverSendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
+    SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
 }
 
 int GetWindowText(HWND window, char* buffer, int size) {
     if (buffer != nullptr && size > 0) {
         buffer[0] = '\0';
     }
-    return int(DriverSendMessage(window, WM_GETTEXT, WPARAM(std::max(size, 0)),
-                                 reinterpret_cast<LPARAM>(buffer)));
+    return int(SendMessage(window, WM_GETTEXT, WPARAM(std::max(size, 0)),
+                           reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND window) {
-    return int(DriverSendMessage(window, WM_GETTEXTLENGTH, 0, 0));
+    return int(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
 }

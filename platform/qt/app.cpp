@@ -204,6 +204,7 @@ void StartApplication(int& argc, char** argv) {
     QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
                      &SendActivateApp);
     InstallQtWindowDriver();
+    InstallQtLoopDriver();
     InstallDialogKeyFilter();
     // Text on the emulated display is drawn in the desktop's fonts from now on.
     InstallTextRasterizer();

@@ -8,14 +8,12 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 
 namespace {
 
 HCURSOR current = reinterpret_cast<HCURSOR>(uintptr_t(IDC_ARROW));
-int displayCount = 0;
 
 Qt::CursorShape ShapeOf(HCURSOR cursor) {
     return cursor == nullptr ? Qt::BlankCursor : Qt::ArrowCursor;
@@ -64,16 +62,4 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR LoadCursor(HINSTANCE, int cursor) {
     return reinterpret_cast<HCURSOR>(uintptr_t(cursor > 0 ? cursor : IDC_ARROW));
-}
-
-int ShowCursor(BOOL show) {
-    EnsureApplication();
-    int before = displayCount;
-    displayCount += show ? 1 : -1;
-    if (before >= 0 && displayCount < 0) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    } else if (before < 0 && displayCount >= 0) {
-        QGuiApplication::restoreOverrideCursor();
-    }
-    return displayCount;
 }

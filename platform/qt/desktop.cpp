@@ -8,6 +8,7 @@
 // screens left of or above it have negative coordinates.
 
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/x11_driver.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,28 +16,7 @@
 
 #include <cmath>
 
-#ifdef PLIMORA_HAVE_X11
-// After Qt's headers: Xlib's macros (None, Bool, Status) would clash with Qt's names.
-#include <X11/Xlib.h>
-#endif
-
 namespace {
-
-// The size of the X server's root window in pixels, or an empty size when the
-// application does not run on an X server. Monitors joined by Xinerama rather than
-// RandR show Qt only the first of them, while the root window spans them all; it is
-// read at each call, so that a changed desktop is seen.
-QSize RootWindowSize() {
-#ifdef PLIMORA_HAVE_X11
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 != nullptr ? x11->display() : nullptr;
-    XWindowAttributes root;
-    if (display != nullptr && XGetWindowAttributes(display, DefaultRootWindow(display), &root)) {
-        return QSize(root.width, root.height);
-    }
-#endif
-    return QSize();
-}
 
 QPoint ScreenOrigin() {
     return PrimaryScreenGeometry().topLeft();
@@ -59,7 +39,7 @@ QRect DesktopGeometry() {
     EnsureApplication();
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect desktop = screen != nullptr ? screen->virtualGeometry() : PrimaryScreenGeometry();
-    QSize root = RootWindowSize();
+    QSize root = X11RootWindowSize();
     if (!root.isEmpty()) {
         desktop |= QRect(0, 0, int(std::ceil(FromDevice(root.width()))),
                          int(std::ceil(FromDevice(root.height()))));

@@ -11,6 +11,12 @@
 
 namespace {
 
+// How much of a shader's compile log is kept for the reason given.
+constexpr int kMostLogBytes = 512;
+// How many of the display's window configurations are looked at for one that matches the
+// window's visual; displays offer a few dozen.
+constexpr EGLint kMostConfigs = 64;
+
 const char kVertexShader[] = R"(
 attribute vec2 corner;
 void main() { gl_Position = vec4(corner, 0.0, 1.0); }
@@ -47,7 +53,7 @@ GLuint CompileShader(GLenum kind, const char* text, std::string* why) {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE) {
-        char log[512] = "";
+        char log[kMostLogBytes] = "";
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
         *why = std::string("the shader does not compile: ") + log;
         glDeleteShader(shader);
@@ -411,10 +417,11 @@ std::unique_ptr<WindowGl> WindowGl::Open(void* nativeDisplay, unsigned long wind
                                        EGL_BLUE_SIZE,
                                        8,
                                        EGL_NONE};
-    EGLConfig configs[64];
+    EGLConfig configs[kMostConfigs];
     EGLint count = 0;
     if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE ||
-        eglChooseConfig(display, configAttributes, configs, 64, &count) != EGL_TRUE || count == 0) {
+        eglChooseConfig(display, configAttributes, configs, kMostConfigs, &count) != EGL_TRUE ||
+        count == 0) {
         *why = "no OpenGL ES 2 configuration for windows";
         return nullptr;
     }

@@ -23,6 +23,10 @@
 
 namespace {
 
+// The help window's size when it first opens; the user may resize it.
+constexpr int kHelpWidth = 460;
+constexpr int kHelpHeight = 400;
+
 // The help text that the program handed to the platform.
 const HelpTopic* Topics() {
     return ProgramResources().helpTopics;
@@ -115,7 +119,7 @@ class HelpWindow : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(buttons);
         layout->addWidget(browser_);
-        resize(460, 400);
+        resize(kHelpWidth, kHelpHeight);
     }
 
     // Shows the topic. A help window that opens is placed beside the window that asked

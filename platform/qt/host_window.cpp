@@ -88,8 +88,13 @@ const QImage& SurfacePresenter::Frame(const EmulatedSurface& surface, double dev
     return frame_;
 }
 
+// The counts are said once a second.
+constexpr int kReportIntervalMs = 1000;
+// The refresh rate of a screen that reports none (or a nonsensical one): the common one.
+constexpr double kAssumedRefreshRate = 60.0;
+
 PresentReport::PresentReport(const char* presenter) : presenter_(presenter) {
-    second_.setInterval(1000);
+    second_.setInterval(kReportIntervalMs);
     QObject::connect(&second_, &QTimer::timeout, [this] { Say(); });
 }
 
@@ -112,7 +117,8 @@ void PresentReport::Say() {
 
 int RefreshIntervalMs() {
     QScreen* screen = QGuiApplication::primaryScreen();
-    double rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    double rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate()
+                                                                 : kAssumedRefreshRate;
     return std::max(1, int(std::floor(1000.0 / rate)));
 }
 
@@ -312,7 +318,7 @@ void HostWindow::paintEvent(QPaintEvent* event) {
             painter.fillRect(rect(), Qt::black); // the window is larger than its surface
         }
         auto* pixels = reinterpret_cast<uint32_t*>(image->bits());
-        const auto rowPixels = size_t(image->bytesPerLine()) / 4;
+        const auto rowPixels = size_t(image->bytesPerLine()) / sizeof(uint32_t);
         uint32_t* atOrigin = pixels + size_t(origin.y()) * rowPixels + size_t(origin.x());
         for (const QRect& part : region) {
             const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-origin);
@@ -338,7 +344,7 @@ void HostWindow::CountPresented(const QRegion& region, const QTransform& toDevic
         const QRect area = toDevice.mapRect(QRectF(part)).toAlignedRect() & window;
         pixels += uint64_t(area.width()) * uint64_t(area.height());
     }
-    report_.Count(pixels * 4);
+    report_.Count(pixels * sizeof(uint32_t));
 }
 
 bool HostWindow::event(QEvent* event) {

@@ -84,7 +84,8 @@ enum class FrameResult { Shown, NotShown, NoMemory };
 
 // Saver mode on X11: the frames put straight on the widget's own X window from a
 // shared-memory image, through a connection of their own, as module mode puts its
-// frames on the daemon's window; no backing store between.
+// frames on the daemon's window; no backing store between. The X11 driver gives it
+// (platform/x11/x11_frames.cpp); without that driver there is none.
 struct X11WindowOutput;
 struct X11WindowOutputDeleter {
     void operator()(X11WindowOutput* output) const;

@@ -12,6 +12,10 @@
 namespace {
 
 constexpr uintptr_t kResourceIcon = 0x10000;
+// The program's one icon among its resources.
+constexpr int kProgramIcon = 100;
+// The desktop's icons at the size that message boxes show them.
+constexpr int kSystemIconSize = 32;
 
 struct SystemIconRow {
     int id;
@@ -48,13 +52,13 @@ HICON LoadIcon(HINSTANCE instance, int icon) {
         }
         return nullptr;
     }
-    return icon == 100 ? reinterpret_cast<HICON>(kResourceIcon | 100) : nullptr;
+    return icon == kProgramIcon ? reinterpret_cast<HICON>(kResourceIcon | kProgramIcon) : nullptr;
 }
 
 QPixmap IconPixmap(HICON icon) {
     EnsureApplication();
     auto value = reinterpret_cast<uintptr_t>(icon);
-    if (value == (kResourceIcon | 100)) {
+    if (value == (kResourceIcon | kProgramIcon)) {
         const ProgramResourceTables& tables = ProgramResources();
         if (tables.icon == nullptr || tables.iconPalette == nullptr)
             return {};
@@ -62,7 +66,9 @@ QPixmap IconPixmap(HICON icon) {
     }
     for (const SystemIconRow& row : kSystemIcons) {
         if (uintptr_t(row.id) == value) {
-            return QApplication::style()->standardIcon(row.pixmap).pixmap(32, 32);
+            return QApplication::style()
+                ->standardIcon(row.pixmap)
+                .pixmap(kSystemIconSize, kSystemIconSize);
         }
     }
     return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/hook_chain.h"
+#include "platform/core/message_queue.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -48,29 +49,12 @@ void TieWidget(QWidget* widget, HWND window);
 // Hides a widget whose window is gone and deletes it once no Qt event is being handled.
 void RetireWidget(QWidget* widget);
 
-// The queue. Input arrives with the characters of its key, for TranslateMessage.
-// Input goes where the routing rule says when it is taken (platform/core/input_routing.h);
-// a key keeps Qt's event too, for a control that Qt edits itself.
-void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-               const std::string& characters = {});
+// Queues a key from Qt (platform/core/message_queue.h) with its characters, keeping Qt's
+// event for a control that Qt edits itself.
 void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wParam, LPARAM lParam,
                   const std::string& characters);
-// Takes the next message without waiting; false when there is none.
-bool TakeMessage(MSG* message);
-// Handles windowing-system events, waiting for one when none is pending.
-void WaitForEvents();
-// Handles pending windowing-system events without waiting.
-void HandlePendingEvents();
-void QueueTimerTick(HWND window, UINT id);
-void DropTimerTicks(HWND window, UINT id);
-void StopTimersOf(HWND window);
-
-// Runs the loop of a modal dialog or message box until its record says it has ended
-// or the window is gone. Every message taken is first offered to the message-filter
-// hook with `filterCode`. A quit message ends the loop and stays queued.
-void RunModalLoop(HWND modal, int filterCode);
-// The modal window on top, or null.
-HWND TopModal();
+// Hands the message queue the driver's part of its work (platform/core/loop_driver.h).
+void InstallQtLoopDriver();
 // Offers a key event of a dialog's or message box's widget to the hook.
 bool FilterDialogKey(QWidget* receiver, QKeyEvent* event);
 void InstallDialogKeyFilter();
@@ -112,7 +96,7 @@ void ResizeSurfaceWindow(HWND window, int width, int height);
 
 // Whether the window is a child of another program's window (module mode).
 bool DrawnIntoForeignWindow(HWND window);
-// Module mode (x11_host.cpp): starts showing such a window in the other program's
+// Module mode (platform/x11/x11_host.cpp): starts showing such a window in the other program's
 // window, erasing it first, once; ends the connection to the other program's window
 // when its record is destroyed.
 void PresentInHostWindow(HWND window);

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int64_t kMsPerSecond = 1000;
+
 struct OffscreenScreen {
     PresenterKind kind = PresenterKind::Cpu;
     std::unique_ptr<OffscreenGl> gl;
@@ -29,7 +31,7 @@ std::unique_ptr<OffscreenScreen> screen;
 void SayEndedSeconds(int64_t nowMs) {
     if (!PresentStatsWanted())
         return;
-    while (nowMs >= (screen->second + 1) * 1000) {
+    while (nowMs >= (screen->second + 1) * kMsPerSecond) {
         std::fputs(PresentStatsLine(PresenterName(screen->kind), screen->counts).c_str(), stderr);
         screen->counts = PresentCounts{};
         ++screen->second;
@@ -89,7 +91,7 @@ bool Present(HWND window, int64_t nowMs, std::string* why) {
     } else {
         screen->frame.resize(size_t(surface->Width()) * size_t(surface->Height()));
         screen->cpu.ConvertInto(*surface, screen->frame.data(), size_t(surface->Width()));
-        bytes = uint64_t(screen->frame.size()) * 4;
+        bytes = uint64_t(screen->frame.size()) * sizeof(uint32_t);
     }
     screen->width = surface->Width();
     screen->height = surface->Height();

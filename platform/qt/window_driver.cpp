@@ -4,7 +4,6 @@
 
 #include "platform/core/window_record.h"
 #include "platform/cursor.h"
-#include "platform/message_loop.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_platform.h"
 
@@ -24,7 +23,6 @@ void ShowTitle(HWND window) {
 
 void InstallQtWindowDriver() {
     WindowDriver driver;
-    driver.sendMessage = &SendMessage;
     driver.destroyWindow = &DestroyWindow;
     driver.setCursor = &SetCursor;
     driver.titleChanged = &ShowTitle;

@@ -1,7 +1,8 @@
 // The saver's lock on an X server. While the saver runs, its window, the password prompt
 // and the wrong-password notice bypass the window manager, stay above every other
-// window, and the keyboard and the pointer stay grabbed, prompt included. Internal to the
-// Qt driver.
+// window, and the keyboard and the pointer stay grabbed, prompt included. The Qt driver
+// asks for it here; the X11 driver keeps it (platform/x11/x11_lock.cpp), and a build
+// without that driver has none (platform/qt/without_x11.cpp).
 #pragma once
 
 #include "platform/types.h"

@@ -61,13 +61,17 @@ ask_host() {
     echo "$answer"
 }
 
-# Fails unless the part X Y W H of the host window shows the pattern: many colours and
-# at most 2 % black pixels.
+# Fails unless the part X Y W H of the host window shows the pattern, many colours and
+# at most 2 % black pixels, within 10 seconds (a loaded machine can draw it later than
+# the sleep before the look allows).
 expect_pattern() {
     local colours black
-    read -r colours black _ < <(ask_host probe "$@")
-    [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] ||
-        fail "the part $* of the window shows $colours colours, $black pixels black"
+    for _ in $(seq 100); do
+        read -r colours black _ < <(ask_host probe "$@")
+        [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] && return 0
+        sleep 0.1
+    done
+    fail "the part $* of the window shows $colours colours, $black pixels black"
 }
 
 # The processor time (user and system, in clock ticks) that process $1 has taken.

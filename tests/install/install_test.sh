@@ -167,7 +167,9 @@ package)
     dpkg-deb -f "$deb" Maintainer | grep -q '<maintainers@users\.noreply\.' ||
         fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7 libx11-6 libxext6 libc6; do
+    # shellcheck disable=SC2086 # the X11 driver's libraries, where it is built, as words
+    for library in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7 \
+        ${PLIMORA_X11_LIBRARIES-libx11-6 libxext6} libc6; do
         grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     # The same files as the tree, under /usr.

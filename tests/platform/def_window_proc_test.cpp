@@ -25,13 +25,6 @@ std::string Name(HWND window) {
     return std::to_string(reinterpret_cast<uintptr_t>(window));
 }
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
-}
-
 BOOL Destroy(HWND window) {
     asked.push_back("destroy " + Name(window));
     DestroyWindowRecord(window);
@@ -77,7 +70,6 @@ class DefWindowProcTest : public ::testing::Test {
     }
     void SetUp() override {
         WindowDriver driver;
-        driver.sendMessage = &Send;
         driver.destroyWindow = &Destroy;
         driver.setCursor = &SetCursorShown;
         driver.titleChanged = &TitleChanged;

@@ -1,7 +1,6 @@
 // Windows found by class and title, a window's words, owner and parent, and its text
 // asked of its procedure: on window records alone, with no windowing system.
 
-#include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
 
 #include "platform/messages.h"
@@ -184,23 +183,7 @@ TEST(WindowWordsTest, CallWindowProcHandsOnEveryParameter) {
     EXPECT_EQ(CallWindowProc(nullptr, window, WM_TIMER, 3, -4), 0);
 }
 
-// A driver that sends as the queue does: straight to the window's procedure.
-LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->procedure != nullptr
-               ? record->procedure(window, message, wParam, lParam)
-               : 0;
-}
-
-class WindowTextTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        WindowDriver driver;
-        driver.sendMessage = &SendToProcedure;
-        InstallWindowDriver(driver);
-    }
-    void TearDown() override { InstallWindowDriver({}); }
-};
+using WindowTextTest = ::testing::Test;
 
 // A field that keeps its own text and answers for it, as a control procedure does.
 std::string fieldText;

@@ -95,16 +95,6 @@ TEST_F(InputTest, AutoRepeatGivesTheCharacterAgainMarkedAsRepeat) {
     EXPECT_EQ(TheRecorder().Only(WM_CHAR).size(), 3u);
 }
 
-TEST_F(InputTest, TranslationFollowsTheKeyBeforeLaterMessages) {
-    HWND window = MakeWindow();
-    QWidget* widget = WidgetOfWindow(window);
-    SendKey(widget, QEvent::KeyPress, kKeyCases[1]);
-    PostMessage(window, WM_USER, 0, 0);
-    DeliverPostedMessages();
-    EXPECT_EQ(TheRecorder().Numbers({WM_KEYDOWN, WM_CHAR, WM_USER}),
-              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_USER}));
-}
-
 TEST_F(InputTest, PointerMovesAndButtonsArriveWithClientPositions) {
     HWND window = MakeWindow();
     QWidget* widget = WidgetOfWindow(window);
@@ -179,6 +169,23 @@ TEST_F(InputTest, RefusedDeactivationTakesTheActivationBack) {
     ASSERT_TRUE(RunUntil([&] { return !TheRecorder().Only(WM_NCACTIVATE).empty(); }));
     EXPECT_TRUE(RunUntil([&] { return QApplication::activeWindow() == widget; }));
     EXPECT_EQ(GetActiveWindow(), window);
+}
+
+TEST_F(InputTest, SetActiveWindowActivatesAndAnswersTheWindowActiveBefore) {
+    HWND first = MakeWindow();
+    HWND second = MakeWindow();
+    SetActiveWindow(first);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == first; }));
+    TheRecorder().Clear();
+    EXPECT_EQ(SetActiveWindow(second), first);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == second; }));
+    bool secondActivated = false, firstDeactivated = false;
+    for (const Received& r : TheRecorder().Only(WM_ACTIVATE)) {
+        secondActivated = secondActivated || (r.window == second && r.wParam != WA_INACTIVE);
+        firstDeactivated = firstDeactivated || (r.window == first && r.wParam == WA_INACTIVE);
+    }
+    EXPECT_TRUE(secondActivated);
+    EXPECT_TRUE(firstDeactivated);
 }
 
 TEST_F(InputTest, FirstExposureErasesTheBackgroundOnce) {

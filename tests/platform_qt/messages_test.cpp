@@ -1,5 +1,6 @@
-// Windows and messages: creation, sending and posting, the loop and its quit message,
-// default processing, titles and registered messages.
+// Windows and messages: creation, destruction, default processing, titles and
+// registered messages. (Posting, sending and the loop are the queue's own, tested
+// without Qt in tests/platform.)
 
 #include "tests/platform_qt/platform_fixture.h"
 
@@ -32,41 +33,6 @@ TEST_F(MessagesTest, CreationSendsCreateBeforeReturningAndRefusalLeavesNoWindow)
     EXPECT_EQ(MakeWindow(), nullptr);
     EXPECT_EQ(TheRecorder().Numbers({WM_CREATE, WM_DESTROY}),
               (std::vector<UINT>{WM_CREATE, WM_DESTROY}));
-}
-
-TEST_F(MessagesTest, SentMessagesArriveAtOncePostedOnesInOrderThroughTheLoop) {
-    HWND window = MakeWindow();
-    DeliverPostedMessages();
-    TheRecorder().Clear();
-    EXPECT_TRUE(PostMessage(window, WM_USER + 1, 11, 12));
-    EXPECT_TRUE(PostMessage(window, WM_USER + 2, 21, 22));
-    SendMessage(window, WM_USER + 3, 31, 32);
-    EXPECT_EQ(TheRecorder().Numbers({WM_USER + 1, WM_USER + 2, WM_USER + 3}),
-              std::vector<UINT>{WM_USER + 3});
-
-    DeliverPostedMessages();
-    EXPECT_EQ(TheRecorder().Numbers({WM_USER + 1, WM_USER + 2, WM_USER + 3}),
-              (std::vector<UINT>{WM_USER + 3, WM_USER + 1, WM_USER + 2}));
-    auto first = TheRecorder().Only(WM_USER + 1);
-    EXPECT_EQ(first[0].wParam, 11u);
-    EXPECT_EQ(first[0].lParam, 12);
-}
-
-TEST_F(MessagesTest, QuitMessageEndsTheLoopAfterThePostedMessages) {
-    HWND window = MakeWindow();
-    TheRecorder().Clear();
-    PostMessage(window, WM_USER + 1, 0, 0);
-    PostQuitMessage(7);
-    PostMessage(window, WM_USER + 2, 0, 0);
-    MSG m;
-    std::vector<UINT> taken;
-    while (GetMessage(&m, nullptr, 0, 0)) {
-        taken.push_back(m.message);
-        DispatchMessage(&m);
-    }
-    EXPECT_EQ(taken, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
-    EXPECT_EQ(m.message, WM_QUIT);
-    EXPECT_EQ(m.wParam, 7u);
 }
 
 TEST_F(MessagesTest, DestroyedWindowIsStaleAndItsTimersStop) {

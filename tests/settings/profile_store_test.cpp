@@ -79,6 +79,21 @@ TEST_F(ProfileStore, AbsentEntriesTakeTheTablesDefaults) {
     EXPECT_EQ(SaverSettings.RedMax, 255);
 }
 
+// A setting written alone goes under the key it is written under (the bounds in their
+// own case), in its form (integers in 16 bits, bands in hundredths, reals as text).
+TEST_F(ProfileStore, OneSettingIsWrittenUnderItsKeyInItsForm) {
+    SaverSettings.RedMin = -1;
+    SaverSettings.BlueBands = 1.15;
+    SaverSettings.SpeedInterval = 40;
+    SaverSettings.NumSwirls = 2.5;
+    WriteSetting(&SaverSettingsRecord::RedMin);
+    WriteSetting(&SaverSettingsRecord::BlueBands);
+    WriteSetting(&SaverSettingsRecord::SpeedInterval);
+    WriteSetting(&SaverSettingsRecord::NumSwirls);
+    EXPECT_EQ(Profile(), "[ScreenSaver.Tresk]\nRedMin=65535\nBlueBands=115\nSpeedInterval=40\n"
+                         "NumSwirls=2.5\n");
+}
+
 TEST_F(ProfileStore, PatternWriteInItsOrderWithVersionZero) {
     HandWrite("[ScreenSaver.Tresk]\nVersion=5\n");
     SaverSettings.Version = 7;

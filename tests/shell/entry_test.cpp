@@ -186,7 +186,15 @@ TEST_F(EntryTest, ModuleFormsDrawIntoTheWindowTheyName) {
         EXPECT_EQ(SaverWindow, nullptr);
         EXPECT_EQ(shown, c.says == nullptr);
         if (c.says != nullptr) {
+#ifdef PLIMORA_WITHOUT_X11
+            // Without the X11 driver the window is not looked for: one line says so.
+            EXPECT_TRUE(said.find(c.says) != std::string::npos ||
+                        said == "quenva: this build of the program draws into no other "
+                                "program's window (it was built without X11)\n")
+                << said;
+#else
             EXPECT_NE(said.find(c.says), std::string::npos) << said;
+#endif
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
         UnregisterClass(SaverClassName, nullptr);

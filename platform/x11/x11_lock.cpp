@@ -50,6 +50,9 @@ namespace {
 constexpr int kWatchIntervalMs = 30;
 // How long a saver window that cannot be made again may be missing before the saver ends.
 constexpr int kMostLooksWithoutWindow = 30;
+// Owners are followed this far at most: a longer chain is taken as a loop, owned by no
+// covering window.
+constexpr int kMostOwners = 64;
 
 constexpr long kPointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
@@ -68,7 +71,7 @@ HostWindow* CoveringHost(HWND window) {
 // The covering window that a window belongs to, through its owners, or null.
 HWND LockOwner(HWND window) {
     int depth = 0;
-    for (HWND w = TopLevelOf(window); w != nullptr && depth < 64; ++depth) {
+    for (HWND w = TopLevelOf(window); w != nullptr && depth < kMostOwners; ++depth) {
         if (CoveringHost(w) != nullptr) {
             return w;
         }

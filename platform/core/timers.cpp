@@ -1,19 +1,19 @@
-// Timers by window and identifier on Qt's precise timers, and the clock, real or
-// virtual.
+// Timers by window and identifier, and the clock, real or virtual. On the real clock a
+// timer falls due as the queue waits (core/clock.h); on the virtual clock only as the
+// clock is advanced.
 
 #include "platform/timer.h"
 
 #include "platform/clock_testing.h"
+#include "platform/core/clock.h"
+#include "platform/core/message_queue.h"
 #include "platform/core/window_record.h"
-#include "platform/qt/qt_platform.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <list>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,9 +21,8 @@ struct Timer {
     HWND window;
     UINT id;
     UINT period;
-    uint64_t serial;            // order of setting, which breaks ties between due ticks
-    uint64_t due = 0;           // virtual milliseconds of the next tick
-    std::unique_ptr<QTimer> qt; // running while the clock is real
+    uint64_t serial; // order of setting, which breaks ties between due ticks
+    uint64_t due;    // milliseconds of the clock of the next tick
 };
 
 struct Clock {
@@ -42,31 +41,17 @@ Clock& TheClock() {
     return clock;
 }
 
-QElapsedTimer& Elapsed() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
+// Milliseconds of the monotonic clock since the program first asked.
+int64_t Elapsed() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
 }
 
 uint64_t NowMs() {
     Clock& clock = TheClock();
-    return clock.isVirtual ? clock.virtualNow : uint64_t(Elapsed().elapsed() + clock.realOffset);
-}
-
-void StartReal(Timer& timer) {
-    EnsureApplication();
-    if (!timer.qt) {
-        timer.qt = std::make_unique<QTimer>();
-        timer.qt->setTimerType(Qt::PreciseTimer);
-        HWND window = timer.window;
-        UINT id = timer.id;
-        QObject::connect(timer.qt.get(), &QTimer::timeout,
-                         [window, id] { QueueTimerTick(window, id); });
-    }
-    timer.qt->start(int(timer.period));
+    return clock.isVirtual ? clock.virtualNow : uint64_t(Elapsed() + clock.realOffset);
 }
 
 Timer* Find(HWND window, UINT id) {
@@ -78,6 +63,11 @@ Timer* Find(HWND window, UINT id) {
     return nullptr;
 }
 
+// Whether `a` ticks before `b`: the earlier time, and at the same time the one set first.
+bool TicksBefore(const Timer& a, const Timer& b) {
+    return a.due < b.due || (a.due == b.due && a.serial < b.serial);
+}
+
 } // namespace
 
 UINT SetTimer(HWND window, UINT id, UINT periodMs, TIMERPROC) {
@@ -87,7 +77,7 @@ UINT SetTimer(HWND window, UINT id, UINT periodMs, TIMERPROC) {
     Clock& clock = TheClock();
     Timer* timer = Find(window, id);
     if (timer == nullptr) {
-        clock.timers.push_back(Timer{window, id, 0, 0, 0, nullptr});
+        clock.timers.push_back(Timer{window, id, 0, 0, 0});
         timer = &clock.timers.back();
     }
     // Restarting: the new period counts from now, and a tick of the old one that is still
@@ -96,11 +86,6 @@ UINT SetTimer(HWND window, UINT id, UINT periodMs, TIMERPROC) {
     timer->period = std::max<UINT>(periodMs, 1);
     timer->serial = ++clock.serial;
     timer->due = NowMs() + timer->period;
-    if (clock.isVirtual) {
-        timer->qt.reset();
-    } else {
-        StartReal(*timer);
-    }
     return id != 0 ? id : 1;
 }
 
@@ -128,6 +113,45 @@ void StopTimersOf(HWND window) {
     }
 }
 
+void QueueDueTimerTicks() {
+    Clock& clock = TheClock();
+    if (clock.isVirtual) {
+        return;
+    }
+    const uint64_t now = NowMs();
+    std::vector<Timer*> due;
+    for (Timer& timer : clock.timers) {
+        if (timer.due <= now) {
+            due.push_back(&timer);
+        }
+    }
+    std::sort(due.begin(), due.end(),
+              [](const Timer* a, const Timer* b) { return TicksBefore(*a, *b); });
+    for (Timer* timer : due) {
+        QueueTimerTick(timer->window, timer->id);
+        // The next tick keeps the rhythm; a timer that fell more than a period behind
+        // (a slow procedure, a busy machine) counts its next period from now instead of
+        // ticking again at once.
+        timer->due += timer->period;
+        if (timer->due < now) {
+            timer->due = now + timer->period;
+        }
+    }
+}
+
+int64_t MsUntilNextRealTimer() {
+    Clock& clock = TheClock();
+    if (clock.isVirtual || clock.timers.empty()) {
+        return -1;
+    }
+    uint64_t next = clock.timers.front().due;
+    for (const Timer& timer : clock.timers) {
+        next = std::min(next, timer.due);
+    }
+    const uint64_t now = NowMs();
+    return next > now ? int64_t(next - now) : 0;
+}
+
 DWORD GetCurrentTime() {
     return DWORD(NowMs());
 }
@@ -145,21 +169,18 @@ void UseVirtualClock(bool on) {
     if (on == clock.isVirtual) {
         return;
     }
-    uint64_t now = NowMs();
+    const uint64_t now = NowMs();
     if (on) {
         clock.virtualNow = now;
         clock.isVirtual = true;
-        for (Timer& timer : clock.timers) {
-            timer.qt.reset();
-            timer.due = now + timer.period;
-        }
     } else {
         clock.isVirtual = false;
-        clock.realOffset = int64_t(now) - Elapsed().elapsed();
+        clock.realOffset = int64_t(now) - Elapsed();
         clock.calendarSet = false;
-        for (Timer& timer : clock.timers) {
-            StartReal(timer);
-        }
+    }
+    // Either way every timer starts its period afresh on the clock it now follows.
+    for (Timer& timer : clock.timers) {
+        timer.due = now + timer.period;
     }
 }
 
@@ -184,8 +205,7 @@ DWORD AdvanceVirtualClock(DWORD ms) {
         }
         Timer* next = nullptr;
         for (Timer& timer : clock.timers) {
-            if (timer.due <= target && (next == nullptr || timer.due < next->due ||
-                                        (timer.due == next->due && timer.serial < next->serial))) {
+            if (timer.due <= target && (next == nullptr || TicksBefore(timer, *next))) {
                 next = &timer;
             }
         }

@@ -24,18 +24,22 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 // Xlib defines macros (None, Bool, Status, ...) that Qt's headers must not see.
-#include "platform/qt/x11_frames.h"
+#include "platform/x11/x11_frames.h"
 
 namespace {
 
 // X resource ids have 29 bits; 0 is no window.
 constexpr unsigned long LargestWindowId = 0x1FFFFFFF;
+
+// A window record keeps its client size in 16 bits: a larger window is drawn into up to this.
+constexpr int kLargestClientSize = INT16_MAX;
 
 const char EnvironmentVariable[] = "XSCREENSAVER_WINDOW";
 
@@ -107,8 +111,8 @@ void EndShow(HostConnection& c, const char* why) {
 
 void FollowSize(HostConnection& c, int width, int height) {
     if (WindowRecord* host = FindWindowRecord(c.host)) {
-        host->clientWidth = int16_t(std::clamp(width, 0, 32767));
-        host->clientHeight = int16_t(std::clamp(height, 0, 32767));
+        host->clientWidth = int16_t(std::clamp(width, 0, kLargestClientSize));
+        host->clientHeight = int16_t(std::clamp(height, 0, kLargestClientSize));
     }
     if (!IsWindow(c.shown)) {
         return;
@@ -267,8 +271,8 @@ HWND OpenHostWindow(const char* windowId) {
     record.foreign = true;
     record.className = "#host";
     record.visible = attributes.map_state != IsUnmapped;
-    record.clientWidth = int16_t(std::clamp(attributes.width, 0, 32767));
-    record.clientHeight = int16_t(std::clamp(attributes.height, 0, 32767));
+    record.clientWidth = int16_t(std::clamp(attributes.width, 0, kLargestClientSize));
+    record.clientHeight = int16_t(std::clamp(attributes.height, 0, kLargestClientSize));
     c->host = record.handle;
 
     HostConnection* open = c.release();

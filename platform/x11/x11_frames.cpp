@@ -12,7 +12,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include "platform/qt/x11_frames.h"
+#include "platform/x11/x11_frames.h"
 
 #include <X11/Xutil.h>
 
@@ -21,6 +21,9 @@ namespace {
 // A shared-memory put that the display has not confirmed after this many refreshes is
 // taken as done, so that a lost confirmation cannot stop the show.
 constexpr int MostRefreshesPending = 30;
+
+// The one pixel format drawn into: 32 bits, a pixel a 32-bit word.
+constexpr int kBitsPerPixel = 32;
 
 int lastXError = 0;
 int KeepXError(Display*, XErrorEvent* error) {
@@ -161,7 +164,7 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, Visual* visual, i
         }
         XFree(list);
     }
-    if (visual->c_class != TrueColor || bitsPerPixel != 32) {
+    if (visual->c_class != TrueColor || bitsPerPixel != kBitsPerPixel) {
         *why = "a visual of depth " + std::to_string(depth) + " and " +
                std::to_string(bitsPerPixel) +
                " bits per pixel; only TrueColor visuals of 32 bits per pixel are drawn into";
@@ -212,7 +215,7 @@ bool MakeFrameImage(X11Frames& f, int width, int height) {
     }
     f.sharedMemory = false;
     f.image = XCreateImage(f.display, f.visual, unsigned(f.depth), ZPixmap, 0, nullptr,
-                           unsigned(width), unsigned(height), 32, 0);
+                           unsigned(width), unsigned(height), kBitsPerPixel, 0);
     if (f.image == nullptr) {
         return false;
     }
@@ -266,7 +269,7 @@ FrameResult ShowFrame(X11Frames& f, const EmulatedSurface& surface, bool again) 
     }
     if (stale) {
         f.presenter->ConvertInto(surface, reinterpret_cast<uint32_t*>(f.image->data),
-                                 size_t(f.image->bytes_per_line) / 4);
+                                 size_t(f.image->bytes_per_line) / sizeof(uint32_t));
     }
     Put(f);
     return FrameResult::Shown;

@@ -1,0 +1,2 @@
+// The X11 driver may.
+#include <X11/Xlib.h>
