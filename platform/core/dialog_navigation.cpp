@@ -56,15 +56,39 @@ DialogKeyAnswer CommandOf(std::span<const NavigationControl> controls, int16_t i
 
 // The first visible, enabled tab stop after control `from`, wrapping; -1 when there is
 // none.
-int NextTabStop(std::span<const NavigationControl> controls, int from) {
+int TabStopAfter(std::span<const NavigationControl> controls, int from) {
+    return NextTabStop(controls, from, false);
+}
+
+// Controls that take the focus when an arrow reaches them: not labels, frames, icons or
+// group boxes.
+bool TakesArrowFocus(const NavigationControl& control) {
+    return CanAct(control) && control.kind != ControlClass::Static && !IsGroupBox(control);
+}
+
+DialogKeyAnswer InGroup(std::span<const NavigationControl> controls, int focus, bool forward) {
     int count = int(controls.size());
-    for (int step = 1; step < count; ++step) {
-        const NavigationControl& control = controls[size_t((from + step) % count)];
-        if (CanAct(control) && (control.style & WS_TABSTOP) != 0) {
-            return (from + step) % count;
-        }
+    int first = focus;
+    while (first > 0 && (controls[size_t(first)].style & WS_GROUP) == 0) {
+        --first;
     }
-    return -1;
+    int end = focus + 1;
+    while (end < count && (controls[size_t(end)].style & WS_GROUP) == 0) {
+        ++end;
+    }
+    int size = end - first;
+    for (int step = 1; step < size; ++step) {
+        int offset = (focus - first + (forward ? step : size - step)) % size;
+        int index = first + offset;
+        const NavigationControl& control = controls[size_t(index)];
+        if (!TakesArrowFocus(control)) {
+            continue;
+        }
+        bool autoRadio =
+            control.kind == ControlClass::Button && ButtonKind(control) == BS_AUTORADIOBUTTON;
+        return {autoRadio ? Action::Press : Action::Focus, index, control.id};
+    }
+    return {Action::Nothing, -1, 0};
 }
 
 DialogKeyAnswer Mnemonic(std::span<const NavigationControl> controls, int focus, char character) {
@@ -79,7 +103,7 @@ DialogKeyAnswer Mnemonic(std::span<const NavigationControl> controls, int focus,
             continue;
         }
         if (IsGroupBox(control) || control.kind == ControlClass::Static) {
-            int next = NextTabStop(controls, index);
+            int next = TabStopAfter(controls, index);
             return next >= 0 ? DialogKeyAnswer{Action::Focus, next, 0}
                              : DialogKeyAnswer{Action::Nothing, -1, 0};
         }
@@ -89,6 +113,25 @@ DialogKeyAnswer Mnemonic(std::span<const NavigationControl> controls, int focus,
 }
 
 } // namespace
+
+int NextTabStop(std::span<const NavigationControl> controls, int from, bool backward) {
+    int count = int(controls.size());
+    if (from < -1 || from >= count) {
+        from = -1;
+    }
+    for (int step = 1; step <= count; ++step) {
+        int index =
+            backward ? ((from < 0 ? count : from) - step + count) % count : (from + step) % count;
+        if (index == from) {
+            break;
+        }
+        const NavigationControl& control = controls[size_t(index)];
+        if (CanAct(control) && (control.style & WS_TABSTOP) != 0) {
+            return index;
+        }
+    }
+    return -1;
+}
 
 char MnemonicOf(std::string_view text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -120,6 +163,18 @@ DialogKeyAnswer AnswerDialogKey(std::span<const NavigationControl> controls, int
     }
     case DialogKey::Kind::Escape:
         return CommandOf(controls, IDCANCEL);
+    case DialogKey::Kind::Tab:
+    case DialogKey::Kind::BackTab: {
+        int next = NextTabStop(controls, focus, key.kind == DialogKey::Kind::BackTab);
+        return next >= 0 ? DialogKeyAnswer{Action::Focus, next, controls[size_t(next)].id}
+                         : DialogKeyAnswer{Action::Nothing, -1, 0};
+    }
+    case DialogKey::Kind::NextInGroup:
+    case DialogKey::Kind::PreviousInGroup:
+        if (focused == nullptr || focused->kind != ControlClass::Button) {
+            return {}; // an edit field moves its cursor
+        }
+        return InGroup(controls, focus, key.kind == DialogKey::Kind::NextInGroup);
     case DialogKey::Kind::Character:
         break;
     }

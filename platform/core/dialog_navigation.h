@@ -1,4 +1,5 @@
-// The dialog manager's keys: what Enter, Escape and a mnemonic do in a dialog, decided
+// The dialog manager's keys: what Enter, Escape, Tab, the arrows and a mnemonic do in a
+// dialog, decided
 // on a plain description of its controls, so that a driver only carries the answer out.
 // Internal to the platform layer.
 #pragma once
@@ -20,10 +21,11 @@ struct NavigationControl {
     bool enabled = true;
 };
 
-// A key that the dialog manager may take: Enter, Escape, or a character typed with or
-// without Alt. Any other key is the control's.
+// A key that the dialog manager may take: Enter, Escape, Tab and Shift+Tab, an arrow
+// (down and right go to the next control, up and left to the previous one), or a
+// character typed with or without Alt. Any other key is the control's.
 struct DialogKey {
-    enum class Kind { Enter, Escape, Character };
+    enum class Kind { Enter, Escape, Character, Tab, BackTab, NextInGroup, PreviousInGroup };
     Kind kind = Kind::Character;
     char character = 0; // the typed character (ANSI), for Kind::Character
     bool alt = false;
@@ -59,5 +61,14 @@ char MnemonicOf(std::string_view text);
 //   first visible, enabled control with it acts. A button, check box or radio button is
 //   pressed; a label or group box moves the focus to the next visible, enabled tab stop
 //   after it. An Alt character that no control has beeps; a lone one is the control's.
+// - Tab moves the focus to the next visible, enabled tab stop in control order, wrapping,
+//   Shift+Tab to the one before; with no focus, to the first or the last.
+// - An arrow on a button moves the focus within its group (from a WS_GROUP control to the
+//   next, wrapping) to the next or previous visible, enabled control that can take it; an
+//   automatic radio button reached so is pressed. An edit field keeps its arrows.
 DialogKeyAnswer AnswerDialogKey(std::span<const NavigationControl> controls, int focus,
                                 LRESULT defaultAnswer, DialogKey key);
+
+// The visible, enabled tab stop after control `from` (before it, `backward`), wrapping;
+// from -1, the first (the last). -1 when there is none.
+int NextTabStop(std::span<const NavigationControl> controls, int from, bool backward);

@@ -5,6 +5,7 @@
 
 #include "platform/core/window_record.h"
 #include "platform/messages.h"
+#include "platform/qt/dialog_host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/text_rasterizer.h"
 #include "platform/window.h"
@@ -201,6 +202,7 @@ void StartApplication(int& argc, char** argv) {
                      &SendActivateApp);
     InstallQtWindowDriver();
     InstallQtLoopDriver();
+    InstallQtDialogDriver();
     InstallDialogKeyFilter();
     // Text on the emulated display is drawn in the desktop's fonts from now on.
     InstallTextRasterizer();

@@ -15,14 +15,11 @@
 #include "platform/qt/x11_lock.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -48,22 +45,6 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
         RefuseDisabledInput();
     } else {
         widget->setWindowModality(Qt::WindowModal);
-    }
-}
-
-void ApplyPendingFocus(HWND dialog) {
-    WindowRecord* record = FindWindowRecord(dialog);
-    if (record == nullptr || record->pendingFocus == nullptr) {
-        return;
-    }
-    HWND focus = record->pendingFocus;
-    record->pendingFocus = nullptr;
-    SetKeyboardFocus(focus);
-    if (QWidget* widget = WidgetOf(focus)) {
-        widget->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            edit->selectAll();
-        }
     }
 }
 
@@ -102,6 +83,7 @@ class CentredMessageBox : public QMessageBox {
     HWND owner_;
 };
 
+// The standard buttons of Qt's message box that show the boxes' buttons.
 struct MessageBoxRow {
     QMessageBox::StandardButton button;
     int id;
@@ -113,18 +95,13 @@ constexpr MessageBoxRow kButtonIds[] = {
     {QMessageBox::No, IDNO},
 };
 
-// The buttons of each MB_ button set, in their order.
-const std::vector<QMessageBox::StandardButton>& ButtonsOf(UINT style) {
-    static const std::vector<QMessageBox::StandardButton> kSets[] = {
-        {QMessageBox::Ok},
-        {QMessageBox::Ok, QMessageBox::Cancel},
-        {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
-        {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
-        {QMessageBox::Yes, QMessageBox::No},
-        {QMessageBox::Retry, QMessageBox::Cancel},
-    };
-    UINT set = style & 0x0F;
-    return kSets[set < 6 ? set : 0];
+QMessageBox::StandardButton ButtonOfId(int id) {
+    for (const MessageBoxRow& row : kButtonIds) {
+        if (row.id == id) {
+            return row.button;
+        }
+    }
+    return QMessageBox::NoButton;
 }
 
 int IdOfButton(QMessageBox::StandardButton button) {
@@ -134,26 +111,6 @@ int IdOfButton(QMessageBox::StandardButton button) {
         }
     }
     return IDCANCEL;
-}
-
-// What closing a message box answers: Cancel where it has one, else its first button.
-int CloseAnswer(UINT style) {
-    for (QMessageBox::StandardButton button : ButtonsOf(style)) {
-        if (button == QMessageBox::Cancel) {
-            return IDCANCEL;
-        }
-    }
-    return IdOfButton(ButtonsOf(style).front());
-}
-
-LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(box);
-    if (record != nullptr && message == WM_CLOSE) {
-        record->modalEnded = true;
-        record->modalResult = CloseAnswer(UINT(record->style));
-        return 0;
-    }
-    return DefWindowProc(box, message, wParam, lParam);
 }
 
 } // namespace
@@ -171,16 +128,8 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     }
     owner = TopLevelOf(owner);
 
-    WindowRecord& record = NewWindowRecord();
-    HWND dialog = record.handle;
-    record.procedure = DialogWindowProc;
-    record.dialogProcedure = procedure;
-    record.className = kDialogClass;
-    record.instance = instance;
-    record.title = dialogTemplate->caption != nullptr ? dialogTemplate->caption : "";
-    record.style = dialogTemplate->style & ~WS_VISIBLE;
-    record.owner = owner;
-    record.initialising = true;
+    HWND dialog = NewDialogRecord(instance, *dialogTemplate, owner, procedure);
+    WindowRecord& record = *FindWindowRecord(dialog);
     RaiseZOrder(record);
     auto* host = new DialogHost(dialog);
     record.host = host;
@@ -207,16 +156,10 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
 
-    LRESULT focusFirst =
-        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
-    WindowRecord* live = FindWindowRecord(dialog);
-    if (live == nullptr) {
+    if (!InitDialog(dialog, firstTabStop)) {
         return -1; // the procedure destroyed its dialog while it opened
     }
-    live->initialising = false;
-    if (focusFirst != 0 && firstTabStop != nullptr) {
-        live->pendingFocus = firstTabStop;
-    }
+    WindowRecord* live = FindWindowRecord(dialog);
     bool ownerDisabled = false;
     if (!live->modalEnded) {
         ownerDisabled = DisableOwner(owner);
@@ -231,8 +174,7 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
             RunModalLoop(dialog, MSGF_DIALOGBOX);
         }
     }
-    live = FindWindowRecord(dialog);
-    int result = live != nullptr && live->modalEnded ? live->modalResult : 0;
+    int result = DialogResult(dialog);
     // The owner is enabled before the dialog goes, so that it can take the activation.
     if (ownerDisabled) {
         EnableWindow(owner, 1);
@@ -240,52 +182,6 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     DestroyWindow(dialog);
     ActivateWindowOf(owner);
     return result;
-}
-
-BOOL EndDialog(HWND dialog, int result) {
-    WindowRecord* record = FindWindowRecord(dialog);
-    if (record == nullptr || record->className != kDialogClass) {
-        return 0;
-    }
-    record->modalEnded = true;
-    record->modalResult = result;
-    return 1;
-}
-
-HWND GetDlgItem(HWND dialog, int id) {
-    HWND found = nullptr;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (found == nullptr && record.parent == dialog && record.id == int16_t(id) &&
-            !record.destroying) {
-            found = record.handle;
-        }
-    });
-    return found;
-}
-
-int GetDlgCtrlID(HWND control) {
-    WindowRecord* record = FindWindowRecord(control);
-    return record != nullptr ? record->id : 0;
-}
-
-void SetDlgItemText(HWND dialog, int id, const char* text) {
-    SetWindowText(GetDlgItem(dialog, id), text);
-}
-
-int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
-    return GetWindowText(GetDlgItem(dialog, id), buffer, size);
-}
-
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
-}
-
-void CheckDlgButton(HWND dialog, int id, UINT check) {
-    SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return UINT(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
@@ -322,14 +218,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
             box->setIcon(row.icon);
         }
     }
-    const auto& buttons = ButtonsOf(style);
-    for (QMessageBox::StandardButton button : buttons) {
-        box->addButton(button);
+    for (int id : MessageBoxButtons(style)) {
+        box->addButton(ButtonOfId(id));
     }
-    size_t defaultIndex = (style & 0x0F00) >> 8;
-    box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
-    box->setEscapeButton(box->button(QMessageBox::StandardButton(
-        CloseAnswer(style) == IDCANCEL ? QMessageBox::Cancel : buttons.front())));
+    box->setDefaultButton(ButtonOfId(MessageBoxDefaultButton(style)));
+    box->setEscapeButton(box->button(ButtonOfId(MessageBoxCloseAnswer(style))));
     QObject::connect(box, &QMessageBox::finished, box, [handle, box, style] {
         WindowRecord* r = FindWindowRecord(handle);
         if (r == nullptr || r->modalEnded) {
@@ -337,8 +230,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
         }
         QAbstractButton* clicked = box->clickedButton();
         r->modalEnded = true;
-        r->modalResult =
-            clicked != nullptr ? IdOfButton(box->standardButton(clicked)) : CloseAnswer(style);
+        r->modalResult = clicked != nullptr ? IdOfButton(box->standardButton(clicked))
+                                            : MessageBoxCloseAnswer(style);
     });
     ApplyModalFrame(box);
     PlaceAboveOwner(box, owner);
@@ -348,7 +241,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
     box->activateWindow();
     RunModalLoop(handle, MSGF_MESSAGEBOX);
     WindowRecord* live = FindWindowRecord(handle);
-    int result = live != nullptr && live->modalEnded ? live->modalResult : CloseAnswer(style);
+    int result =
+        live != nullptr && live->modalEnded ? live->modalResult : MessageBoxCloseAnswer(style);
     if (ownerDisabled) {
         EnableWindow(owner, 1);
     }

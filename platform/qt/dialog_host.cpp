@@ -1,6 +1,7 @@
 #include "platform/qt/dialog_host.h"
 
-#include "platform/core/dialog_navigation.h"
+#include "platform/core/dialog_driver.h"
+#include "platform/core/dialog_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -10,7 +11,6 @@
 #include "platform/text.h"
 #include "platform/window.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -46,8 +45,8 @@ class AnsiValidator : public QValidator {
     }
 };
 
-// A check box that the program checks itself (BS_CHECKBOX, BS_3STATE): a click only
-// reports to the dialog.
+// Check boxes and radio buttons never change themselves: a click reports to the dialog
+// manager, which decides what the button then shows.
 class ManualCheckBox : public QCheckBox {
   public:
     using QCheckBox::QCheckBox;
@@ -63,11 +62,6 @@ class ManualRadioButton : public QRadioButton {
   protected:
     void nextCheckState() override {}
 };
-
-std::unordered_map<HWND, HICON>& ControlIcons() {
-    static std::unordered_map<HWND, HICON> icons;
-    return icons;
-}
 
 DWORD KindOf(const DialogControl& control) {
     return control.kind == ControlClass::Static ? (control.style & 0x1F) : (control.style & 0x0F);
@@ -100,18 +94,7 @@ QString LabelText(const WindowRecord& record, const QLabel* label) {
     return label->buddy() != nullptr ? text : WithoutMnemonic(text);
 }
 
-void NotifyDialog(HWND control, WORD code) {
-    WindowRecord* record = FindWindowRecord(control);
-    if (record == nullptr || record->destroying) {
-        return;
-    }
-    HWND dialog = record->parent;
-    SendMessage(dialog, WM_COMMAND, WORD(record->id),
-                LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(control)), code)));
-}
-
-QWidget* MakeButton(const DialogControl& control, HWND handle, QWidget* parent,
-                    QButtonGroup** radioGroup) {
+QWidget* MakeButton(const DialogControl& control, HWND handle, QWidget* parent) {
     QString text = FromAnsi(control.text != nullptr ? control.text : "");
     DWORD kind = KindOf(control);
     QAbstractButton* button = nullptr;
@@ -123,27 +106,15 @@ QWidget* MakeButton(const DialogControl& control, HWND handle, QWidget* parent,
     }
     case BS_CHECKBOX:
     case BS_3STATE:
-        button = new ManualCheckBox(text, parent);
-        break;
     case BS_AUTOCHECKBOX:
     case BS_AUTO3STATE:
-        button = new QCheckBox(text, parent);
+        button = new ManualCheckBox(text, parent);
         break;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: {
-        button = kind == BS_RADIOBUTTON ? new ManualRadioButton(text, parent)
-                                        : new QRadioButton(text, parent);
+    case BS_AUTORADIOBUTTON:
+        button = new ManualRadioButton(text, parent);
         button->setAutoExclusive(false);
-        if (kind == BS_AUTORADIOBUTTON) {
-            // Automatic radio buttons are exclusive within their group, which runs from
-            // a control marked WS_GROUP to the next one.
-            if (*radioGroup == nullptr) {
-                *radioGroup = new QButtonGroup(parent);
-            }
-            (*radioGroup)->addButton(button);
-        }
         break;
-    }
     default: {
         auto* push = new QPushButton(text, parent);
         push->setAutoDefault(false); // Enter is the dialog's, not the focused button's
@@ -156,7 +127,7 @@ QWidget* MakeButton(const DialogControl& control, HWND handle, QWidget* parent,
         static_cast<QCheckBox*>(button)->setTristate(true);
     }
     QObject::connect(button, &QAbstractButton::clicked, button,
-                     [handle] { NotifyDialog(handle, BN_CLICKED); });
+                     [handle] { ButtonClicked(handle); });
     return button;
 }
 
@@ -174,10 +145,10 @@ QWidget* MakeEdit(const DialogControl& control, HWND handle, QWidget* parent) {
     edit->setAlignment(align == ES_CENTER  ? Qt::AlignHCenter
                        : align == ES_RIGHT ? Qt::AlignRight
                                            : Qt::AlignLeft);
-    edit->setMaxLength(32767);
+    edit->setMaxLength(kMostEditText);
     edit->setText(FromAnsi(control.text != nullptr ? control.text : ""));
     QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [handle] { NotifyDialog(handle, EN_CHANGE); });
+                     [handle, edit] { EditTextTyped(handle, ToAnsi(edit->text())); });
     return edit;
 }
 
@@ -214,10 +185,6 @@ QWidget* MakeStatic(const DialogControl& control, QWidget* parent) {
     return label;
 }
 
-const char* ClassNameOf(ControlClass kind) {
-    return kind == ControlClass::Button ? "button" : kind == ControlClass::Edit ? "edit" : "static";
-}
-
 void ApplyText(HWND control) {
     WindowRecord* record = FindWindowRecord(control);
     QWidget* widget = WidgetOf(control);
@@ -238,28 +205,15 @@ void ApplyText(HWND control) {
     }
 }
 
-int MulDivRounded(int value, int numerator, int denominator) {
-    long long product = static_cast<long long>(value) * numerator;
-    long long half = denominator / 2;
-    return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
-}
-
 } // namespace
 
 // ---- dialog units ----
 
-int DialogUnits::X(int units) const {
-    return MulDivRounded(units, baseX, 4);
-}
-int DialogUnits::Y(int units) const {
-    return MulDivRounded(units, baseY, 8);
-}
-
 DialogUnits UnitsOfFont(const QFont& font) {
     QFontMetrics metrics(font);
-    int width = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return DialogUnits{std::max(1, (width / 26 + 1) / 2), std::max(1, metrics.height())};
+    return UnitsOfFontMetrics(metrics.horizontalAdvance(QStringLiteral(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                              metrics.height());
 }
 
 // The old desktop's dialog faces, which this desktop does not have. DejaVu Sans takes
@@ -298,36 +252,19 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
     host->setFont(font);
     DialogUnits units = UnitsOfFont(font);
 
-    std::vector<HWND> controls;
-    std::vector<QWidget*> widgets;
-    QButtonGroup* radioGroup = nullptr;
     HWND firstTabStop = nullptr;
+    std::vector<HWND> controls = BuildDialogControls(dialogTemplate, dialog, units, &firstTabStop);
+    std::vector<QWidget*> widgets;
     WindowRecord* dialogRecord = FindWindowRecord(dialog);
-    for (size_t i = 0; i < dialogTemplate.controlCount; ++i) {
+    for (size_t i = 0; i < controls.size(); ++i) {
         const DialogControl& control = dialogTemplate.controls[i];
-        WindowRecord& record = NewWindowRecord();
-        HWND handle = record.handle;
-        record.procedure = ControlProcedure(control.kind);
-        record.className = ClassNameOf(control.kind);
-        record.parent = dialog;
-        record.id = control.id;
-        record.style = control.style | WS_CHILD;
-        record.title = control.text != nullptr ? control.text : "";
-        record.enabled = (control.style & WS_DISABLED) == 0;
-        record.visible = true;
-        record.instance = dialogRecord != nullptr ? dialogRecord->instance : nullptr;
-        if ((control.style & WS_GROUP) != 0) {
-            radioGroup = nullptr;
-        }
-        QWidget* widget = control.kind == ControlClass::Button
-                              ? MakeButton(control, handle, host, &radioGroup)
+        HWND handle = controls[i];
+        QWidget* widget = control.kind == ControlClass::Button ? MakeButton(control, handle, host)
                           : control.kind == ControlClass::Edit ? MakeEdit(control, handle, host)
                                                                : MakeStatic(control, host);
-        record.host = widget;
+        FindWindowRecord(handle)->host = widget;
         TieWidget(widget, handle);
         widget->setStyle(DialogControlStyle());
-        record.clientWidth = int16_t(units.X(control.cx));
-        record.clientHeight = int16_t(units.Y(control.cy));
         widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx),
                             units.Y(control.cy));
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -336,22 +273,15 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             int past = widget->geometry().right() + 1 - units.X(dialogTemplate.cx);
             label->setContentsMargins(0, 0, std::max(0, past), 0);
         }
-        widget->setEnabled(record.enabled);
+        widget->setEnabled((control.style & WS_DISABLED) == 0);
         bool tabStop = (control.style & WS_TABSTOP) != 0;
         if (control.kind != ControlClass::Static && !IsFrameOrGroup(control)) {
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         }
-        if (control.kind == ControlClass::Button && KindOf(control) == BS_DEFPUSHBUTTON &&
-            dialogRecord != nullptr && dialogRecord->defaultId == 0) {
-            dialogRecord->defaultId = control.id;
-        }
-        if (tabStop && firstTabStop == nullptr) {
-            firstTabStop = handle;
-        }
-        controls.push_back(handle);
         widgets.push_back(widget);
     }
-    // A label's mnemonic moves the focus to the control that follows it.
+    // A label shows its mnemonic underlined where a control follows it (Qt underlines a
+    // label's mnemonic only with a buddy); what the mnemonic does is the dialog manager's.
     for (size_t i = 0; i < controls.size(); ++i) {
         if (auto* label = qobject_cast<QLabel*>(widgets[i])) {
             if (i + 1 < widgets.size() &&
@@ -382,17 +312,6 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             widgets[i]->lower();
         }
     }
-    // The tab order is the template order.
-    QWidget* previous = nullptr;
-    for (QWidget* widget : widgets) {
-        if (widget->focusPolicy() == Qt::StrongFocus) {
-            if (previous != nullptr) {
-                QWidget::setTabOrder(previous, widget);
-            }
-            previous = widget;
-        }
-    }
-
     // Without an owner (or with DS_ABSALIGN) the template's position is in screen
     // coordinates, from the primary screen's corner.
     QPoint origin = GlobalFromScreen(0, 0);
@@ -425,6 +344,11 @@ bool DialogHost::event(QEvent* event) {
         // The dialog manager's keys come as key presses, never as Qt's own shortcuts.
         event->accept();
         return true;
+    } else if (event->type() == QEvent::KeyPress &&
+               AnswerKey(static_cast<QKeyEvent*>(event), true)) {
+        // Before Qt's own handling, which would move its focus on Tab.
+        event->accept();
+        return true;
     }
     return QDialog::event(event);
 }
@@ -446,26 +370,36 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DialogHost::keyPressEvent(QKeyEvent* event) {
-    if (AnswerKey(event, true)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event); // not QDialog's: Enter and Escape are the dialog manager's
+    // What event() left: not QDialog's handling, since Enter and Escape are the dialog
+    // manager's.
+    QWidget::keyPressEvent(event);
 }
 
 namespace {
 
-// The key as the dialog manager sees it: Enter, Escape, or the ANSI character typed
-// (Ctrl with a letter is its control character, as the old desktop typed it).
+// The key as the dialog manager sees it: Enter, Escape, Tab, an arrow, or the ANSI
+// character typed (Ctrl with a letter is its control character, as the old desktop typed
+// it).
 DialogKey DialogKeyOf(const QKeyEvent* event) {
     int key = event->key();
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    bool plain = !modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         return {DialogKey::Kind::Enter, 0, false};
     }
     if (key == Qt::Key_Escape) {
         return {DialogKey::Kind::Escape, 0, false};
     }
-    Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        bool back = key == Qt::Key_Backtab || modifiers.testFlag(Qt::ShiftModifier);
+        return {back ? DialogKey::Kind::BackTab : DialogKey::Kind::Tab, 0, false};
+    }
+    if (plain && (key == Qt::Key_Down || key == Qt::Key_Right)) {
+        return {DialogKey::Kind::NextInGroup, 0, false};
+    }
+    if (plain && (key == Qt::Key_Up || key == Qt::Key_Left)) {
+        return {DialogKey::Kind::PreviousInGroup, 0, false};
+    }
     DialogKey typed{DialogKey::Kind::Character, 0, modifiers.testFlag(Qt::AltModifier)};
     bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
     std::string ansi;
@@ -479,68 +413,10 @@ DialogKey DialogKeyOf(const QKeyEvent* event) {
     return typed;
 }
 
-// The dialog's controls in template order, as the dialog manager sees them.
-std::vector<NavigationControl> DescribeControls(HWND dialog, std::vector<HWND>* handles) {
-    std::vector<NavigationControl> controls;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (record.parent != dialog || record.destroying) {
-            return;
-        }
-        ControlClass kind = record.className == "button" ? ControlClass::Button
-                            : record.className == "edit" ? ControlClass::Edit
-                                                         : ControlClass::Static;
-        QWidget* widget = WidgetOf(record.handle);
-        bool visible = record.visible && widget != nullptr && !widget->isHidden();
-        controls.push_back({kind, record.style, record.title, record.id, visible,
-                            IsWindowEnabled(record.handle) != 0});
-        handles->push_back(record.handle);
-    });
-    return controls;
-}
-
 } // namespace
 
 bool DialogHost::AnswerKey(const QKeyEvent* event, bool act) {
-    std::vector<HWND> handles;
-    std::vector<NavigationControl> controls = DescribeControls(dialog_, &handles);
-    HWND focus = GetFocus();
-    auto focused = std::find(handles.begin(), handles.end(), focus);
-    int focusIndex = focused != handles.end() ? int(focused - handles.begin()) : -1;
-    DialogKey key = DialogKeyOf(event);
-    LRESULT defaultAnswer =
-        key.kind == DialogKey::Kind::Enter ? SendMessage(dialog_, DM_GETDEFID, 0, 0) : 0;
-    DialogKeyAnswer answer = AnswerDialogKey(controls, focusIndex, defaultAnswer, key);
-    using Action = DialogKeyAnswer::Action;
-    if (answer.action == Action::Pass || !act) {
-        return answer.action != Action::Pass;
-    }
-    HWND control = answer.control >= 0 ? handles[size_t(answer.control)] : nullptr;
-    switch (answer.action) {
-    case Action::Command:
-        SendMessage(dialog_, WM_COMMAND, WORD(answer.id),
-                    LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(control)), BN_CLICKED)));
-        break;
-    case Action::Beep:
-        MessageBeep(0);
-        break;
-    case Action::Press:
-        // As a click: the button takes the focus, then reports to the dialog.
-        SetFocus(control);
-        if (auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control))) {
-            button->click();
-        }
-        break;
-    case Action::Focus:
-        // Reached by the keyboard, an edit field selects its text.
-        if (QWidget* widget = WidgetOf(control)) {
-            widget->setFocus(Qt::ShortcutFocusReason);
-        }
-        break;
-    case Action::Pass:
-    case Action::Nothing:
-        break;
-    }
-    return true;
+    return DialogManagerKey(dialog_, DialogKeyOf(event), act);
 }
 
 void ApplyModalFrame(QWidget* window) {
@@ -551,221 +427,75 @@ void ApplyModalFrame(QWidget* window) {
 }
 
 void DialogHost::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    WindowRecord* record = FindWindowRecord(dialog_);
-    // With Close greyed in its system menu, the dialog cannot be closed from outside.
-    if (record != nullptr && !record->closeGrayed) {
-        SendMessage(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
+    event->ignore(); // the dialog manager decides, and ends the dialog itself
+    DialogCloseRequested(dialog_);
 }
 
-// ---- procedures ----
+// ---- the dialog manager's driver ----
 
 namespace {
 
-LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(dialog);
-    if (record == nullptr) {
-        return 0;
-    }
-    switch (message) {
-    case WM_CLOSE: {
-        // A close request is the Cancel command, unless Cancel is there and disabled.
-        HWND cancel = GetDlgItem(dialog, IDCANCEL);
-        if (cancel != nullptr && !IsWindowEnabled(cancel)) {
-            MessageBeep(0);
-        } else {
-            PostMessage(dialog, WM_COMMAND, IDCANCEL,
-                        LPARAM(MAKELONG(WORD(reinterpret_cast<uintptr_t>(cancel)), BN_CLICKED)));
-        }
-        return 0;
-    }
-    case DM_GETDEFID:
-        return record->defaultId != 0 ? LRESULT(MAKELONG(WORD(record->defaultId), DC_HASDEFID)) : 0;
-    case DM_SETDEFID: {
-        int16_t id = int16_t(WORD(wParam));
-        if (HWND old = GetDlgItem(dialog, record->defaultId)) {
-            SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 1);
-        }
-        record->defaultId = id;
-        if (HWND button = GetDlgItem(dialog, id)) {
-            SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
-        }
-        return 1;
-    }
-    case WM_NEXTDLGCTL: {
-        if (LOWORD(uint32_t(lParam)) != 0) {
-            SetFocus(reinterpret_cast<HWND>(wParam));
-            return 0;
-        }
-        if (auto* host = qobject_cast<DialogHost*>(WidgetOf(dialog))) {
-            QWidget* focus = host->focusWidget();
-            QWidget* next = focus == nullptr ? nullptr
-                            : wParam == 0    ? focus->nextInFocusChain()
-                                             : focus->previousInFocusChain();
-            if (next != nullptr) {
-                SetFocus(HandleOf(next));
-            }
-        }
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(dialog, message, wParam, lParam);
-    }
-}
-
-} // namespace
-
-LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(dialog);
-    DLGPROC procedure = record != nullptr ? record->dialogProcedure : nullptr;
-    BOOL answer = procedure != nullptr ? procedure(dialog, message, wParam, lParam) : 0;
-    if (message == WM_INITDIALOG) {
-        return answer;
-    }
-    if (answer != 0) {
-        // A handled deactivation keeps the dialog's active look: the window's answer 0.
-        return message == WM_NCACTIVATE && wParam == 0 ? 0 : answer;
-    }
-    return DefDlgProc(dialog, message, wParam, lParam);
-}
-
-namespace {
-
-// What every control does with its text; answers false for other messages.
-bool TextMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+// Shows in the control's widget what the dialog manager says the control now holds.
+void ShowControlState(HWND control, ControlChange change) {
     WindowRecord* record = FindWindowRecord(control);
-    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(control));
-    switch (message) {
-    case WM_SETTEXT:
-        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-        if (edit != nullptr) {
-            // Setting a field's text reports a change, as typing does.
-            edit->blockSignals(true);
-            ApplyText(control);
-            edit->blockSignals(false);
-            NotifyDialog(control, EN_CHANGE);
-        } else {
-            ApplyText(control);
-        }
-        *answer = 1;
-        return true;
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-        if (edit != nullptr) {
-            record->title = ToAnsi(edit->text());
-        }
-        *answer = DefWindowProc(control, message, wParam, lParam);
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The control messages overlap in number from one class to the next (BM_SETCHECK and
-// EM_SETSEL share theirs), so each class has its own procedure.
-LRESULT ButtonWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(control);
+    const ControlState* state = FindControlState(control);
     QWidget* widget = WidgetOf(control);
-    LRESULT answer = 0;
     if (record == nullptr || widget == nullptr) {
-        return 0;
+        return;
     }
-    if (TextMessage(control, message, wParam, lParam, &answer)) {
-        return answer;
-    }
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    auto* box = qobject_cast<QCheckBox*>(widget);
-    bool tristate = box != nullptr && box->isTristate();
-    switch (message) {
-    case BM_SETCHECK:
-        if (tristate) {
-            box->setCheckState(wParam == 2 ? Qt::PartiallyChecked
-                               : wParam    ? Qt::Checked
-                                           : Qt::Unchecked);
-        } else if (button != nullptr) {
-            button->setChecked(wParam != 0);
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    switch (change) {
+    case ControlChange::Text:
+        ApplyText(control);
+        break;
+    case ControlChange::Check:
+        if (auto* box = qobject_cast<QCheckBox*>(widget); box != nullptr && state != nullptr) {
+            box->setCheckState(state->check == 2 ? Qt::PartiallyChecked
+                               : state->check    ? Qt::Checked
+                                                 : Qt::Unchecked);
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget);
+                   radio != nullptr && state != nullptr) {
+            radio->setChecked(state->check != 0);
         }
-        return 0;
-    case BM_GETCHECK:
-        if (tristate) {
-            return box->checkState() == Qt::PartiallyChecked ? 2 : box->isChecked() ? 1 : 0;
-        }
-        return button != nullptr && button->isChecked() ? 1 : 0;
-    case BM_SETSTYLE:
+        break;
+    case ControlChange::Style:
         if (auto* push = qobject_cast<QPushButton*>(widget)) {
-            record->style = (record->style & ~DWORD(0x0F)) | (DWORD(wParam) & 0x0F);
-            push->setDefault((wParam & 0x0F) == BS_DEFPUSHBUTTON);
+            push->setDefault((record->style & 0x0F) == BS_DEFPUSHBUTTON);
         }
-        return 0;
-    default:
-        return DefWindowProc(control, message, wParam, lParam);
+        break;
+    case ControlChange::Icon:
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && state != nullptr) {
+            label->setPixmap(IconPixmap(state->icon));
+        }
+        break;
+    case ControlChange::Limit:
+        if (edit != nullptr && state != nullptr) {
+            edit->setMaxLength(state->limit);
+        }
+        break;
+    case ControlChange::Selection:
+        if (edit != nullptr && state != nullptr) {
+            edit->setSelection(state->selectionStart, state->selectionEnd - state->selectionStart);
+        }
+        break;
     }
 }
 
-LRESULT EditWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(control));
-    LRESULT answer = 0;
-    if (edit == nullptr) {
-        return 0;
-    }
-    if (TextMessage(control, message, wParam, lParam, &answer)) {
-        return answer;
-    }
-    switch (message) {
-    case EM_LIMITTEXT:
-        // 0 lifts the limit to the most a field can hold.
-        edit->setMaxLength(wParam == 0 ? 32767 : int(std::min<WPARAM>(wParam, 32767)));
-        return 0;
-    case EM_SETSEL: {
-        int length = int(edit->text().size());
-        int start = std::clamp<int>(int16_t(LOWORD(uint32_t(lParam))), 0, length);
-        int end = int16_t(HIWORD(uint32_t(lParam)));
-        end = end < 0 || end > length ? length : end;
-        edit->setSelection(start, std::max(end - start, 0));
-        return 0;
-    }
-    default:
-        return DefWindowProc(control, message, wParam, lParam);
-    }
+HWND FocusOfDriver() {
+    return GetFocus();
 }
 
-LRESULT StaticWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* label = qobject_cast<QLabel*>(WidgetOf(control));
-    LRESULT answer = 0;
-    if (WidgetOf(control) == nullptr) {
-        return 0;
-    }
-    if (TextMessage(control, message, wParam, lParam, &answer)) {
-        return answer;
-    }
-    switch (message) {
-    case STM_SETICON: {
-        HICON previous = ControlIcons()[control];
-        ControlIcons()[control] = reinterpret_cast<HICON>(wParam);
-        if (label != nullptr) {
-            label->setPixmap(IconPixmap(reinterpret_cast<HICON>(wParam)));
-        }
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    case STM_GETICON: {
-        auto it = ControlIcons().find(control);
-        return it != ControlIcons().end() ? reinterpret_cast<LRESULT>(it->second) : 0;
-    }
-    case WM_DESTROY:
-        ControlIcons().erase(control);
-        return 0;
-    default:
-        return DefWindowProc(control, message, wParam, lParam);
-    }
+void Beep() {
+    MessageBeep(0);
 }
 
 } // namespace
 
-WNDPROC ControlProcedure(ControlClass kind) {
-    return kind == ControlClass::Button ? ButtonWindowProc
-           : kind == ControlClass::Edit ? EditWindowProc
-                                        : StaticWindowProc;
+void InstallQtDialogDriver() {
+    DialogDriver driver;
+    driver.setFocus = &SetFocus;
+    driver.getFocus = &FocusOfDriver;
+    driver.beep = &Beep;
+    driver.controlChanged = &ShowControlState;
+    InstallDialogDriver(driver);
 }

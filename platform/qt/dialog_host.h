@@ -2,6 +2,7 @@
 // a child window with its own record and number, placed at its template position.
 #pragma once
 
+#include "platform/core/dialog_manager.h"
 #include "platform/dialog_template.h"
 #include "platform/types.h"
 
@@ -35,23 +36,14 @@ class DialogHost : public QDialog {
 // with no Minimise or Maximise in its title bar or window menu.
 void ApplyModalFrame(QWidget* window);
 
-// Dialog units to the dialog font's pixels (Qt's logical pixels).
-struct DialogUnits {
-    int baseX; // average character width
-    int baseY; // character height
-    int X(int units) const;
-    int Y(int units) const;
-};
-
+// The dialog units of a font, in Qt's logical pixels.
 DialogUnits UnitsOfFont(const QFont& font);
 QFont DialogFont(const DialogTemplate& dialogTemplate);
 
-// Creates the controls of the template inside the dialog's widget, sizes the dialog
-// and places it (relative to the owner's client area unless DS_ABSALIGN). Answers the
-// first control with a tab stop, or null.
+// Has the dialog manager build the template's controls and makes their widgets inside
+// the dialog's widget, sizes the dialog and places it (relative to the owner's client
+// area unless DS_ABSALIGN). Answers the first control with a tab stop, or null.
 HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* host, HWND owner);
 
-// The procedures of dialog windows and of their controls.
-LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The procedure of a control class.
-WNDPROC ControlProcedure(ControlClass kind);
+// Hands the dialog manager the driver's part of its work (platform/core/dialog_driver.h).
+void InstallQtDialogDriver();

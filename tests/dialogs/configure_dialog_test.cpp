@@ -254,6 +254,9 @@ TEST_F(ConfigureDialogTest, TabOrderIsTheTemplateOrder) {
         Then([] { Key(Qt::Key_Tab); });
         Then([id] { EXPECT_EQ(FocusId(), id); });
     }
+    // Shift+Tab goes back, wrapping.
+    Then([] { Key(Qt::Key_Backtab, Qt::ShiftModifier); });
+    Then([] { EXPECT_EQ(FocusId(), IDC_HELP_BUTTON); });
     Then([] { Key(Qt::Key_Escape); });
     EXPECT_EQ(Run(), 0);
 }

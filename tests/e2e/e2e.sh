@@ -93,18 +93,6 @@ check_centred_on_primary() {
 screen_width=1024 screen_height=768
 witnesses=()
 
-# Runs the command $2... every 50 ms until it succeeds, at most $1 times; fails if it
-# never does.
-retry() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 # Whether no prompt is up.
 no_prompt() { [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ]; }
 

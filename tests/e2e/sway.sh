@@ -13,63 +13,20 @@
 # unprivileged user (PLIMORA_TEST_USER, else "nobody"), who owns the temporary folder; the
 # build tree may lie where that user cannot read (below /root), so the programs under test
 # are copied into it (`sway_copy`; `copied NAME` prints a copy's path).
-# After sourcing: `work`, `started`, `profile`, `fail`, `await_exit`, `retry`, `as_user`,
+# After sourcing: `work`, `started`, `fail`, `await_exit`, `retry` (common.sh), `profile`, `as_user`,
 # `client`, `start_client`, `sway_msg`, `add_output`, `shot`, `picture`, `covers`,
 # `flows`, `type_keys`, `start_pointer`, `pointer`, `tree`, `focused`; `background` is the
 # desktop's colour (RRGGBB), `outputs` the outputs' names, first to last.
 # An exit code of 77 means that sway cannot start on this machine at all (the test is
 # skipped).
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-    local pid
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# A test stopped from outside (CTest's time-out) stops its compositor and clients too.
-trap 'exit 143' TERM INT HUP
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-fail() {
-    echo "FAIL ($fail_label): $*" >&2
-    [ -s "$work/$fail_log" ] && sed "s/^/  $log_prefix: /" "$work/$fail_log" >&2
+fail_more() {
     [ "$fail_log" != sway.log ] && [ -s "$work/sway.log" ] &&
-        tail -n 15 "$work/sway.log" | sed "s/^/  sway: /" >&2
-    exit 1
-}
-
-set -E
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed with $?"' ERR
-
-# Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
-# code, or to "still running".
-await_exit() {
-    local pid=$1 limit=$2
-    for _ in $(seq $((limit * 20))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        code="still running"
-        return 0
-    fi
-    code=0
-    wait "$pid" || code=$?
-}
-
-# Runs the command $2... every 50 ms until it succeeds, at most $1 times.
-retry() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
+        tail -n 15 "$work/sway.log" | sed "s/^/  sway: /"
+    return 0
 }
 
 # The compositor's user: the caller itself, or when that is root an unprivileged one.
@@ -79,6 +36,9 @@ if [ "$(id -u)" = 0 ]; then
     sway_group=$(id -gn "$sway_user")
     as_user_prefix=(setpriv --reuid="$sway_user" --regid="$sway_group" --clear-groups --)
     chown "$sway_user" "$work"
+    # XWayland's sockets go into this shared folder, which the user could not make as X
+    # servers want it (root's, open to all, sticky) where no X server has run yet.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 else
     as_user_prefix=()
 fi
@@ -91,7 +51,9 @@ for program in ${sway_copy:-}; do
     cp "$program" "$work/bin/"
 done
 copied() { echo "$work/bin/$(basename "$1")"; }
-[ "$(id -u)" = 0 ] && chown -R "$sway_user" "$work/bin" "$work/home" "$work/config" "$work/run"
+if [ "$(id -u)" = 0 ]; then
+    chown -R "$sway_user" "$work/bin" "$work/home" "$work/config" "$work/run"
+fi
 chmod 700 "$work/run"
 profile=$work/config/plimora/control.ini
 
@@ -128,7 +90,10 @@ start_client() {
     sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 started+=("$sway_pid")
-retry 400 test -s "$work/ready" || true
+for _ in $(seq 400); do
+    [ -s "$work/ready" ] || ! kill -0 "$sway_pid" 2>/dev/null && break
+    sleep 0.05
+done
 if [ ! -s "$work/ready" ]; then
     echo "SKIP ($fail_label): sway cannot start here:" >&2
     tail -n 15 "$work/sway.log" | sed 's/^/  sway: /' >&2

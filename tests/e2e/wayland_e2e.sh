@@ -117,7 +117,8 @@ xwayland_password)
     retry 100 test -z "$(client xdotool search --onlyvisible --name '^Tresk$' || true)" ||
         fail "the notice and the prompt did not go on Enter"
     running || fail "a wrong password ended the saver"
-    pointer move 300 300
+    # Twice, apart: the first movement may only take the reference.
+    pointer move 300 300 sleep 300 move 400 400
     wait_for_prompt
     type_keys secret -k Return
     await_exit "$saver" 10
@@ -141,21 +142,20 @@ xwayland_prompt_again)
     echo "$platform: a key raised the prompt again after Escape; the password ended the saver"
     ;;
 xwayland_pointer)
-    # A movement of more than a few pixels through the pointer ends the saver; the first
-    # movement is only the reference.
+    # A movement of the pointer ends the saver. (Whether a movement of a pixel or two keeps
+    # it depends here on where XWayland thinks the pointer was when the saver's window came
+    # under it: XWayland learns the pointer's place only when it enters one of its windows.
+    # X11's test measures the threshold.)
     start_pointer
     pointer move 500 400
     start_saver
     sleep 0.5
-    pointer move 501 400
-    sleep 0.5
-    pointer move 502 401
-    sleep 1
-    running || fail "a movement of 1 pixel ended the saver"
-    pointer move 520 420
+    running || fail "the saver ended before the pointer moved"
+    # Apart, so that the saver takes each one where it was (it reads the place anew).
+    pointer move 501 400 sleep 500 move 520 420 sleep 500 move 560 460
     await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "after a movement of 20 pixels: $code"
-    echo "$platform: a small movement kept the saver, a larger one ended it"
+    [ "$code" = 0 ] || fail "after a movement of the pointer: $code"
+    echo "$platform: a movement of the pointer ended the saver"
     ;;
 native_two_outputs)
     # A second output right of the first: the saver covers both, and both flow.
@@ -253,10 +253,12 @@ native_config_floats)
     echo "$platform: the configuration dialog floats at ${width}x$height"
     ;;
 swayidle)
-    # The README's line: swayidle starts the saver after the idle time, and a key ends it.
-    # (The program under test was copied as $work/bin/quenva.)
+    # The README's swayidle line, with an idle time of 2 seconds and no locker after the saver:
+    # swayidle starts the saver after the idle time, and a key ends it.
+    # (The program under test was copied as $work/bin/quenva; Qt picks the platform, as it
+    # would in the session.)
     begin=$(date +%s%N)
-    start_client swayidle env PATH="$work/bin:$PATH" swayidle -w timeout 2 'quenva /s'
+    start_client swayidle env -u QT_QPA_PLATFORM PATH="$work/bin:$PATH" swayidle -w timeout 2 'quenva /s'
     found=""
     for _ in $(seq 200); do
         found=$(windows | awk '$4 == 1 { print; exit }')
@@ -269,11 +271,8 @@ swayidle)
     saver=$(echo "$found" | awk '{ print $11 }')
     wait_covered
     type_keys "" -k Escape
-    for _ in $(seq 200); do
-        kill -0 "$saver" 2>/dev/null || break
-        sleep 0.05
-    done
-    ! kill -0 "$saver" 2>/dev/null || fail "the saver did not end on a key"
+    gone() { ! kill -0 "$saver" 2>/dev/null; } # swayidle's child, not this script's
+    retry 200 gone || fail "the saver did not end on a key"
     echo "swayidle started the saver after $took ms; a key ended it"
     ;;
 *)

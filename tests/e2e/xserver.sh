@@ -13,45 +13,10 @@
 #   xephyr_options  the options of the nested Xephyr server (+xinerama), e.g. "-resizeable"
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
-# `await_exit`, `wait_for_focus` and `start_window_manager`.
+# `await_exit`, `retry` (common.sh), `wait_for_focus` and `start_window_manager`.
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL ($fail_label): $*" >&2
-    [ -s "$work/$fail_log" ] && sed "s/^/  $log_prefix: /" "$work/$fail_log" >&2
-    exit 1
-}
-
-# A command that fails where the script does not test it ends the script (set -e): say
-# which, with the program's log, rather than end without a word.
-set -E
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed with $?"' ERR
-
-# Waits up to $2 seconds for process $1 (started here) to end; sets `code` to its exit
-# code, or to "still running".
-await_exit() {
-    local pid=$1 limit=$2
-    for _ in $(seq $((limit * 20))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        code="still running"
-        return 0
-    fi
-    code=0
-    wait "$pid" || code=$?
-}
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Waits until window $1 has the keyboard focus, so that typed keys reach it.
 wait_for_focus() {

@@ -262,4 +262,43 @@ TEST(DialogKeys, LabelsSkipToTheNextTabStopThatCanTakeTheFocus) {
     EXPECT_EQ(AnswerDialogKey(skip, 7, 0, Alt('n')).control, 2);
 }
 
+// Tab and the arrows where there is little to move to: never out of the controls, and
+// taken (nothing moves) where no other control can have the focus.
+TEST(DialogKeys, TabAndArrowsWithNothingElseToFocus) {
+    const NavigationControl Field = {ControlClass::Edit, WS_TABSTOP | WS_BORDER, "", 10};
+    const NavigationControl Button = {ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, "Go", 11};
+    const NavigationControl Radio = {ControlClass::Button, BS_AUTORADIOBUTTON | WS_GROUP, "A", 12};
+    const NavigationControl Label = {ControlClass::Static, SS_LEFT | WS_GROUP, "Label", -1};
+    const DialogKey tab{DialogKey::Kind::Tab, 0, false};
+    const DialogKey backTab{DialogKey::Kind::BackTab, 0, false};
+    const DialogKey down{DialogKey::Kind::NextInGroup, 0, false};
+    const DialogKey up{DialogKey::Kind::PreviousInGroup, 0, false};
+    struct Case {
+        const char* name;
+        std::vector<NavigationControl> controls;
+        int focus;
+        DialogKey key;
+        Action action;
+        int control;
+    };
+    std::vector<NavigationControl> disabled = {Field, Button};
+    disabled[1].enabled = false;
+    const Case cases[] = {
+        {"tab in no controls", {}, -1, tab, Action::Nothing, -1},
+        {"shift+tab in no controls", {}, -1, backTab, Action::Nothing, -1},
+        {"tab from the only tab stop", {Field, Label}, 0, tab, Action::Nothing, -1},
+        {"tab past a disabled button", disabled, 0, tab, Action::Nothing, -1},
+        {"shift+tab from a focus out of range", {Field, Button}, 9, backTab, Action::Focus, 1},
+        {"an arrow with no focus", {Radio, Button}, -1, down, Action::Pass, -1},
+        {"an arrow on the group's only button", {Radio, Label}, 0, down, Action::Nothing, -1},
+        {"up to the radio button before", {Radio, Button}, 1, up, Action::Press, 0},
+        {"an arrow in a field", {Field, Button}, 0, up, Action::Pass, -1},
+    };
+    for (const Case& c : cases) {
+        DialogKeyAnswer answer = AnswerDialogKey(c.controls, c.focus, 0, c.key);
+        EXPECT_EQ(answer.action, c.action) << c.name;
+        EXPECT_EQ(answer.control, c.control) << c.name;
+    }
+}
+
 } // namespace

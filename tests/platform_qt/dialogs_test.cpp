@@ -151,17 +151,17 @@ TEST_F(DialogsTest, PasswordFieldIsMaskedAndTakesAtMostItsLimit) {
 }
 
 TEST_F(DialogsTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
+    // Which button a key presses, and how DM_SETDEFID moves it, are the dialog manager's
+    // (tests/platform/dialog_manager_test.cpp); here Qt's keys reach it.
     struct KeyCase {
         const char* name;
         Qt::Key key;
-        int newDefault; // DM_SETDEFID before the key, 0 for none
         WPARAM command;
     };
     const KeyCase cases[] = {
-        {"enter", Qt::Key_Return, 0, IDOK},
-        {"keypad enter", Qt::Key_Enter, 0, IDOK},
-        {"enter after DM_SETDEFID", Qt::Key_Return, IDCANCEL, IDCANCEL},
-        {"escape", Qt::Key_Escape, 0, IDCANCEL},
+        {"enter", Qt::Key_Return, IDOK},
+        {"keypad enter", Qt::Key_Enter, IDOK},
+        {"escape", Qt::Key_Escape, IDCANCEL},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,12 +173,7 @@ TEST_F(DialogsTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
             }
             return message == WM_INITDIALOG;
         };
-        WhenShown([&] {
-            if (c.newDefault != 0) {
-                SendMessage(script.dialog, DM_SETDEFID, WPARAM(c.newDefault), 0);
-            }
-            QTest::keyClick(ItemWidget(script.dialog, IDC_PASSWORD), c.key);
-        });
+        WhenShown([&] { QTest::keyClick(ItemWidget(script.dialog, IDC_PASSWORD), c.key); });
         EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, nullptr, ScriptedDialogProc), int(c.command));
     }
 }

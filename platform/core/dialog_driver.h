@@ -1,0 +1,30 @@
+// What the dialog manager asks of the driver that carries its dialogs out on a windowing
+// system: the focus, the beep, and showing what a control holds. The driver
+// installs its operations when it starts; while none is installed (the dialog manager on
+// its own, as in its tests) each operation does nothing and answers 0. Internal to the
+// platform layer.
+#pragma once
+
+#include "platform/types.h"
+
+// What of a control's state the dialog manager has changed, for its native widget to show.
+enum class ControlChange { Text, Check, Style, Icon, Limit, Selection };
+
+struct DialogDriver {
+    // Moves the keyboard focus to a window and answers where it was; where it is now.
+    HWND (*setFocus)(HWND window) = nullptr;
+    HWND (*getFocus)() = nullptr;
+    // The refusal sound.
+    void (*beep)() = nullptr;
+    // The control's state (platform/core/dialog_manager.h) changed: its widget shows it.
+    void (*controlChanged)(HWND control, ControlChange change) = nullptr;
+};
+
+// Replaces the installed operations; an operation left null does nothing.
+void InstallDialogDriver(const DialogDriver& driver);
+
+// The installed driver's operations, for the dialog manager's own use.
+HWND DriverSetFocus(HWND window);
+HWND DriverGetFocus();
+void DriverBeep();
+void DriverControlChanged(HWND control, ControlChange change);
