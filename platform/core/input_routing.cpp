@@ -1,5 +1,6 @@
 #include "platform/core/input_routing.h"
 
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/messages.h"
 
@@ -31,6 +32,11 @@ bool LiesIn(HWND window, HWND ancestor) {
 
 void SetKeyboardFocus(HWND window) {
     focus = window;
+    // Each top-level window remembers where its focus was last, for when it is enabled
+    // again after a modal window of its own.
+    if (WindowRecord* top = FindWindowRecord(TopLevelOf(window))) {
+        top->lastFocus = window;
+    }
 }
 
 HWND KeyboardFocus() {

@@ -1,5 +1,8 @@
 #include "platform/core/window_driver.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
 WindowDriver driver;
@@ -10,10 +13,6 @@ void InstallWindowDriver(const WindowDriver& replacement) {
     driver = replacement;
 }
 
-BOOL DriverDestroyWindow(HWND window) {
-    return driver.destroyWindow != nullptr ? driver.destroyWindow(window) : 0;
-}
-
 HCURSOR DriverSetCursor(HCURSOR cursor) {
     return driver.setCursor != nullptr ? driver.setCursor(cursor) : nullptr;
 }
@@ -22,4 +21,70 @@ void DriverTitleChanged(HWND window) {
     if (driver.titleChanged != nullptr) {
         driver.titleChanged(window);
     }
+}
+
+namespace {
+
+// An operation that the driver may have left out: called when it is there, else nothing
+// (and, for a question, false).
+template <typename Operation, typename... Arguments>
+auto Ask(Operation operation, Arguments&&... arguments) {
+    using Answer = decltype(operation(std::forward<Arguments>(arguments)...));
+    if constexpr (std::is_void_v<Answer>) {
+        if (operation != nullptr) {
+            operation(std::forward<Arguments>(arguments)...);
+        }
+    } else {
+        return operation != nullptr ? operation(std::forward<Arguments>(arguments)...) : Answer{};
+    }
+}
+
+} // namespace
+
+void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, int width, int height,
+                      bool placedByWindowManager, bool coversScreen) {
+    Ask(driver.makeWindow, window, windowClass, x, y, width, height, placedByWindowManager,
+        coversScreen);
+}
+void DriverReleaseInput(HWND window) {
+    Ask(driver.releaseInput, window);
+}
+void DriverRetireWindow(HWND window, bool withParent) {
+    Ask(driver.retireWindow, window, withParent);
+}
+void DriverShowWindow(HWND window, bool show) {
+    Ask(driver.showWindow, window, show);
+}
+void DriverPresentInHost(HWND window) {
+    Ask(driver.presentInHost, window);
+}
+void DriverEnableChanged(HWND window, bool enabled) {
+    Ask(driver.enableChanged, window, enabled);
+}
+void DriverActivateWindow(HWND window) {
+    Ask(driver.activateWindow, window);
+}
+void DriverRetakeActivation(HWND window) {
+    Ask(driver.retakeActivation, window);
+}
+void DriverFocusWindow(HWND window, bool activate) {
+    Ask(driver.focusWindow, window, activate);
+}
+bool DriverWindowRect(HWND window, RECT* rect) {
+    return Ask(driver.windowRect, window, rect);
+}
+bool DriverMoveWindow(HWND window, int x, int y, int width, int height) {
+    return Ask(driver.moveWindow, window, x, y, width, height);
+}
+
+ScreenLayout DriverScreens() {
+    ScreenLayout layout;
+    if (driver.screens != nullptr) {
+        driver.screens(&layout);
+    }
+    return layout;
+}
+
+void DriverCloseGreyingChanged(HWND window) {
+    Ask(driver.closeGreyingChanged, window);
 }

@@ -47,6 +47,12 @@ struct WindowRecord {
     std::unique_ptr<EmulatedSurface> surface;
     // The windowing-system object that hosts this window, owned by the Qt side.
     void* host = nullptr;
+    // A top-level window's focus: the window in it that last had the keyboard focus, and
+    // the one that gets it back when the window, disabled for a modal window, is enabled.
+    HWND lastFocus = nullptr;
+    HWND savedFocus = nullptr;
+    // A top-level pop-up made over the whole primary screen: it keeps its size.
+    bool coversScreen = false;
 };
 
 // The class names of dialog and message-box records.

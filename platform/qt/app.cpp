@@ -175,12 +175,7 @@ void ReleaseStartMessages() {
 }
 
 void SendActivateApp(Qt::ApplicationState state) {
-    WPARAM active = state == Qt::ApplicationActive ? 1 : 0;
-    ForEachWindowRecord([active](WindowRecord& record) {
-        if (record.parent == nullptr && record.host != nullptr && !record.destroying) {
-            SendMessage(record.handle, WM_ACTIVATEAPP, active, 0);
-        }
-    });
+    ApplicationActivated(state == Qt::ApplicationActive);
 }
 
 } // namespace

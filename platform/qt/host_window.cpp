@@ -610,15 +610,11 @@ void HostWindow::enterEvent(QEnterEvent*) {
     ShowCursorOnEnter(this);
 }
 
-// An ordinary top-level window that its user resizes: the surface takes the new size
-// (black again) and the procedure gets WM_SIZE. A window that covers the screen keeps
-// the size it was made at.
+// The window manager decides what a new size means (an ordinary top-level window's
+// surface takes it, black again, and the procedure gets WM_SIZE).
 void HostWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isWindow() && !coversScreen_) {
-        ResizeSurfaceWindow(window_, ToDevice(event->size().width()),
-                            ToDevice(event->size().height()));
-    }
+    NativeResized(window_, ToDevice(event->size().width()), ToDevice(event->size().height()));
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

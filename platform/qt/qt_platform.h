@@ -4,6 +4,8 @@
 
 #include "platform/core/hook_chain.h"
 #include "platform/core/message_queue.h"
+#include "platform/core/window_manager.h"
+#include "platform/core/window_record.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -16,12 +18,13 @@
 class QKeyEvent;
 class QPixmap;
 class QWidget;
-struct WindowRecord;
 
 // Starts the application with no arguments if the entry routine has not.
 void EnsureApplication();
 // Hands the window manager the driver's part of its work (platform/core/window_driver.h).
 void InstallQtWindowDriver();
+// The driver's native windows (window.cpp), added to the operations it installs.
+void AddNativeWindows(struct WindowDriver& driver);
 
 // The interface speaks device pixels; Qt places widgets in its own logical pixels.
 double DeviceRatio();
@@ -69,31 +72,9 @@ void ApplyCursor(QWidget* widget);
 // The picture of an icon handle (LoadIcon), or a null pixmap.
 QPixmap IconPixmap(HICON icon);
 
-// Sends the activation messages of a window gaining (true) or losing its activation,
-// and asks for it back when a deactivation is refused (WM_NCACTIVATE answered 0).
-void SendActivation(HWND window, bool active);
-// Raises the owner of a modal window that ended, so that it is active again.
-void ActivateWindowOf(HWND window);
-// The top-level window of a window or control.
-HWND TopLevelOf(HWND window);
 // Keeps the layer's keyboard focus (platform/core/input_routing.h) where Qt moves its own.
 void FollowQtFocus();
-// Brings a new window to the top of the order that FindWindow searches.
-void RaiseZOrder(WindowRecord& record);
 
-// Sends the window the erase of its background, with a device context of its own.
-void EraseBackground(HWND window);
-// The same, once in the window's life: as it is first shown, before any drawing tick can
-// reach it (the windowing system's first exposure may come later).
-void EraseBackgroundOnce(HWND window);
-
-// The window's surface made anew at another size: the record takes the size, the
-// surface is erased (WM_ERASEBKGND), then the procedure gets WM_SIZE. Nothing happens
-// for a window without a surface or when the size stays.
-void ResizeSurfaceWindow(HWND window, int width, int height);
-
-// Whether the window is a child of another program's window (module mode).
-bool DrawnIntoForeignWindow(HWND window);
 // Module mode (platform/x11/x11_host.cpp): starts showing such a window in the other program's
 // window, erasing it first, once; ends the connection to the other program's window
 // when its record is destroyed.

@@ -23,8 +23,16 @@ void ShowTitle(HWND window) {
 
 void InstallQtWindowDriver() {
     WindowDriver driver;
-    driver.destroyWindow = &DestroyWindow;
     driver.setCursor = &SetCursor;
     driver.titleChanged = &ShowTitle;
+    AddNativeWindows(driver);
     InstallWindowDriver(driver);
 }
+
+namespace {
+
+// The driver is in place from the program's start, before the application is: a window
+// made first (which starts the application) is already the driver's to carry out.
+[[maybe_unused]] const bool installedAtStart = (InstallQtWindowDriver(), true);
+
+} // namespace

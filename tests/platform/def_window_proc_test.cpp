@@ -25,10 +25,9 @@ std::string Name(HWND window) {
     return std::to_string(reinterpret_cast<uintptr_t>(window));
 }
 
-BOOL Destroy(HWND window) {
+// The native window of a destroyed window goes.
+void Retire(HWND window, bool) {
     asked.push_back("destroy " + Name(window));
-    DestroyWindowRecord(window);
-    return 1;
 }
 
 HCURSOR SetCursorShown(HCURSOR cursor) {
@@ -70,7 +69,7 @@ class DefWindowProcTest : public ::testing::Test {
     }
     void SetUp() override {
         WindowDriver driver;
-        driver.destroyWindow = &Destroy;
+        driver.retireWindow = &Retire;
         driver.setCursor = &SetCursorShown;
         driver.titleChanged = &TitleChanged;
         InstallWindowDriver(driver);
@@ -142,7 +141,8 @@ TEST_F(DefWindowProcTest, EachMessageAndWhatItAsksOfTheDriver) {
 
 TEST_F(DefWindowProcTest, TheSystemMenusCloseGoesThroughTheWindowsOwnClose) {
     EXPECT_EQ(DefWindowProc(window, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
-    EXPECT_EQ(received, std::vector<UINT>{WM_CLOSE}); // a procedure may refuse it there
+    // A procedure may refuse it there; the default destroys the window.
+    EXPECT_EQ(received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(FindWindowRecord(window), nullptr);
 }
 

@@ -39,30 +39,10 @@ struct Harness {
 };
 Harness harness;
 
-BOOL Destroy(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr || record->destroying) {
-        return 0;
-    }
-    record->destroying = true;
-    SendMessage(window, WM_DESTROY, 0, 0);
-    std::vector<HWND> children;
-    ForEachWindowRecord([&](WindowRecord& other) {
-        if (other.parent == window) {
-            children.push_back(other.handle);
-        }
-    });
-    for (HWND child : children) {
-        Destroy(child);
-    }
-    DestroyWindowRecord(window);
-    return 1;
-}
-
 BOOL ScriptedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         if (harness.destroyInInit) {
-            Destroy(dialog);
+            DestroyWindow(dialog);
         }
         return harness.initAnswer;
     }
@@ -92,9 +72,7 @@ class DialogManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         harness = Harness{};
-        WindowDriver windows;
-        windows.destroyWindow = &Destroy;
-        InstallWindowDriver(windows);
+        InstallWindowDriver(WindowDriver{});
         DialogDriver dialogs;
         dialogs.setFocus = [](HWND window) {
             HWND previous = harness.focus;
@@ -110,7 +88,7 @@ class DialogManagerTest : public ::testing::Test {
     }
     void TearDown() override {
         if (dialog_ != nullptr) {
-            Destroy(dialog_);
+            DestroyWindow(dialog_);
         }
         Posted();
         InstallDialogDriver(DialogDriver{});
@@ -180,7 +158,7 @@ TEST_F(DialogManagerTest, TemplatesBuildTheirControlsInOrderWithTheirFirstTabSto
         EXPECT_EQ(FocusId(), c.firstTabStop) << "WM_INITDIALOG answered 1";
         EXPECT_EQ(SendMessage(dialog_, DM_GETDEFID, 0, 0),
                   LRESULT(MAKELONG(WORD(c.defaultId), DC_HASDEFID)));
-        Destroy(dialog_);
+        DestroyWindow(dialog_);
         dialog_ = nullptr;
     }
 }
@@ -190,7 +168,7 @@ TEST_F(DialogManagerTest, InitDialogAnsweringZeroLeavesTheFocusAndADestroyedDial
     ASSERT_TRUE(Open(IDD_GETPASSWORD));
     EXPECT_EQ(harness.focus, nullptr);
     EXPECT_EQ(FindWindowRecord(dialog_)->initialising, false);
-    Destroy(dialog_);
+    DestroyWindow(dialog_);
     dialog_ = nullptr;
     harness.destroyInInit = true;
     EXPECT_FALSE(Open(IDD_GETPASSWORD));
@@ -524,7 +502,7 @@ TEST_F(DialogManagerTest, IconsAreKeptByTheirStaticAndForgottenWithIt) {
               LRESULT(first));
     EXPECT_EQ(SendDlgItemMessage(dialog_, IDC_DIALOGICON, STM_GETICON, 0, 0), LRESULT(second));
     HWND icon = Item(IDC_DIALOGICON);
-    Destroy(dialog_);
+    DestroyWindow(dialog_);
     dialog_ = nullptr;
     EXPECT_EQ(FindControlState(icon), nullptr);
 }

@@ -171,6 +171,33 @@ TEST_F(InputTest, RefusedDeactivationTakesTheActivationBack) {
     EXPECT_EQ(GetActiveWindow(), window);
 }
 
+// The layer's focus is the window manager's: Qt's focus moving into a window reaches it,
+// except into a window that refuses input (the saver made again under its prompt).
+TEST_F(InputTest, QtsFocusCountsOnlyInAWindowThatTakesInput) {
+    // Qt activates a window and focuses it (the user clicks into it).
+    auto focusedBy = [](QWidget* widget) {
+        widget->activateWindow();
+        widget->setFocus(Qt::MouseFocusReason);
+        return RunUntil([widget] { return QApplication::focusWidget() == widget; });
+    };
+    HWND saver = MakeWindow();
+    QWidget* saverWidget = WidgetOfWindow(saver);
+    ASSERT_TRUE(focusedBy(saverWidget));
+    HWND prompt = MakeWindow();
+    QWidget* promptWidget = WidgetOfWindow(prompt);
+    ASSERT_TRUE(focusedBy(promptWidget));
+    EXPECT_EQ(GetFocus(), prompt);
+
+    EnableWindow(saver, 0);
+    ASSERT_TRUE(focusedBy(saverWidget));
+    EXPECT_EQ(GetFocus(), prompt);
+
+    EnableWindow(saver, 1);
+    ASSERT_TRUE(focusedBy(promptWidget));
+    ASSERT_TRUE(focusedBy(saverWidget));
+    EXPECT_EQ(GetFocus(), saver);
+}
+
 TEST_F(InputTest, SetActiveWindowActivatesAndAnswersTheWindowActiveBefore) {
     HWND first = MakeWindow();
     HWND second = MakeWindow();

@@ -1,6 +1,6 @@
-// Windows and messages: creation, destruction, default processing, titles and
-// registered messages. (Posting, sending and the loop are the queue's own, tested
-// without Qt in tests/platform.)
+// Windows and messages on the Qt driver: the window manager's close, titles, registered
+// messages. (Posting, sending and the loop are the queue's own, and the order of creation,
+// destruction and enabling the window manager's, tested without Qt in tests/platform.)
 
 #include "tests/platform_qt/platform_fixture.h"
 
@@ -18,23 +18,6 @@ namespace {
 
 using MessagesTest = PlatformTest;
 
-TEST_F(MessagesTest, CreationSendsCreateBeforeReturningAndRefusalLeavesNoWindow) {
-    HWND window = MakeWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_FALSE(TheRecorder().messages.empty());
-    EXPECT_EQ(TheRecorder().messages.front().message, WM_CREATE);
-    EXPECT_EQ(TheRecorder().messages.front().window, window);
-
-    TheRecorder().respond = [](HWND, UINT m, WPARAM, LPARAM, LRESULT* answer) {
-        *answer = -1;
-        return m == WM_CREATE;
-    };
-    TheRecorder().Clear();
-    EXPECT_EQ(MakeWindow(), nullptr);
-    EXPECT_EQ(TheRecorder().Numbers({WM_CREATE, WM_DESTROY}),
-              (std::vector<UINT>{WM_CREATE, WM_DESTROY}));
-}
-
 TEST_F(MessagesTest, DestroyedWindowIsStaleAndItsTimersStop) {
     HWND window = MakeWindow();
     SetTimer(window, 5, 10, nullptr);
@@ -48,14 +31,6 @@ TEST_F(MessagesTest, DestroyedWindowIsStaleAndItsTimersStop) {
     TheRecorder().Clear();
     AdvanceVirtualClock(100);
     EXPECT_TRUE(TheRecorder().messages.empty());
-}
-
-TEST_F(MessagesTest, DefaultProcessingOfCloseDestroysAndOfSysCommandCloseCloses) {
-    HWND window = MakeWindow();
-    SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(TheRecorder().Numbers({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
-              (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
-    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(MessagesTest, WindowManagerCloseArrivesAsSysCommandCloseAndCanBeRefused) {
@@ -115,17 +90,14 @@ TEST_F(MessagesTest, FullScreenTopMostWindowCoversTheScreenWithASurfaceOfItsSize
     EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
 }
 
-TEST_F(MessagesTest, EnablingSendsEnableOnChangeOnly) {
+// The window manager's order of creation, destruction and enabling is tested without Qt
+// (tests/platform/window_manager_rules_test.cpp); here, what the driver makes of it.
+TEST_F(MessagesTest, ADisabledWindowKeepsItsLook) {
     HWND window = MakeWindow();
-    TheRecorder().Clear();
-    EXPECT_FALSE(EnableWindow(window, 0)); // was enabled
+    EnableWindow(window, 0);
     EXPECT_FALSE(IsWindowEnabled(window));
-    EXPECT_TRUE(EnableWindow(window, 0)); // already disabled: no message
-    EXPECT_FALSE(EnableWindow(window, 1) == 0);
-    auto enables = TheRecorder().Only(WM_ENABLE);
-    ASSERT_EQ(enables.size(), 2u);
-    EXPECT_EQ(enables[0].wParam, 0u);
-    EXPECT_EQ(enables[1].wParam, 1u);
+    EXPECT_TRUE(WidgetOfWindow(window)->isEnabled()); // its input is refused instead
+    EnableWindow(window, 1);
     EXPECT_TRUE(WidgetOfWindow(window)->isEnabled());
 }
 
