@@ -105,6 +105,19 @@ bool Viewable(Display* display, Window window, bool* exists = nullptr) {
     return found && attributes.map_state == IsViewable;
 }
 
+// A dialog of the lock is marked as the saver window's, whatever Qt wrote when it showed
+// it (Qt writes the mark only for windows of a dialog's type, and removes it otherwise).
+// An X server's window manager leaves windows of the lock alone; a Wayland compositor
+// that runs the X server (XWayland) gives its keyboard, when a dialog of the lock goes,
+// to the window it is marked for, and without the mark to none of the X server's
+// windows: the keys would reach nothing until the pointer moved.
+void KeepTransientFor(Display* display, Window dialog, Window saver) {
+    Window marked = 0;
+    if (XGetTransientForHint(display, dialog, &marked) == 0 || marked != saver) {
+        XSetTransientForHint(display, dialog, saver);
+    }
+}
+
 // The saver window is there and mapped, or made and mapped again; false when it is not
 // there at this look.
 bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
@@ -212,6 +225,7 @@ void ScreenLock::Look() {
         }
         bool exists = false;
         const auto id = Window(dialog->internalWinId());
+        KeepTransientFor(display, id, Window(host->winId()));
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
             dialogs.push_back(dialog);

@@ -126,7 +126,8 @@ xwayland_password)
     echo "$platform: the prompt took the keyboard; only the right password ended the saver"
     ;;
 xwayland_prompt_again)
-    # A key after the prompt was cancelled raises it again, as on X11.
+    # A key after the prompt was cancelled raises it again, as on X11, and so does a key
+    # after the notice of a wrong password and the prompt went on Enter.
     protect_on
     start_saver
     type_keys a
@@ -136,10 +137,19 @@ xwayland_prompt_again)
         fail "the prompt did not go on Escape"
     type_keys b
     wait_for_prompt
+    type_keys wrong -k Return
+    retry 100 test "$(client xdotool search --onlyvisible --name '^Tresk$' | wc -l)" = 2 ||
+        fail "no notice after a wrong password"
+    type_keys "" -k Return
+    retry 100 test -z "$(client xdotool search --onlyvisible --name '^Tresk$' || true)" ||
+        fail "the notice and the prompt did not go on Enter"
+    type_keys c
+    wait_for_prompt
     type_keys secret -k Return
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "after the right password: $code"
-    echo "$platform: a key raised the prompt again after Escape; the password ended the saver"
+    echo "$platform: a key raised the prompt again after Escape and after the notice;" \
+        "the password ended the saver"
     ;;
 xwayland_pointer)
     # A movement of the pointer ends the saver. (Whether a movement of a pixel or two keeps
