@@ -6,7 +6,8 @@
 //   everything else to the saver window. A grab that another program holds is asked for
 //   again at the next look;
 // - the saver window and the dialogs above it stay on top of every other window, in
-//   their order, and keep the input focus of the display;
+//   their order, and keep the input focus of the display (except on the X server of a
+//   Wayland compositor, XWayland, whose window manager keeps the focus its own way);
 // - a window of the lock that another program unmaps is mapped again, one it moves,
 //   resizes or puts inside a window of its own is put back; a destroyed saver
 //   window is made again, and if that fails the saver ends rather than linger without a
@@ -61,9 +62,22 @@ Display* XDisplay() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
+// Whether the X server is a Wayland compositor's (XWayland): it offers its own extension
+// (from Xwayland 23 on), or its screens are named after it.
+bool OnXWayland(Display* display) {
+    int opcode = 0, event = 0, error = 0;
+    if (display != nullptr && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
+        return screen->name().startsWith(QLatin1String("XWAYLAND"));
+    });
+}
+
 class ScreenLock : public QObject {
   public:
-    explicit ScreenLock(HWND saver) : saver_(saver) {
+    explicit ScreenLock(HWND saver) : saver_(saver), onXWayland_(OnXWayland(XDisplay())) {
         watch_.setInterval(kWatchIntervalMs);
         QObject::connect(&watch_, &QTimer::timeout, this, [this] { Look(); });
         watch_.start();
@@ -87,6 +101,7 @@ class ScreenLock : public QObject {
     std::vector<QWidget*> LockDialogs();
 
     HWND saver_;
+    bool onXWayland_;
     QTimer watch_;
     int looksWithoutWindow_ = 0;
     bool remaking_ = false;
@@ -277,12 +292,20 @@ void ScreenLock::Look() {
         }
     }
 
-    // The input focus of the display stays with the topmost of ours.
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
-        XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+    // The input focus of the display stays with the topmost of ours. Not through XWayland:
+    // there the compositor decides which of the X server's windows gets its keyboard, and
+    // its window manager puts back at once any focus that it did not give (none, as it
+    // gives none to windows that bypass it): the focus would change hands at every look,
+    // Qt would see our windows lose and take the focus again and again, and a key typed
+    // meanwhile could reach the saver window rather than the prompt. The keyboard grab
+    // sends every key to the saver window all the same.
+    if (!onXWayland_) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
+            XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+        }
     }
 
     // The grabs, taken again at every look: a grab already held is kept as it is, one
