@@ -100,6 +100,9 @@ constexpr int kReportIntervalMs = 1000;
 constexpr double kAssumedRefreshRate = 60.0;
 
 PresentReport::PresentReport(const char* presenter) : presenter_(presenter) {
+    // A second to the millisecond: Qt would let a coarse timer of a second run 5% early
+    // or late, and the frames it counts with it.
+    second_.setTimerType(Qt::PreciseTimer);
     second_.setInterval(kReportIntervalMs);
     QObject::connect(&second_, &QTimer::timeout, [this] { Say(); });
 }
@@ -241,7 +244,8 @@ void HostWindow::CheckForNewFrame() {
     // Or from buffers of its own, on the processor.
     if (!x11Output_ && !gl_ && !waylandTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
         waylandTried_ = true;
-        wayland_ = OpenWaylandFrames(windowHandle(), &report_, true);
+        wayland_ =
+            OpenWaylandFrames(windowHandle(), &report_, true, this, [this] { CheckForNewFrame(); });
         if (wayland_) {
             setAttribute(Qt::WA_PaintOnScreen);
             waylandExposed_ = true;

@@ -162,6 +162,9 @@ class HostWindow : public QWidget {
     bool PartInput(QEvent* event, QPoint source);
     // The views show the cursor that the window shows.
     void ShareCursor();
+    // Puts a frame that changed on the window and its views: at every refresh, and as
+    // soon as a compositor that held one back is ready for it.
+    void CheckForNewFrame();
 
   protected:
     bool event(QEvent* event) override;
@@ -185,7 +188,6 @@ class HostWindow : public QWidget {
     LPARAM ClientPoint(const QPointF& position, QPoint source) const;
     WPARAM MouseKeys(const QMouseEvent* event) const;
     void SendSetCursor(UINT mouseMessage);
-    void CheckForNewFrame();
     void CountPresented(QWidget* target, const QRegion& region, const QTransform& toDevice);
     void DropViews();
     void PresentOnGl(const EmulatedSurface& surface);

@@ -100,7 +100,11 @@ QPaintEngine* OutputView::paintEngine() const {
 void OutputView::PresentOwnFrames(const EmulatedSurface& surface, PresentReport* report) {
     if (!frames_ && !framesTried_ && painted_) {
         framesTried_ = true;
-        frames_ = OpenWaylandFrames(windowHandle(), report, false);
+        frames_ = OpenWaylandFrames(windowHandle(), report, false, this, [this] {
+            if (host_) {
+                host_->CheckForNewFrame();
+            }
+        });
         if (frames_) {
             setAttribute(Qt::WA_PaintOnScreen);
             framesExposed_ = true;

@@ -3,6 +3,8 @@
 #include "platform/core/emulated_display.h"
 
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -11,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -41,8 +44,11 @@ struct WaylandFrames {
     std::array<Buffer, 3> buffers;
     int width = 0, height = 0;
     QPoint source;
-    wl_callback* frameCallback = nullptr;
+    wl_callback* frameCallback = nullptr; // on Qt's queue: answered as soon as it comes
     int refreshesWaited = 0;
+    bool held = false; // a frame waits for the compositor to show the last one
+    QPointer<QObject> context;
+    std::function<void()> due;
     SurfacePresenter shown; // what the screen shows
     PresentReport* report = nullptr;
     bool newFrames = true;
@@ -70,11 +76,19 @@ void Released(void* data, wl_buffer*) {
 }
 const wl_buffer_listener kBufferListener = {Released};
 
+// The compositor has shown the last frame: a frame held back meanwhile goes now, once
+// Qt's dispatch of the compositor's events is over, rather than at the next look for
+// changed frames, by which time the next frame may be drawn and this one lost.
 void FrameDone(void* data, wl_callback* callback, uint32_t) {
     auto* f = static_cast<WaylandFrames*>(data);
     wl_callback_destroy(callback);
-    if (f->frameCallback == callback) {
-        f->frameCallback = nullptr;
+    if (f->frameCallback != callback) {
+        return;
+    }
+    f->frameCallback = nullptr;
+    if (f->held && f->context != nullptr && f->due) {
+        f->held = false;
+        QMetaObject::invokeMethod(f->context, f->due, Qt::QueuedConnection);
     }
 }
 const wl_callback_listener kFrameListener = {FrameDone};
@@ -145,7 +159,8 @@ void WaylandFramesDeleter::operator()(WaylandFrames* f) const {
     delete f;
 }
 
-WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool newFrames) {
+WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool newFrames,
+                                   QObject* context, std::function<void()> due) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (window == nullptr || native == nullptr ||
         !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
@@ -159,6 +174,8 @@ WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool 
     }
     f->report = report;
     f->newFrames = newFrames;
+    f->context = context;
+    f->due = std::move(due);
     // The shared memory global and everything made from it answer on a queue of their own,
     // which Qt neither reads nor dispatches.
     f->queue = wl_display_create_queue(f->display);
@@ -178,12 +195,16 @@ WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool 
 FrameResult ShowOnWaylandSurface(WaylandFrames& f, const EmulatedSurface& surface, QPoint source,
                                  int width, int height, bool again) {
     wl_display_dispatch_queue_pending(f.display, f.queue);
-    if (f.frameCallback != nullptr && ++f.refreshesWaited < kMostRefreshesWaited) {
-        return FrameResult::NotShown; // the compositor has not shown the last one yet
-    }
     if (width <= 0 || height <= 0) {
         return FrameResult::NotShown;
     }
+    if (f.frameCallback != nullptr && ++f.refreshesWaited < kMostRefreshesWaited) {
+        // The compositor has not shown the last one yet: a changed frame waits for it.
+        f.held = f.held || again || width != f.width || height != f.height || source != f.source ||
+                 f.shown.Stale(surface);
+        return FrameResult::NotShown;
+    }
+    f.held = false;
     if (width != f.width || height != f.height) {
         DropBuffers(f);
         f.shown.Invalidate();
@@ -231,10 +252,8 @@ FrameResult ShowOnWaylandSurface(WaylandFrames& f, const EmulatedSurface& surfac
     if (f.frameCallback != nullptr) {
         wl_callback_destroy(f.frameCallback);
     }
-    auto* wrapped = static_cast<wl_surface*>(wl_proxy_create_wrapper(f.surface));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), f.queue);
-    f.frameCallback = wl_surface_frame(wrapped);
-    wl_proxy_wrapper_destroy(wrapped);
+    // On the surface's own queue, Qt's, which Qt dispatches as the compositor's events come.
+    f.frameCallback = wl_surface_frame(f.surface);
     wl_callback_add_listener(f.frameCallback, &kFrameListener, &f);
     f.refreshesWaited = 0;
     wl_surface_commit(f.surface);

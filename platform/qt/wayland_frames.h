@@ -9,8 +9,10 @@
 
 #include "platform/qt/host_window.h"
 
+#include <functional>
 #include <memory>
 
+class QObject;
 class QWindow;
 
 using WaylandFramesPtr = std::unique_ptr<WaylandFrames, WaylandFramesDeleter>;
@@ -18,9 +20,13 @@ using WaylandFramesPtr = std::unique_ptr<WaylandFrames, WaylandFramesDeleter>;
 // Null where the window is no Wayland surface or the compositor offers no shared memory
 // in the pixel layout of the colour table. The frames put are counted in `report`, each
 // as a new frame where `newFrames`, else as more of the same frame (another output).
-WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool newFrames);
+// A frame held back because the compositor had not yet shown the last one is asked for
+// again as soon as it has: `due` runs then, from the event loop, while `context` lives.
+WaylandFramesPtr OpenWaylandFrames(QWindow* window, PresentReport* report, bool newFrames,
+                                   QObject* context, std::function<void()> due);
 // Puts the surface's frame, `source` (a surface pixel) at the window's top-left corner and
 // the window `width` x `height` device pixels, when the frame changed or `again` (the
-// window was exposed), and when the compositor has taken the last one (once per refresh).
+// window was exposed), and when the compositor has taken the last one (once per refresh);
+// otherwise the frame is held back until the compositor shows the last one.
 FrameResult ShowOnWaylandSurface(WaylandFrames& frames, const EmulatedSurface& surface,
                                  QPoint source, int width, int height, bool again);

@@ -6,7 +6,8 @@
 //   everything else to the saver window. A grab that another program holds is asked for
 //   again at the next look;
 // - the saver window and the dialogs above it stay on top of every other window, in
-//   their order, and keep the input focus of the display;
+//   their order, and keep the input focus of the display (except on the X server of a
+//   Wayland compositor, XWayland, whose window manager keeps the focus its own way);
 // - a window of the lock that another program unmaps is mapped again, one it moves,
 //   resizes or puts inside a window of its own is put back; a destroyed saver
 //   window is made again, and if that fails the saver ends rather than linger without a
@@ -61,9 +62,22 @@ Display* XDisplay() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
+// Whether the X server is a Wayland compositor's (XWayland): it offers its own extension
+// (from Xwayland 23 on), or its screens are named after it.
+bool OnXWayland(Display* display) {
+    int opcode = 0, event = 0, error = 0;
+    if (display != nullptr && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
+        return screen->name().startsWith(QLatin1String("XWAYLAND"));
+    });
+}
+
 class ScreenLock : public QObject {
   public:
-    explicit ScreenLock(HWND saver) : saver_(saver) {
+    explicit ScreenLock(HWND saver) : saver_(saver), onXWayland_(OnXWayland(XDisplay())) {
         watch_.setInterval(kWatchIntervalMs);
         QObject::connect(&watch_, &QTimer::timeout, this, [this] { Look(); });
         watch_.start();
@@ -87,6 +101,7 @@ class ScreenLock : public QObject {
     std::vector<QWidget*> LockDialogs();
 
     HWND saver_;
+    bool onXWayland_;
     QTimer watch_;
     int looksWithoutWindow_ = 0;
     bool remaking_ = false;
@@ -103,6 +118,19 @@ bool Viewable(Display* display, Window window, bool* exists = nullptr) {
         *exists = found;
     }
     return found && attributes.map_state == IsViewable;
+}
+
+// A dialog of the lock is marked as the saver window's, whatever Qt wrote when it showed
+// it (Qt writes the mark only for windows of a dialog's type, and removes it otherwise).
+// An X server's window manager leaves windows of the lock alone; a Wayland compositor
+// that runs the X server (XWayland) gives its keyboard, when a dialog of the lock goes,
+// to the window it is marked for, and without the mark to none of the X server's
+// windows: the keys would reach nothing until the pointer moved.
+void KeepTransientFor(Display* display, Window dialog, Window saver) {
+    Window marked = 0;
+    if (XGetTransientForHint(display, dialog, &marked) == 0 || marked != saver) {
+        XSetTransientForHint(display, dialog, saver);
+    }
 }
 
 // The saver window is there and mapped, or made and mapped again; false when it is not
@@ -212,6 +240,7 @@ void ScreenLock::Look() {
         }
         bool exists = false;
         const auto id = Window(dialog->internalWinId());
+        KeepTransientFor(display, id, Window(host->winId()));
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
             dialogs.push_back(dialog);
@@ -263,12 +292,20 @@ void ScreenLock::Look() {
         }
     }
 
-    // The input focus of the display stays with the topmost of ours.
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
-        XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+    // The input focus of the display stays with the topmost of ours. Not through XWayland:
+    // there the compositor decides which of the X server's windows gets its keyboard, and
+    // its window manager puts back at once any focus that it did not give (none, as it
+    // gives none to windows that bypass it): the focus would change hands at every look,
+    // Qt would see our windows lose and take the focus again and again, and a key typed
+    // meanwhile could reach the saver window rather than the prompt. The keyboard grab
+    // sends every key to the saver window all the same.
+    if (!onXWayland_) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
+            XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+        }
     }
 
     // The grabs, taken again at every look: a grab already held is kept as it is, one

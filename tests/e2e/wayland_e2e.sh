@@ -66,6 +66,9 @@ wait_covered() {
 
 protect_on() { client "$protect" "$profile" secret || fail "cannot write the profile"; }
 
+# The X windows of the prompt and its notice ("Tresk") shown through XWayland.
+tresk_windows() { client xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true; }
+
 # Waits until the password prompt ("Tresk") has the keyboard: natively a window of the
 # saver's other than the full-screen one, through XWayland the X window of that title.
 wait_for_prompt() {
@@ -75,12 +78,21 @@ wait_for_prompt() {
             windows "$saver" | awk '$4 == 0 && $2 == "true" { found = 1 } END { exit !found }' &&
                 return 0
         else
-            prompt=$(client xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null | head -n 1 || true)
+            prompt=$(tresk_windows | head -n 1)
             [ -n "$prompt" ] && x_grabbed && return 0
         fi
         sleep 0.05
     done
     fail "no prompt took the keyboard: $(windows)"
+}
+
+# Through XWayland, with the prompt up: a wrong password brings the notice, and Enter
+# takes the notice and the prompt away.
+wrong_password() {
+    type_keys wrong -k Return
+    retry 100 test "$(tresk_windows | wc -l)" = 2 || fail "no notice after a wrong password"
+    type_keys "" -k Return
+    retry 100 test -z "$(tresk_windows)" || fail "the notice and the prompt did not go on Enter"
 }
 
 # The lines of the saver's standard error that come from paths a Wayland session does not
@@ -110,12 +122,7 @@ xwayland_password)
     start_saver
     type_keys a
     wait_for_prompt
-    type_keys wrong -k Return
-    retry 100 test "$(client xdotool search --onlyvisible --name '^Tresk$' | wc -l)" = 2 ||
-        fail "no notice after a wrong password"
-    type_keys "" -k Return
-    retry 100 test -z "$(client xdotool search --onlyvisible --name '^Tresk$' || true)" ||
-        fail "the notice and the prompt did not go on Enter"
+    wrong_password
     running || fail "a wrong password ended the saver"
     # Twice, apart: the first movement may only take the reference.
     pointer move 300 300 sleep 300 move 400 400
@@ -126,20 +133,24 @@ xwayland_password)
     echo "$platform: the prompt took the keyboard; only the right password ended the saver"
     ;;
 xwayland_prompt_again)
-    # A key after the prompt was cancelled raises it again, as on X11.
+    # A key after the prompt was cancelled raises it again, as on X11, and so does a key
+    # after the notice of a wrong password and the prompt went on Enter.
     protect_on
     start_saver
     type_keys a
     wait_for_prompt
     type_keys "" -k Escape
-    retry 100 test -z "$(client xdotool search --onlyvisible --name '^Tresk$' || true)" ||
-        fail "the prompt did not go on Escape"
+    retry 100 test -z "$(tresk_windows)" || fail "the prompt did not go on Escape"
     type_keys b
+    wait_for_prompt
+    wrong_password
+    type_keys c
     wait_for_prompt
     type_keys secret -k Return
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "after the right password: $code"
-    echo "$platform: a key raised the prompt again after Escape; the password ended the saver"
+    echo "$platform: a key raised the prompt again after Escape and after the notice;" \
+        "the password ended the saver"
     ;;
 xwayland_pointer)
     # A movement of the pointer ends the saver. (Whether a movement of a pixel or two keeps

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The saver's presenters as a native Wayland client, under a headless sway of its own
-# (sway.sh): wayland_native_e2e.sh SCENARIO QUENVA PICTURE_PROBE
+# (sway.sh): wayland_native_e2e.sh SCENARIO QUENVA PICTURE_PROBE [LEAST_FRAMES]
 #   gpu_two_outputs      PLIMORA_PRESENTER=gpu (Mesa's software renderer here): each of
 #                        two outputs is covered through Qt's OpenGL and flows
 #   one_frame_a_refresh  the processor's frames go to the surface once per refresh at
 #                        most, each sent once: the bytes a second are the frames times one
-#                        frame's size
+#                        frame's size; and every frame drawn gets there: at least
+#                        LEAST_FRAMES (1) a second
 set -euo pipefail
 
 scenario=$1
 fail_label=$scenario fail_log=saver.log log_prefix=saver
 sway_copy=$2
 picture_probe=$3
+least_frames=${4:-1}
 # shellcheck source=tests/e2e/sway.sh
 source "$(dirname "$0")/sway.sh"
 quenva=$(copied "$2")
@@ -72,8 +74,10 @@ one_frame_a_refresh)
     frame_bytes=$((1024 * 768 * 4))
     while read -r kind frames bytes; do
         [ "$kind" = cpu ] || fail "the presenter is $kind, not cpu"
-        # The headless output refreshes 60 times a second.
-        [ "$frames" -gt 0 ] && [ "$frames" -le 61 ] || fail "$frames frames in a second"
+        # The headless output refreshes 60 times a second; the saver draws 50 frames.
+        [ "$frames" -le 61 ] || fail "$frames frames in a second, more than the refreshes"
+        [ "$frames" -ge "$least_frames" ] ||
+            fail "$frames frames in a second, fewer than $least_frames: frames drawn were lost"
         [ "$bytes" = $((frames * frame_bytes)) ] ||
             fail "$bytes bytes for $frames frames of $frame_bytes bytes"
     done < <(present_lines | sed -n '2,4p' | sed 's/^present: \([a-z]*\), \([0-9]*\) frames, \([0-9]*\) bytes$/\1 \2 \3/')
