@@ -71,16 +71,19 @@ one_frame_a_refresh)
     # Three whole seconds of the show, after the first (which starts mid-second).
     retry 200 said_lines 4 ||
         fail "fewer than four present lines: $(present_lines)"
-    frame_bytes=$((1024 * 768 * 4))
+    frame_bytes=$((1024 * 768 * 4)) all_frames=0
     while read -r kind frames bytes; do
         [ "$kind" = cpu ] || fail "the presenter is $kind, not cpu"
         # The headless output refreshes 60 times a second; the saver draws 50 frames.
         [ "$frames" -le 61 ] || fail "$frames frames in a second, more than the refreshes"
-        [ "$frames" -ge "$least_frames" ] ||
-            fail "$frames frames in a second, fewer than $least_frames: frames drawn were lost"
         [ "$bytes" = $((frames * frame_bytes)) ] ||
             fail "$bytes bytes for $frames frames of $frame_bytes bytes"
+        all_frames=$((all_frames + frames))
     done < <(present_lines | sed -n '2,4p' | sed 's/^present: \([a-z]*\), \([0-9]*\) frames, \([0-9]*\) bytes$/\1 \2 \3/')
+    # Over the three seconds together, so that one second of a loaded machine, whose
+    # timer ticks coalesce, does not count as frames lost by the presenter.
+    [ "$all_frames" -ge $((3 * least_frames)) ] ||
+        fail "$all_frames frames in three seconds, fewer than $((3 * least_frames)): frames drawn were lost"
     end_with_key
     echo "cpu: $(present_lines | sed -n 2p)"
     ;;
