@@ -5,6 +5,7 @@
 // platform layer.
 #pragma once
 
+#include "platform/dialog_template.h"
 #include "platform/types.h"
 
 // What of a control's state the dialog manager has changed, for its native widget to show.
@@ -18,6 +19,19 @@ struct DialogDriver {
     void (*beep)() = nullptr;
     // The control's state (platform/core/dialog_manager.h) changed: its widget shows it.
     void (*controlChanged)(HWND control, ControlChange change) = nullptr;
+
+    // ---- modal windows: the native parts of opening one ----
+    // Readies the windowing system for a modal window, before anything of it is made.
+    void (*prepareModal)() = nullptr;
+    // Makes the native window of a new dialog record (hidden, initialising) over its
+    // owner: has the dialog manager build the template's controls (BuildDialogControls)
+    // and makes their widgets, sizes and places the dialog. Answers the first control
+    // with a tab stop, or null.
+    HWND (*makeDialog)(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner) = nullptr;
+    // Makes the native window of a new message-box record (its title is the caption, its
+    // style the box's) showing the text; the box's answer comes back by
+    // MessageBoxAnswered.
+    void (*makeMessageBox)(HWND box, const char* text) = nullptr;
 };
 
 // Replaces the installed operations; an operation left null does nothing.
@@ -28,3 +42,8 @@ HWND DriverSetFocus(HWND window);
 HWND DriverGetFocus();
 void DriverBeep();
 void DriverControlChanged(HWND control, ControlChange change);
+void DriverPrepareModal();
+// Without a driver the dialog's controls are built at the units of the old desktop's
+// system font, and it has no native window.
+HWND DriverMakeDialog(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner);
+void DriverMakeMessageBox(HWND box, const char* text);

@@ -4,6 +4,7 @@
 #include "platform/core/dialog_manager.h"
 
 #include "platform/core/dialog_driver.h"
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
@@ -135,6 +136,7 @@ HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, H
     record.style = dialogTemplate.style & ~WS_VISIBLE; // shown once initialised
     record.owner = owner;
     record.initialising = true;
+    RaiseZOrder(record);
     return record.handle;
 }
 
@@ -239,6 +241,27 @@ LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     return DefWindowProc(box, message, wParam, lParam);
+}
+
+HWND NewMessageBoxRecord(HWND owner, const char* caption, UINT style) {
+    WindowRecord& record = NewWindowRecord();
+    record.procedure = MessageBoxWindowProc;
+    record.className = kMessageBoxClass;
+    record.title = caption != nullptr ? caption : "Error";
+    record.style = style; // the box's own style, for the answer to a close request
+    record.owner = owner;
+    record.visible = true;
+    RaiseZOrder(record);
+    return record.handle;
+}
+
+void MessageBoxAnswered(HWND box, int id) {
+    WindowRecord* record = FindWindowRecord(box);
+    if (record == nullptr || record->className != kMessageBoxClass || record->modalEnded) {
+        return;
+    }
+    record->modalEnded = true;
+    record->modalResult = id;
 }
 
 // ---- focus and closing ----

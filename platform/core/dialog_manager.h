@@ -31,7 +31,8 @@ struct DialogUnits {
 DialogUnits UnitsOfFontMetrics(int alphabetWidth, int lineHeight);
 
 // Makes the record of a dialog of the template, owned by `owner`, with its procedure;
-// hidden and initialising until InitDialog. The driver gives it a widget and builds its
+// hidden and initialising until InitDialog, at the top of the order of top-level windows.
+// The driver gives it a widget and builds its
 // controls (BuildDialogControls).
 HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND owner,
                      DLGPROC procedure);
@@ -76,6 +77,13 @@ int MessageBoxCloseAnswer(UINT style);
 // The procedure of message-box records, whose style is the box's: a close request ends
 // the box with its close answer.
 LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes the record of a message box owned by `owner` (a top-level window or null), its
+// title the caption ("Error" for none), its style the box's; shown, at the top of the
+// order of top-level windows.
+HWND NewMessageBoxRecord(HWND owner, const char* caption, UINT style);
+// The user answered the box with the button's command (the windowing system's close
+// counts as its close answer); the first answer ends it, later ones change nothing.
+void MessageBoxAnswered(HWND box, int id);
 
 // A dialog whose focus was asked for before it showed takes it now; an edit field selects
 // its text.

@@ -497,5 +497,6 @@ void InstallQtDialogDriver() {
     driver.getFocus = &FocusOfDriver;
     driver.beep = &Beep;
     driver.controlChanged = &ShowControlState;
+    AddModalWindows(driver);
     InstallDialogDriver(driver);
 }
