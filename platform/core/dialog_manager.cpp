@@ -159,6 +159,16 @@ int DialogResult(HWND dialog) {
     return record != nullptr && record->modalEnded ? record->modalResult : 0;
 }
 
+DialogPlacement PlaceDialog(const DialogTemplate& dialogTemplate, HWND owner,
+                            const DialogUnits& units) {
+    WindowRecord* ownerRecord = FindWindowRecord(owner);
+    const bool fromOwner = ownerRecord != nullptr && !ownerRecord->foreign &&
+                           (dialogTemplate.style & DS_ABSALIGN) == 0;
+    return DialogPlacement{fromOwner ? owner : nullptr, units.X(dialogTemplate.x),
+                           units.Y(dialogTemplate.y), units.X(dialogTemplate.cx),
+                           units.Y(dialogTemplate.cy)};
+}
+
 std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND dialog,
                                       const DialogUnits& units, HWND* firstTabStop) {
     std::vector<HWND> handles;

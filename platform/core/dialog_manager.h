@@ -43,6 +43,20 @@ bool InitDialog(HWND dialog, HWND firstTabStop);
 // The modal result: what EndDialog gave, or 0 for a dialog that did not end by it.
 int DialogResult(HWND dialog);
 
+// Where a dialog opens and its size, in the pixels of its font: the template's rectangle
+// in dialog units, from the top-left corner of `relativeTo`'s client area, or of the
+// primary screen where that is null (no owner, an owner that is another program's
+// window, or DS_ABSALIGN).
+struct DialogPlacement {
+    HWND relativeTo = nullptr;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+DialogPlacement PlaceDialog(const DialogTemplate& dialogTemplate, HWND owner,
+                            const DialogUnits& units);
+
 // Makes the records of the template's controls, children of `dialog`, in template order,
 // each sized from dialog units, and answers their handles. The dialog's default button is
 // the template's first BS_DEFPUSHBUTTON. `firstTabStop` gets the first control with a tab

@@ -312,15 +312,12 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             widgets[i]->lower();
         }
     }
-    // Without an owner (or with DS_ABSALIGN) the template's position is in screen
-    // coordinates, from the primary screen's corner.
-    QPoint origin = GlobalFromScreen(0, 0);
-    QWidget* ownerWidget = WidgetOf(owner);
-    if (ownerWidget != nullptr && (dialogTemplate.style & DS_ABSALIGN) == 0) {
-        origin = ownerWidget->mapToGlobal(QPoint(0, 0));
-    }
-    host->move(origin + QPoint(units.X(dialogTemplate.x), units.Y(dialogTemplate.y)));
-    host->resize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+    const DialogPlacement place = PlaceDialog(dialogTemplate, owner, units);
+    QWidget* relativeTo = WidgetOf(place.relativeTo);
+    const QPoint origin =
+        relativeTo != nullptr ? relativeTo->mapToGlobal(QPoint(0, 0)) : GlobalFromScreen(0, 0);
+    host->move(origin + QPoint(place.x, place.y));
+    host->resize(place.width, place.height);
     if (dialogRecord != nullptr) {
         dialogRecord->clientWidth = int16_t(ToDevice(host->width()));
         dialogRecord->clientHeight = int16_t(ToDevice(host->height()));

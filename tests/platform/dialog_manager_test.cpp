@@ -533,6 +533,42 @@ TEST_F(DialogManagerTest, TheWindowSystemsCloseIsTheSystemMenusUnlessCloseIsGrey
     DialogCloseRequested(nullptr);
 }
 
+// A dialog opens at its template's rectangle, in dialog units, from its owner's client
+// area, or from the primary screen's corner without one or with DS_ABSALIGN.
+TEST(DialogPlacementRules, TheTemplatesRectangleFromTheOwnerUnlessAbsolute) {
+    HWND owner = NewWindowRecord().handle;
+    WindowRecord& foreign = NewWindowRecord();
+    foreign.foreign = true;
+    HWND gone = NewWindowRecord().handle;
+    DestroyWindowRecord(gone);
+    struct Case {
+        const char* name;
+        DWORD style;
+        HWND owner;
+        HWND relativeTo;
+    };
+    const Case cases[] = {
+        {"an owner", WS_POPUP, owner, owner},
+        {"an owner, absolute", WS_POPUP | DS_ABSALIGN, owner, nullptr},
+        {"no owner", WS_POPUP, nullptr, nullptr},
+        {"another program's window", WS_POPUP, foreign.handle, nullptr},
+        {"an owner no longer there", WS_POPUP, gone, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogTemplate dialogTemplate{1, c.style, "", nullptr, 0, 7, -3, 101, 40, nullptr, 0};
+        const DialogPlacement place = PlaceDialog(dialogTemplate, c.owner, kUnits);
+        EXPECT_EQ(place.relativeTo, c.relativeTo);
+        // 6 pixels a character across (a quarter each unit), 13 down (an eighth), rounded.
+        EXPECT_EQ(place.x, 11);
+        EXPECT_EQ(place.y, -5);
+        EXPECT_EQ(place.width, 152);
+        EXPECT_EQ(place.height, 65);
+    }
+    DestroyWindowRecord(owner);
+    DestroyWindowRecord(foreign.handle);
+}
+
 TEST(MessageBoxRules, ButtonsDefaultAndCloseAnswerOfEachStyle) {
     struct Case {
         const char* name;
