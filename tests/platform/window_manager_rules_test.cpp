@@ -428,6 +428,36 @@ TEST_F(WindowManagerRulesTest, ShowingRaisesAndOnlyAnOrdinaryTopLevelWindowIsAct
     EXPECT_EQ(ShowWindow(nullptr, SW_SHOW), 0);
 }
 
+// Top-most windows, and what they own, stay above the others however these are raised;
+// within each band the window raised last is on top.
+TEST_F(WindowManagerRulesTest, TopMostWindowsAndWhatTheyOwnStayAboveTheOthers) {
+    auto make = [](const char* name, DWORD exStyle, HWND owner) {
+        return CreateWindowEx(exStyle, kClass, name, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner,
+                              nullptr, nullptr, nullptr);
+    };
+    auto top = [] { return Name(FindWindow(kClass, nullptr)); };
+    HWND saver = make("saver", WS_EX_TOPMOST, nullptr);
+    HWND other = make("other", 0, nullptr);
+    EXPECT_EQ(top(), "saver") << "a later ordinary window stays beneath";
+    HWND prompt = make("prompt", 0, saver);
+    EXPECT_EQ(top(), "prompt") << "an owned window goes above its top-most owner";
+    HWND warning = make("warning", 0, prompt);
+    EXPECT_EQ(top(), "warning") << "and so does one owned by that";
+    ShowWindow(other, SW_SHOW);
+    make("owned by other", 0, other);
+    EXPECT_EQ(top(), "warning");
+    EXPECT_FALSE(IsTopMost(*FindWindowRecord(other)));
+    ShowWindow(saver, SW_SHOW);
+    EXPECT_EQ(top(), "saver") << "raised within its band";
+    SendActivation(warning, true);
+    EXPECT_EQ(top(), "warning");
+    std::vector<HWND> order = {other, saver, prompt, warning};
+    std::sort(order.begin(), order.end(), [](HWND a, HWND b) {
+        return FindWindowRecord(a)->zOrder < FindWindowRecord(b)->zOrder;
+    });
+    EXPECT_EQ(order.front(), other);
+}
+
 // ---- enabling, and the focus of a modal window's owner ----
 
 TEST_F(WindowManagerRulesTest, EnablingSendsEnableOnChangeOnly) {
