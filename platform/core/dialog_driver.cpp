@@ -16,14 +16,6 @@ void InstallDialogDriver(const DialogDriver& replacement) {
     driver = replacement;
 }
 
-HWND DriverSetFocus(HWND window) {
-    return driver.setFocus != nullptr ? driver.setFocus(window) : nullptr;
-}
-
-HWND DriverGetFocus() {
-    return driver.getFocus != nullptr ? driver.getFocus() : nullptr;
-}
-
 void DriverBeep() {
     if (driver.beep != nullptr) {
         driver.beep();

@@ -1,5 +1,5 @@
 // What the dialog manager asks of the driver that carries its dialogs out on a windowing
-// system: the focus, the beep, and showing what a control holds. The driver
+// system: the beep, and showing what a control holds. The driver
 // installs its operations when it starts; while none is installed (the dialog manager on
 // its own, as in its tests) each operation does nothing and answers 0. Internal to the
 // platform layer.
@@ -12,9 +12,6 @@
 enum class ControlChange { Text, Check, Style, Icon, Limit, Selection };
 
 struct DialogDriver {
-    // Moves the keyboard focus to a window and answers where it was; where it is now.
-    HWND (*setFocus)(HWND window) = nullptr;
-    HWND (*getFocus)() = nullptr;
     // The refusal sound.
     void (*beep)() = nullptr;
     // The control's state (platform/core/dialog_manager.h) changed: its widget shows it.
@@ -38,8 +35,6 @@ struct DialogDriver {
 void InstallDialogDriver(const DialogDriver& driver);
 
 // The installed driver's operations, for the dialog manager's own use.
-HWND DriverSetFocus(HWND window);
-HWND DriverGetFocus();
 void DriverBeep();
 void DriverControlChanged(HWND control, ControlChange change);
 void DriverPrepareModal();

@@ -15,6 +15,14 @@
 
 namespace {
 
+// EM_SETSEL's end that reaches past any text: the whole text is selected.
+constexpr WORD kToTheEnd = 0xFFFF;
+// A message box's style: its button set in the low bits, the button that has the
+// default at first (MB_DEFBUTTON2, MB_DEFBUTTON3) as a number above them.
+constexpr UINT kButtonSetBits = 0x0F;
+constexpr UINT kDefaultButtonBits = 0x0F00;
+constexpr int kDefaultButtonShift = 8;
+
 int MulDivRounded(int value, int numerator, int denominator) {
     long long product = static_cast<long long>(value) * numerator;
     long long half = denominator / 2;
@@ -50,9 +58,9 @@ int IndexOf(const std::vector<HWND>& handles, HWND window) {
 
 // Reached by the keyboard, a control takes the focus, and an edit field selects its text.
 void FocusByKeyboard(HWND control) {
-    DriverSetFocus(control);
+    SetFocus(control);
     if (ControlClassOf(control) == ControlClass::Edit) {
-        SendMessage(control, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+        SendMessage(control, EM_SETSEL, 0, LPARAM(MAKELONG(0, kToTheEnd)));
     }
 }
 
@@ -89,12 +97,12 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         // A handle in the word parameter (long parameter non-zero), or the next tab stop
         // after the focus (the previous one for a non-zero word parameter).
         if (LOWORD(uint32_t(lParam)) != 0) {
-            DriverSetFocus(reinterpret_cast<HWND>(wParam));
+            SetFocus(reinterpret_cast<HWND>(wParam));
             return 0;
         }
         std::vector<HWND> handles;
         std::vector<NavigationControl> controls = DescribeControls(dialog, &handles);
-        int next = NextTabStop(controls, IndexOf(handles, DriverGetFocus()), wParam != 0);
+        int next = NextTabStop(controls, IndexOf(handles, GetFocus()), wParam != 0);
         if (next >= 0) {
             FocusByKeyboard(handles[size_t(next)]);
         }
@@ -192,7 +200,8 @@ std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND
         record.instance = instance;
         record.clientWidth = int16_t(units.X(control.cx));
         record.clientHeight = int16_t(units.Y(control.cy));
-        if (control.kind == ControlClass::Button && (control.style & 0x0F) == BS_DEFPUSHBUTTON &&
+        if (control.kind == ControlClass::Button &&
+            (control.style & kButtonKindBits) == BS_DEFPUSHBUTTON &&
             FindWindowRecord(dialog)->defaultId == 0) {
             FindWindowRecord(dialog)->defaultId = control.id;
         }
@@ -227,13 +236,13 @@ std::vector<int> MessageBoxButtons(UINT style) {
         {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
         {IDYES, IDNO}, {IDRETRY, IDCANCEL},
     };
-    UINT set = style & 0x0F;
+    UINT set = style & kButtonSetBits;
     return kSets[set < std::size(kSets) ? set : 0];
 }
 
 int MessageBoxDefaultButton(UINT style) {
     std::vector<int> buttons = MessageBoxButtons(style);
-    size_t index = (style & 0x0F00) >> 8;
+    size_t index = (style & kDefaultButtonBits) >> kDefaultButtonShift;
     return buttons[index < buttons.size() ? index : 0];
 }
 
@@ -298,7 +307,7 @@ void DialogCloseRequested(HWND dialog) {
 bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
     std::vector<HWND> handles;
     std::vector<NavigationControl> controls = DescribeControls(dialog, &handles);
-    int focus = IndexOf(handles, DriverGetFocus());
+    int focus = IndexOf(handles, GetFocus());
     LRESULT defaultAnswer =
         key.kind == DialogKey::Kind::Enter ? SendMessage(dialog, DM_GETDEFID, 0, 0) : 0;
     DialogKeyAnswer answer = AnswerDialogKey(controls, focus, defaultAnswer, key);
@@ -316,7 +325,7 @@ bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
         break;
     case Action::Press:
         // As a click: the button takes the focus, then reports to the dialog.
-        DriverSetFocus(control);
+        SetFocus(control);
         ButtonClicked(control);
         break;
     case Action::Focus:

@@ -775,8 +775,6 @@ class ModalWindowsTest : public WindowManagerRulesTest {
         waits.clear();
         dialogRespond = nullptr;
         DialogDriver dialogs;
-        dialogs.setFocus = &SetFocus;
-        dialogs.getFocus = &GetFocus;
         dialogs.makeDialog = [](HWND dialog, const DialogTemplate& t, HWND owner) {
             Driver("make dialog", dialog, "over " + Name(owner));
             HWND firstTabStop = nullptr;
