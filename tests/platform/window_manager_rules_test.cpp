@@ -811,14 +811,24 @@ TEST_F(ModalWindowsTest, TheOwnerIsDisabledWhileTheDialogRunsThenGetsActivationA
     HWND saver = Make("saver", WS_POPUP | WS_VISIBLE);
     HWND field = Make("field", WS_CHILD | WS_VISIBLE, saver);
     SetFocus(field);
-    dialogRespond = [](HWND, UINT message, WPARAM) { return message == WM_INITDIALOG; };
+    static WPARAM firstTabStop;
+    firstTabStop = 0;
+    dialogRespond = [](HWND, UINT message, WPARAM wParam) {
+        if (message == WM_INITDIALOG) {
+            firstTabStop = wParam;
+        }
+        EXPECT_NE(message, UINT(WM_USER)) << "handled after the dialog ended";
+        return message == WM_INITDIALOG;
+    };
     HWND dialog = nullptr;
     waits.push_back([&] {
         dialog = TopModal();
+        EXPECT_EQ(firstTabStop, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kFieldId)));
         EXPECT_FALSE(IsWindowEnabled(saver));
         EXPECT_EQ(GetActiveWindow(), dialog);
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kFieldId)) << "the first tab stop";
         EndDialog(dialog, 42);
+        PostMessage(dialog, WM_USER, 0, 0); // the dialog has ended: never handled
     });
     happened.clear();
     // Asked from a control, the dialog is its top-level window's.
@@ -826,6 +836,9 @@ TEST_F(ModalWindowsTest, TheOwnerIsDisabledWhileTheDialogRunsThenGetsActivationA
     EXPECT_EQ(FindWindowRecord(dialog), nullptr);
     EXPECT_TRUE(IsWindowEnabled(saver));
     EXPECT_EQ(GetFocus(), field);
+    MSG left;
+    EXPECT_TRUE(TakeMessage(&left));
+    EXPECT_EQ(left.message, UINT(WM_USER)) << "it stays queued, for a window gone";
     EXPECT_EQ(happened, (Lines{
                             "driver make dialog prompt over saver",
                             "prompt WM_INITDIALOG",
@@ -930,6 +943,8 @@ TEST_F(ModalWindowsTest, ADialogThatEndsOrGoesWhileItOpensIsNeverShownNorItsOwne
         EXPECT_TRUE(IsWindowEnabled(saver));
         EXPECT_EQ(TopModal(), nullptr);
     }
+    constexpr WORD kNoSuchTemplate = 9999;
+    EXPECT_EQ(DialogBox(nullptr, kNoSuchTemplate, saver, &DialogProcedure), -1);
 }
 
 TEST_F(ModalWindowsTest, AMessageBoxWithoutAnAnswerAnswersAsClosed) {
