@@ -1,21 +1,19 @@
 #include "platform/core/dialog_driver.h"
 
+#include "platform/core/dialog_manager.h"
+
 namespace {
 
 DialogDriver driver;
+
+// The dialog units of the old desktop's system font: 6 pixels a character across, 13
+// down.
+constexpr DialogUnits kSystemFontUnits{6, 13};
 
 } // namespace
 
 void InstallDialogDriver(const DialogDriver& replacement) {
     driver = replacement;
-}
-
-HWND DriverSetFocus(HWND window) {
-    return driver.setFocus != nullptr ? driver.setFocus(window) : nullptr;
-}
-
-HWND DriverGetFocus() {
-    return driver.getFocus != nullptr ? driver.getFocus() : nullptr;
 }
 
 void DriverBeep() {
@@ -27,5 +25,26 @@ void DriverBeep() {
 void DriverControlChanged(HWND control, ControlChange change) {
     if (driver.controlChanged != nullptr) {
         driver.controlChanged(control, change);
+    }
+}
+
+void DriverPrepareModal() {
+    if (driver.prepareModal != nullptr) {
+        driver.prepareModal();
+    }
+}
+
+HWND DriverMakeDialog(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner) {
+    if (driver.makeDialog != nullptr) {
+        return driver.makeDialog(dialog, dialogTemplate, owner);
+    }
+    HWND firstTabStop = nullptr;
+    BuildDialogControls(dialogTemplate, dialog, kSystemFontUnits, &firstTabStop);
+    return firstTabStop;
+}
+
+void DriverMakeMessageBox(HWND box, const char* text) {
+    if (driver.makeMessageBox != nullptr) {
+        driver.makeMessageBox(box, text);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/core/dialog_manager.h"
 
 #include "platform/core/dialog_driver.h"
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
@@ -13,6 +14,14 @@
 #include <algorithm>
 
 namespace {
+
+// EM_SETSEL's end that reaches past any text: the whole text is selected.
+constexpr WORD kToTheEnd = 0xFFFF;
+// A message box's style: its button set in the low bits, the button that has the
+// default at first (MB_DEFBUTTON2, MB_DEFBUTTON3) as a number above them.
+constexpr UINT kButtonSetBits = 0x0F;
+constexpr UINT kDefaultButtonBits = 0x0F00;
+constexpr int kDefaultButtonShift = 8;
 
 int MulDivRounded(int value, int numerator, int denominator) {
     long long product = static_cast<long long>(value) * numerator;
@@ -49,9 +58,9 @@ int IndexOf(const std::vector<HWND>& handles, HWND window) {
 
 // Reached by the keyboard, a control takes the focus, and an edit field selects its text.
 void FocusByKeyboard(HWND control) {
-    DriverSetFocus(control);
+    SetFocus(control);
     if (ControlClassOf(control) == ControlClass::Edit) {
-        SendMessage(control, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+        SendMessage(control, EM_SETSEL, 0, LPARAM(MAKELONG(0, kToTheEnd)));
     }
 }
 
@@ -88,12 +97,12 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         // A handle in the word parameter (long parameter non-zero), or the next tab stop
         // after the focus (the previous one for a non-zero word parameter).
         if (LOWORD(uint32_t(lParam)) != 0) {
-            DriverSetFocus(reinterpret_cast<HWND>(wParam));
+            SetFocus(reinterpret_cast<HWND>(wParam));
             return 0;
         }
         std::vector<HWND> handles;
         std::vector<NavigationControl> controls = DescribeControls(dialog, &handles);
-        int next = NextTabStop(controls, IndexOf(handles, DriverGetFocus()), wParam != 0);
+        int next = NextTabStop(controls, IndexOf(handles, GetFocus()), wParam != 0);
         if (next >= 0) {
             FocusByKeyboard(handles[size_t(next)]);
         }
@@ -135,6 +144,7 @@ HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, H
     record.style = dialogTemplate.style & ~WS_VISIBLE; // shown once initialised
     record.owner = owner;
     record.initialising = true;
+    RaiseZOrder(record);
     return record.handle;
 }
 
@@ -155,6 +165,16 @@ bool InitDialog(HWND dialog, HWND firstTabStop) {
 int DialogResult(HWND dialog) {
     WindowRecord* record = FindWindowRecord(dialog);
     return record != nullptr && record->modalEnded ? record->modalResult : 0;
+}
+
+DialogPlacement PlaceDialog(const DialogTemplate& dialogTemplate, HWND owner,
+                            const DialogUnits& units) {
+    WindowRecord* ownerRecord = FindWindowRecord(owner);
+    const bool fromOwner = ownerRecord != nullptr && !ownerRecord->foreign &&
+                           (dialogTemplate.style & DS_ABSALIGN) == 0;
+    return DialogPlacement{fromOwner ? owner : nullptr, units.X(dialogTemplate.x),
+                           units.Y(dialogTemplate.y), units.X(dialogTemplate.cx),
+                           units.Y(dialogTemplate.cy)};
 }
 
 std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND dialog,
@@ -180,7 +200,8 @@ std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND
         record.instance = instance;
         record.clientWidth = int16_t(units.X(control.cx));
         record.clientHeight = int16_t(units.Y(control.cy));
-        if (control.kind == ControlClass::Button && (control.style & 0x0F) == BS_DEFPUSHBUTTON &&
+        if (control.kind == ControlClass::Button &&
+            (control.style & kButtonKindBits) == BS_DEFPUSHBUTTON &&
             FindWindowRecord(dialog)->defaultId == 0) {
             FindWindowRecord(dialog)->defaultId = control.id;
         }
@@ -215,13 +236,13 @@ std::vector<int> MessageBoxButtons(UINT style) {
         {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
         {IDYES, IDNO}, {IDRETRY, IDCANCEL},
     };
-    UINT set = style & 0x0F;
+    UINT set = style & kButtonSetBits;
     return kSets[set < std::size(kSets) ? set : 0];
 }
 
 int MessageBoxDefaultButton(UINT style) {
     std::vector<int> buttons = MessageBoxButtons(style);
-    size_t index = (style & 0x0F00) >> 8;
+    size_t index = (style & kDefaultButtonBits) >> kDefaultButtonShift;
     return buttons[index < buttons.size() ? index : 0];
 }
 
@@ -239,6 +260,27 @@ LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     return DefWindowProc(box, message, wParam, lParam);
+}
+
+HWND NewMessageBoxRecord(HWND owner, const char* caption, UINT style) {
+    WindowRecord& record = NewWindowRecord();
+    record.procedure = MessageBoxWindowProc;
+    record.className = kMessageBoxClass;
+    record.title = caption != nullptr ? caption : "Error";
+    record.style = style; // the box's own style, for the answer to a close request
+    record.owner = owner;
+    record.visible = true;
+    RaiseZOrder(record);
+    return record.handle;
+}
+
+void MessageBoxAnswered(HWND box, int id) {
+    WindowRecord* record = FindWindowRecord(box);
+    if (record == nullptr || record->className != kMessageBoxClass || record->modalEnded) {
+        return;
+    }
+    record->modalEnded = true;
+    record->modalResult = id;
 }
 
 // ---- focus and closing ----
@@ -265,7 +307,7 @@ void DialogCloseRequested(HWND dialog) {
 bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
     std::vector<HWND> handles;
     std::vector<NavigationControl> controls = DescribeControls(dialog, &handles);
-    int focus = IndexOf(handles, DriverGetFocus());
+    int focus = IndexOf(handles, GetFocus());
     LRESULT defaultAnswer =
         key.kind == DialogKey::Kind::Enter ? SendMessage(dialog, DM_GETDEFID, 0, 0) : 0;
     DialogKeyAnswer answer = AnswerDialogKey(controls, focus, defaultAnswer, key);
@@ -283,7 +325,7 @@ bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
         break;
     case Action::Press:
         // As a click: the button takes the focus, then reports to the dialog.
-        DriverSetFocus(control);
+        SetFocus(control);
         ButtonClicked(control);
         break;
     case Action::Focus:

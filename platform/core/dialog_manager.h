@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+// The bits of a control's style that choose its kind within its class: a button's
+// (BS_PUSHBUTTON...), a static's (SS_LEFT...).
+inline constexpr DWORD kButtonKindBits = 0x0F;
+inline constexpr DWORD kStaticKindBits = 0x1F;
+
 // The most text an edit field holds, and its limit until EM_LIMITTEXT sets another.
 inline constexpr int kMostEditText = 32767;
 
@@ -31,7 +36,8 @@ struct DialogUnits {
 DialogUnits UnitsOfFontMetrics(int alphabetWidth, int lineHeight);
 
 // Makes the record of a dialog of the template, owned by `owner`, with its procedure;
-// hidden and initialising until InitDialog. The driver gives it a widget and builds its
+// hidden and initialising until InitDialog, at the top of the order of top-level windows.
+// The driver gives it a widget and builds its
 // controls (BuildDialogControls).
 HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND owner,
                      DLGPROC procedure);
@@ -41,6 +47,20 @@ HWND NewDialogRecord(HINSTANCE instance, const DialogTemplate& dialogTemplate, H
 bool InitDialog(HWND dialog, HWND firstTabStop);
 // The modal result: what EndDialog gave, or 0 for a dialog that did not end by it.
 int DialogResult(HWND dialog);
+
+// Where a dialog opens and its size, in the pixels of its font: the template's rectangle
+// in dialog units, from the top-left corner of `relativeTo`'s client area, or of the
+// primary screen where that is null (no owner, an owner that is another program's
+// window, or DS_ABSALIGN).
+struct DialogPlacement {
+    HWND relativeTo = nullptr;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+DialogPlacement PlaceDialog(const DialogTemplate& dialogTemplate, HWND owner,
+                            const DialogUnits& units);
 
 // Makes the records of the template's controls, children of `dialog`, in template order,
 // each sized from dialog units, and answers their handles. The dialog's default button is
@@ -76,6 +96,13 @@ int MessageBoxCloseAnswer(UINT style);
 // The procedure of message-box records, whose style is the box's: a close request ends
 // the box with its close answer.
 LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes the record of a message box owned by `owner` (a top-level window or null), its
+// title the caption ("Error" for none), its style the box's; shown, at the top of the
+// order of top-level windows.
+HWND NewMessageBoxRecord(HWND owner, const char* caption, UINT style);
+// The user answered the box with the button's command (the windowing system's close
+// counts as its close answer); the first answer ends it, later ones change nothing.
+void MessageBoxAnswered(HWND box, int id);
 
 // A dialog whose focus was asked for before it showed takes it now; an edit field selects
 // its text.

@@ -3,6 +3,9 @@
 
 #include "platform/core/hook_chain.h"
 
+#include "platform/core/window_manager.h"
+#include "platform/core/window_record.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -52,4 +55,26 @@ bool CallMessageFilter(int code, MSG* message) {
 
 bool MessageFilterInstalled() {
     return !Chain().empty();
+}
+
+int MessageFilterCodeOf(HWND window) {
+    WindowRecord* record = FindWindowRecord(TopLevelOf(window));
+    if (record == nullptr) {
+        return kNotFiltered;
+    }
+    if (record->className == kDialogClass) {
+        return MSGF_DIALOGBOX;
+    }
+    if (record->className == kMessageBoxClass) {
+        return MSGF_MESSAGEBOX;
+    }
+    return kNotFiltered;
+}
+
+bool FilterKeyMessage(MSG* message) {
+    if (!MessageFilterInstalled()) {
+        return false;
+    }
+    const int code = MessageFilterCodeOf(message->hwnd);
+    return code != kNotFiltered && CallMessageFilter(code, message);
 }

@@ -31,6 +31,11 @@ constexpr int kLargestSize = 32767;
 constexpr UINT kByPosition = 0x0400;
 
 uint64_t nextZOrder = 0;
+// The places of top-most windows start here, above every other window's.
+constexpr uint64_t kTopMostBand = uint64_t(1) << 62;
+// How far an owner chain is followed; owners are made before what they own, so a chain
+// ends long before this, even one changed by hand.
+constexpr int kLongestOwnerChain = 64;
 
 bool IsTopLevel(const WindowRecord& record) {
     return record.parent == nullptr;
@@ -57,8 +62,19 @@ HWND TopLevelOf(HWND window) {
     return record != nullptr ? window : nullptr;
 }
 
+bool IsTopMost(const WindowRecord& record) {
+    const WindowRecord* r = &record;
+    for (int depth = 0; r != nullptr && depth < kLongestOwnerChain; ++depth) {
+        if ((r->exStyle & WS_EX_TOPMOST) != 0) {
+            return true;
+        }
+        r = FindWindowRecord(r->owner);
+    }
+    return false;
+}
+
 void RaiseZOrder(WindowRecord& record) {
-    record.zOrder = ++nextZOrder;
+    record.zOrder = ++nextZOrder + (IsTopMost(record) ? kTopMostBand : 0);
 }
 
 bool DrawnIntoForeignWindow(HWND window) {

@@ -11,8 +11,12 @@ struct WindowRecord;
 // The top-level window of a window or control; null for a handle that is not a window.
 HWND TopLevelOf(HWND window);
 // Brings a window to the top of the order of top-level windows (the one that FindWindow
-// searches, topmost first).
+// searches, topmost first). Top-most windows (WS_EX_TOPMOST, and the windows that they
+// own, directly or through other owned windows) stay above all the others: a window
+// raised goes to the top of its own band. Whether a window is top-most counts as it is
+// raised.
 void RaiseZOrder(WindowRecord& record);
+bool IsTopMost(const WindowRecord& record);
 
 // The windowing system activated (true) or deactivated a window: the layer's active
 // window follows, and the window gets WM_NCACTIVATE, then WM_ACTIVATE. A deactivation

@@ -1,7 +1,9 @@
-// Modal dialogs from templates, their items by number, message boxes.
+// The native windows of modal dialogs and message boxes, made as the dialog manager
+// (platform/core/modal_windows.cpp) opens them, and the beep.
 
 #include "platform/dialog.h"
 
+#include "platform/core/dialog_driver.h"
 #include "platform/core/input_routing.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog_template.h"
@@ -48,16 +50,6 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
     }
 }
 
-// Disables the owner for the time of a modal window, if it was enabled; answers
-// whether it did, so that the owner is enabled again exactly then.
-bool DisableOwner(HWND owner) {
-    if (owner == nullptr || !IsWindowEnabled(owner)) {
-        return false;
-    }
-    EnableWindow(owner, 0);
-    return true;
-}
-
 // A message box opens centred over its owner, or over the primary screen where it has
 // none. It lays itself out only as it is shown, so it is placed then, after its own
 // show handling has given it its size and before the windowing system maps it. Left to
@@ -95,6 +87,9 @@ constexpr MessageBoxRow kButtonIds[] = {
     {QMessageBox::No, IDNO},
 };
 
+// The icon bits of a message box's style.
+constexpr UINT kIconMask = 0xF0;
+
 QMessageBox::StandardButton ButtonOfId(int id) {
     for (const MessageBoxRow& row : kButtonIds) {
         if (row.id == id) {
@@ -113,24 +108,10 @@ int IdOfButton(QMessageBox::StandardButton button) {
     return IDCANCEL;
 }
 
-} // namespace
-
-int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure) {
-    return DialogBoxIndirect(instance, FindDialogTemplate(templateId), owner, procedure);
-}
-
-int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
-                      DLGPROC procedure) {
-    EnsureApplication();
+// The widget of a new dialog record, its controls built and the dialog placed.
+HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner) {
     FollowQtFocus();
-    if (dialogTemplate == nullptr) {
-        return -1;
-    }
-    owner = TopLevelOf(owner);
-
-    HWND dialog = NewDialogRecord(instance, *dialogTemplate, owner, procedure);
     WindowRecord& record = *FindWindowRecord(dialog);
-    RaiseZOrder(record);
     auto* host = new DialogHost(dialog);
     record.host = host;
     // Over the saver's lock, a dialog is past the window manager, which could otherwise
@@ -144,7 +125,7 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
                              Qt::WindowCloseButtonHint);
     }
     host->setWindowTitle(FromAnsi(record.title));
-    HWND firstTabStop = BuildDialog(*dialogTemplate, dialog, host, owner);
+    HWND firstTabStop = BuildDialog(dialogTemplate, dialog, host, owner);
     if (locked) {
         AddDrawnFrame(host, dialog, LockIcon(owner));
         // Qt's own menus (an edit field's, on a right-click or the menu key) would open
@@ -155,53 +136,18 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     }
     ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
-
-    if (!InitDialog(dialog, firstTabStop)) {
-        return -1; // the procedure destroyed its dialog while it opened
-    }
-    WindowRecord* live = FindWindowRecord(dialog);
-    bool ownerDisabled = false;
-    if (!live->modalEnded) {
-        ownerDisabled = DisableOwner(owner);
-        if ((live = FindWindowRecord(dialog)) != nullptr) {
-            live->visible = true;
-            RaiseZOrder(*live);
-            SetActiveTopLevel(dialog); // the keys taken from now on are the dialog's
-            host->show();
-            host->raise();
-            host->activateWindow();
-            ApplyPendingFocus(dialog);
-            RunModalLoop(dialog, MSGF_DIALOGBOX);
-        }
-    }
-    int result = DialogResult(dialog);
-    // The owner is enabled before the dialog goes, so that it can take the activation.
-    if (ownerDisabled) {
-        EnableWindow(owner, 1);
-    }
-    DestroyWindow(dialog);
-    ActivateWindowOf(owner);
-    return result;
+    return firstTabStop;
 }
 
-int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
-    EnsureApplication();
-    owner = TopLevelOf(owner);
-    WindowRecord& record = NewWindowRecord();
-    HWND handle = record.handle;
-    record.procedure = MessageBoxWindowProc;
-    record.className = kMessageBoxClass;
-    record.title = caption != nullptr ? caption : "Error";
-    record.style = style; // the box's own style, for the answer to a close request
-    record.owner = owner;
-    record.visible = true;
-    RaiseZOrder(record);
-
-    auto* box = new CentredMessageBox(owner);
+// The widget of a new message-box record: Qt's message box with the box's buttons.
+void MakeMessageBoxWidget(HWND handle, const char* text) {
+    WindowRecord& record = *FindWindowRecord(handle);
+    const UINT style = UINT(record.style);
+    auto* box = new CentredMessageBox(record.owner);
     record.host = box;
     TieWidget(box, handle);
     box->setWindowTitle(FromAnsi(record.title));
-    box->setText(FromAnsi(text != nullptr ? text : ""));
+    box->setText(FromAnsi(text));
     box->setTextFormat(Qt::PlainText);
     struct IconRow {
         UINT style;
@@ -214,7 +160,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
         {MB_ICONASTERISK, QMessageBox::Information},
     };
     for (const IconRow& row : kIcons) {
-        if ((style & 0xF0) == row.style) {
+        if ((style & kIconMask) == row.style) {
             box->setIcon(row.icon);
         }
     }
@@ -224,31 +170,20 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
     box->setDefaultButton(ButtonOfId(MessageBoxDefaultButton(style)));
     box->setEscapeButton(box->button(ButtonOfId(MessageBoxCloseAnswer(style))));
     QObject::connect(box, &QMessageBox::finished, box, [handle, box, style] {
-        WindowRecord* r = FindWindowRecord(handle);
-        if (r == nullptr || r->modalEnded) {
-            return;
-        }
         QAbstractButton* clicked = box->clickedButton();
-        r->modalEnded = true;
-        r->modalResult = clicked != nullptr ? IdOfButton(box->standardButton(clicked))
-                                            : MessageBoxCloseAnswer(style);
+        MessageBoxAnswered(handle, clicked != nullptr ? IdOfButton(box->standardButton(clicked))
+                                                      : MessageBoxCloseAnswer(style));
     });
     ApplyModalFrame(box);
-    PlaceAboveOwner(box, owner);
-    bool ownerDisabled = DisableOwner(owner);
-    box->show();
-    box->raise();
-    box->activateWindow();
-    RunModalLoop(handle, MSGF_MESSAGEBOX);
-    WindowRecord* live = FindWindowRecord(handle);
-    int result =
-        live != nullptr && live->modalEnded ? live->modalResult : MessageBoxCloseAnswer(style);
-    if (ownerDisabled) {
-        EnableWindow(owner, 1);
-    }
-    DestroyWindow(handle);
-    ActivateWindowOf(owner);
-    return result;
+    PlaceAboveOwner(box, record.owner);
+}
+
+} // namespace
+
+void AddModalWindows(DialogDriver& driver) {
+    driver.prepareModal = &EnsureApplication;
+    driver.makeDialog = &MakeDialogWidget;
+    driver.makeMessageBox = &MakeMessageBoxWidget;
 }
 
 void MessageBeep(UINT) {

@@ -29,6 +29,11 @@
 
 namespace {
 
+// The bits of an edit field's style that align its text (ES_LEFT, ES_CENTER, ES_RIGHT).
+constexpr DWORD kAlignmentBits = 0x3;
+// An icon control's size: the icons' own, in pixels.
+constexpr int kIconSize = 32;
+
 // Edit fields take only what the ANSI set can hold, since their text crosses the
 // interface as ANSI bytes; control characters never become text.
 class AnsiValidator : public QValidator {
@@ -64,7 +69,8 @@ class ManualRadioButton : public QRadioButton {
 };
 
 DWORD KindOf(const DialogControl& control) {
-    return control.kind == ControlClass::Static ? (control.style & 0x1F) : (control.style & 0x0F);
+    return control.kind == ControlClass::Static ? (control.style & kStaticKindBits)
+                                                : (control.style & kButtonKindBits);
 }
 
 bool IsFrameOrGroup(const DialogControl& control) {
@@ -141,7 +147,7 @@ QWidget* MakeEdit(const DialogControl& control, HWND handle, QWidget* parent) {
     if ((control.style & ES_READONLY) != 0) {
         edit->setReadOnly(true);
     }
-    DWORD align = control.style & 0x3;
+    DWORD align = control.style & kAlignmentBits;
     edit->setAlignment(align == ES_CENTER  ? Qt::AlignHCenter
                        : align == ES_RIGHT ? Qt::AlignRight
                                            : Qt::AlignLeft);
@@ -195,7 +201,7 @@ void ApplyText(HWND control) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if ((record->style & 0x1F) != SS_ICON) {
+        if ((record->style & kStaticKindBits) != SS_ICON) {
             label->setText(LabelText(*record, label));
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -300,7 +306,7 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
                     reinterpret_cast<WPARAM>(LoadIcon(dialogRecord->instance, std::atoi(name + 1))),
                     0);
             }
-            label->resize(32, 32);
+            label->resize(kIconSize, kIconSize);
         }
     }
     for (QWidget* widget : widgets) {
@@ -312,15 +318,12 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             widgets[i]->lower();
         }
     }
-    // Without an owner (or with DS_ABSALIGN) the template's position is in screen
-    // coordinates, from the primary screen's corner.
-    QPoint origin = GlobalFromScreen(0, 0);
-    QWidget* ownerWidget = WidgetOf(owner);
-    if (ownerWidget != nullptr && (dialogTemplate.style & DS_ABSALIGN) == 0) {
-        origin = ownerWidget->mapToGlobal(QPoint(0, 0));
-    }
-    host->move(origin + QPoint(units.X(dialogTemplate.x), units.Y(dialogTemplate.y)));
-    host->resize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+    const DialogPlacement place = PlaceDialog(dialogTemplate, owner, units);
+    QWidget* relativeTo = WidgetOf(place.relativeTo);
+    const QPoint origin =
+        relativeTo != nullptr ? relativeTo->mapToGlobal(QPoint(0, 0)) : GlobalFromScreen(0, 0);
+    host->move(origin + QPoint(place.x, place.y));
+    host->resize(place.width, place.height);
     if (dialogRecord != nullptr) {
         dialogRecord->clientWidth = int16_t(ToDevice(host->width()));
         dialogRecord->clientHeight = int16_t(ToDevice(host->height()));
@@ -460,7 +463,7 @@ void ShowControlState(HWND control, ControlChange change) {
         break;
     case ControlChange::Style:
         if (auto* push = qobject_cast<QPushButton*>(widget)) {
-            push->setDefault((record->style & 0x0F) == BS_DEFPUSHBUTTON);
+            push->setDefault((record->style & kButtonKindBits) == BS_DEFPUSHBUTTON);
         }
         break;
     case ControlChange::Icon:
@@ -481,10 +484,6 @@ void ShowControlState(HWND control, ControlChange change) {
     }
 }
 
-HWND FocusOfDriver() {
-    return GetFocus();
-}
-
 void Beep() {
     MessageBeep(0);
 }
@@ -493,9 +492,8 @@ void Beep() {
 
 void InstallQtDialogDriver() {
     DialogDriver driver;
-    driver.setFocus = &SetFocus;
-    driver.getFocus = &FocusOfDriver;
     driver.beep = &Beep;
     driver.controlChanged = &ShowControlState;
+    AddModalWindows(driver);
     InstallDialogDriver(driver);
 }

@@ -45,5 +45,8 @@ QFont DialogFont(const DialogTemplate& dialogTemplate);
 // area unless DS_ABSALIGN). Answers the first control with a tab stop, or null.
 HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* host, HWND owner);
 
+// The native parts of opening modal dialogs and message boxes, for the driver below.
+void AddModalWindows(struct DialogDriver& driver);
+
 // Hands the dialog manager the driver's part of its work (platform/core/dialog_driver.h).
 void InstallQtDialogDriver();

@@ -1,10 +1,10 @@
-// The Qt event filter that hands the message-filter hook (platform/core/hook_chain.h)
-// the key messages of the program's own modal dialogs and message boxes.
+// The Qt event filter that offers the message-filter hook (platform/core/hook_chain.h)
+// the keys that Qt delivers to the program's widgets; the hook chain chooses which of
+// them the hook sees.
 
 #include "platform/hook.h"
 
 #include "platform/core/hook_chain.h"
-#include "platform/core/window_record.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -46,22 +46,14 @@ class DialogKeyFilter : public QObject {
 
 bool FilterDialogKey(QWidget* receiver, QKeyEvent* event) {
     if (!MessageFilterInstalled()) {
-        return false;
+        return false; // nothing to offer the key to: it is not translated
     }
     HWND window = HandleOf(receiver);
-    HWND top = TopLevelOf(window);
-    WindowRecord* record = FindWindowRecord(top);
-    // Only the program's dialogs and message boxes are filtered, never its other windows.
-    if (record == nullptr ||
-        (record->className != kDialogClass && record->className != kMessageBoxClass)) {
-        return false;
-    }
-    int code = record->className == kMessageBoxClass ? MSGF_MESSAGEBOX : MSGF_DIALOGBOX;
     bool release = event->type() == QEvent::KeyRelease;
     MSG message{
         window, KeyMessageOf(event, release), VirtualKeyOf(event), KeyLParam(event, release), 0,
         {0, 0}};
-    return CallMessageFilter(code, &message);
+    return FilterKeyMessage(&message);
 }
 
 void InstallDialogKeyFilter() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/dialog_driver.h"
 #include "platform/core/dialog_manager.h"
+#include "platform/core/input_routing.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"
@@ -32,7 +33,6 @@ struct Command {
 struct Harness {
     std::vector<Command> commands;
     std::vector<std::pair<HWND, ControlChange>> changes;
-    HWND focus = nullptr;
     int beeps = 0;
     BOOL initAnswer = 1;
     bool destroyInInit = false;
@@ -74,12 +74,6 @@ class DialogManagerTest : public ::testing::Test {
         harness = Harness{};
         InstallWindowDriver(WindowDriver{});
         DialogDriver dialogs;
-        dialogs.setFocus = [](HWND window) {
-            HWND previous = harness.focus;
-            harness.focus = window;
-            return previous;
-        };
-        dialogs.getFocus = [] { return harness.focus; };
         dialogs.beep = [] { ++harness.beeps; };
         dialogs.controlChanged = [](HWND control, ControlChange change) {
             harness.changes.emplace_back(control, change);
@@ -109,15 +103,17 @@ class DialogManagerTest : public ::testing::Test {
             dialog_ = nullptr;
             return false;
         }
-        // The driver shows the dialog and applies the focus asked for meanwhile.
-        harness.focus = FindWindowRecord(dialog_)->pendingFocus;
+        // The dialog shows and takes the focus asked for meanwhile.
+        SetKeyboardFocus(nullptr);
+        FindWindowRecord(dialog_)->visible = true;
+        ApplyPendingFocus(dialog_);
         harness.commands.clear();
         harness.changes.clear();
         return true;
     }
     HWND Item(int id) const { return GetDlgItem(dialog_, id); }
-    int FocusId() const { return harness.focus != nullptr ? GetDlgCtrlID(harness.focus) : 0; }
-    void FocusOn(int id) { harness.focus = Item(id); }
+    int FocusId() const { return GetFocus() != nullptr ? GetDlgCtrlID(GetFocus()) : 0; }
+    void FocusOn(int id) { SetFocus(Item(id)); }
     bool Press(DialogKey key) { return DialogManagerKey(dialog_, key, true); }
     UINT Checked(int id) const { return IsDlgButtonChecked(dialog_, id); }
 
@@ -166,7 +162,7 @@ TEST_F(DialogManagerTest, TemplatesBuildTheirControlsInOrderWithTheirFirstTabSto
 TEST_F(DialogManagerTest, InitDialogAnsweringZeroLeavesTheFocusAndADestroyedDialogFails) {
     harness.initAnswer = 0;
     ASSERT_TRUE(Open(IDD_GETPASSWORD));
-    EXPECT_EQ(harness.focus, nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(FindWindowRecord(dialog_)->initialising, false);
     DestroyWindow(dialog_);
     dialog_ = nullptr;
@@ -305,10 +301,10 @@ TEST_F(DialogManagerTest, TabVisitsTheTabStopsInTemplateOrderAndShiftTabGoesBack
     Press(Key(DialogKey::Kind::Tab));
     EXPECT_EQ(FocusId(), IDC_SPLIT_LEFT_RIGHT);
     // With no focus, Tab goes to the first tab stop and Shift+Tab to the last.
-    harness.focus = nullptr;
+    SetKeyboardFocus(nullptr);
     Press(Key(DialogKey::Kind::Tab));
     EXPECT_EQ(FocusId(), IDC_XREPS);
-    harness.focus = nullptr;
+    SetKeyboardFocus(nullptr);
     Press(Key(DialogKey::Kind::BackTab));
     EXPECT_EQ(FocusId(), IDC_HELP_BUTTON);
     // WM_NEXTDLGCTL moves the same way, or to the control it names.
@@ -511,14 +507,14 @@ TEST_F(DialogManagerTest, FocusAskedForBeforeShowingArrivesAsTheDialogShows) {
     ASSERT_TRUE(Open(IDD_CHANGEPASSWORD));
     SetDlgItemText(dialog_, IDC_NEW_PASSWORD, "old");
     FindWindowRecord(dialog_)->pendingFocus = Item(IDC_NEW_PASSWORD);
-    harness.focus = nullptr;
+    SetKeyboardFocus(nullptr);
     ApplyPendingFocus(dialog_);
     EXPECT_EQ(FocusId(), IDC_NEW_PASSWORD);
     EXPECT_EQ(FindControlState(Item(IDC_NEW_PASSWORD))->selectionEnd, 3);
     EXPECT_EQ(FindWindowRecord(dialog_)->pendingFocus, nullptr);
-    harness.focus = nullptr;
+    SetKeyboardFocus(nullptr);
     ApplyPendingFocus(dialog_); // once only
-    EXPECT_EQ(harness.focus, nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
 }
 
 TEST_F(DialogManagerTest, TheWindowSystemsCloseIsTheSystemMenusUnlessCloseIsGreyed) {
@@ -531,6 +527,42 @@ TEST_F(DialogManagerTest, TheWindowSystemsCloseIsTheSystemMenusUnlessCloseIsGrey
     DialogCloseRequested(dialog_);
     EXPECT_TRUE(Posted().empty());
     DialogCloseRequested(nullptr);
+}
+
+// A dialog opens at its template's rectangle, in dialog units, from its owner's client
+// area, or from the primary screen's corner without one or with DS_ABSALIGN.
+TEST(DialogPlacementRules, TheTemplatesRectangleFromTheOwnerUnlessAbsolute) {
+    HWND owner = NewWindowRecord().handle;
+    WindowRecord& foreign = NewWindowRecord();
+    foreign.foreign = true;
+    HWND gone = NewWindowRecord().handle;
+    DestroyWindowRecord(gone);
+    struct Case {
+        const char* name;
+        DWORD style;
+        HWND owner;
+        HWND relativeTo;
+    };
+    const Case cases[] = {
+        {"an owner", WS_POPUP, owner, owner},
+        {"an owner, absolute", WS_POPUP | DS_ABSALIGN, owner, nullptr},
+        {"no owner", WS_POPUP, nullptr, nullptr},
+        {"another program's window", WS_POPUP, foreign.handle, nullptr},
+        {"an owner no longer there", WS_POPUP, gone, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogTemplate dialogTemplate{1, c.style, "", nullptr, 0, 7, -3, 101, 40, nullptr, 0};
+        const DialogPlacement place = PlaceDialog(dialogTemplate, c.owner, kUnits);
+        EXPECT_EQ(place.relativeTo, c.relativeTo);
+        // 6 pixels a character across (a quarter each unit), 13 down (an eighth), rounded.
+        EXPECT_EQ(place.x, 11);
+        EXPECT_EQ(place.y, -5);
+        EXPECT_EQ(place.width, 152);
+        EXPECT_EQ(place.height, 65);
+    }
+    DestroyWindowRecord(owner);
+    DestroyWindowRecord(foreign.handle);
 }
 
 TEST(MessageBoxRules, ButtonsDefaultAndCloseAnswerOfEachStyle) {

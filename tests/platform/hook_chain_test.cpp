@@ -3,6 +3,8 @@
 
 #include "platform/core/hook_chain.h"
 
+#include "platform/core/window_record.h"
+
 #include "platform/hook.h"
 #include "platform/messages.h"
 
@@ -116,6 +118,54 @@ TEST_F(HookChainTest, UnhookingRemovesOnlyAnInstalledHook) {
     EXPECT_TRUE(UnhookWindowsHook(WH_MSGFILTER, &Inner));
     EXPECT_TRUE(UnhookWindowsHook(WH_MSGFILTER, &Outer));
     EXPECT_FALSE(MessageFilterInstalled());
+}
+
+// Only the keys of the program's dialogs and message boxes meet the hook, each with the
+// code of its kind, whichever of their windows they reached.
+TEST_F(HookChainTest, TheKeysOfDialogsAndMessageBoxesMeetTheHookWithTheirCode) {
+    auto make = [](const char* className, HWND parent) {
+        WindowRecord& record = NewWindowRecord();
+        record.className = className;
+        record.parent = parent;
+        return record.handle;
+    };
+    HWND dialog = make(kDialogClass, nullptr);
+    HWND box = make(kMessageBoxClass, nullptr);
+    HWND saver = make("Tresk", nullptr);
+    HWND gone = make(kDialogClass, nullptr);
+    DestroyWindowRecord(gone);
+    struct Case {
+        const char* name;
+        HWND window;
+        int code;
+    };
+    const Case cases[] = {
+        {"a dialog", dialog, MSGF_DIALOGBOX},
+        {"a dialog's control", make("edit", dialog), MSGF_DIALOGBOX},
+        {"a message box", box, MSGF_MESSAGEBOX},
+        {"a message box's button", make("button", box), MSGF_MESSAGEBOX},
+        {"another window", saver, kNotFiltered},
+        {"another window's child", make("edit", saver), kNotFiltered},
+        {"a window no longer there", gone, kNotFiltered},
+        {"no window", nullptr, kNotFiltered},
+    };
+    nextOfInner = SetWindowsHook(WH_MSGFILTER, &Inner);
+    innerAnswer = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MessageFilterCodeOf(c.window), c.code);
+        seen.clear();
+        MSG message{c.window, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+        EXPECT_EQ(FilterKeyMessage(&message), c.code != kNotFiltered);
+        EXPECT_EQ(seen, c.code != kNotFiltered ? "inner " + std::to_string(c.code) + " 13;" : "");
+    }
+    UnhookWindowsHook(WH_MSGFILTER, &Inner);
+    MSG message{dialog, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_FALSE(FilterKeyMessage(&message)) << "no hook";
+    for (const Case& c : cases) {
+        DestroyWindowRecord(c.window);
+    }
+    DestroyWindowRecord(box);
 }
 
 } // namespace

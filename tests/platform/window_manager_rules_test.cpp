@@ -3,13 +3,19 @@
 // activated, focused and destroyed; where the focus goes when a modal window's owner is
 // disabled and enabled again; the screen's metrics from what the driver reports.
 
+#include "platform/core/dialog_driver.h"
+#include "platform/core/dialog_manager.h"
 #include "platform/core/emulated_display.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/loop_driver.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 
+#include "platform/dialog.h"
+#include "platform/dialog_template.h"
+#include "platform/hook.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -421,6 +428,36 @@ TEST_F(WindowManagerRulesTest, ShowingRaisesAndOnlyAnOrdinaryTopLevelWindowIsAct
     EXPECT_EQ(ShowWindow(nullptr, SW_SHOW), 0);
 }
 
+// Top-most windows, and what they own, stay above the others however these are raised;
+// within each band the window raised last is on top.
+TEST_F(WindowManagerRulesTest, TopMostWindowsAndWhatTheyOwnStayAboveTheOthers) {
+    auto make = [](const char* name, DWORD exStyle, HWND owner) {
+        return CreateWindowEx(exStyle, kClass, name, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner,
+                              nullptr, nullptr, nullptr);
+    };
+    auto top = [] { return Name(FindWindow(kClass, nullptr)); };
+    HWND saver = make("saver", WS_EX_TOPMOST, nullptr);
+    HWND other = make("other", 0, nullptr);
+    EXPECT_EQ(top(), "saver") << "a later ordinary window stays beneath";
+    HWND prompt = make("prompt", 0, saver);
+    EXPECT_EQ(top(), "prompt") << "an owned window goes above its top-most owner";
+    HWND warning = make("warning", 0, prompt);
+    EXPECT_EQ(top(), "warning") << "and so does one owned by that";
+    ShowWindow(other, SW_SHOW);
+    make("owned by other", 0, other);
+    EXPECT_EQ(top(), "warning");
+    EXPECT_FALSE(IsTopMost(*FindWindowRecord(other)));
+    ShowWindow(saver, SW_SHOW);
+    EXPECT_EQ(top(), "saver") << "raised within its band";
+    SendActivation(warning, true);
+    EXPECT_EQ(top(), "warning");
+    std::vector<HWND> order = {other, saver, prompt, warning};
+    std::sort(order.begin(), order.end(), [](HWND a, HWND b) {
+        return FindWindowRecord(a)->zOrder < FindWindowRecord(b)->zOrder;
+    });
+    EXPECT_EQ(order.front(), other);
+}
+
 // ---- enabling, and the focus of a modal window's owner ----
 
 TEST_F(WindowManagerRulesTest, EnablingSendsEnableOnChangeOnly) {
@@ -706,3 +743,216 @@ TEST_F(WindowManagerRulesTest, OnlyTheSystemMenusCloseByCommandIsGreyed) {
 }
 
 } // namespace
+
+// ---- modal dialogs and message boxes ----
+
+// A dialog's own procedure: what it does with a message, when it handles it.
+std::function<bool(HWND, UINT, WPARAM)> dialogRespond;
+
+BOOL DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        Note(Name(dialog) + " WM_INITDIALOG");
+    }
+    return dialogRespond && dialogRespond(dialog, message, wParam) ? 1 : 0;
+}
+
+constexpr int kFieldId = 10;
+constexpr DialogControl kPromptControls[] = {
+    {ControlClass::Edit, WS_TABSTOP | WS_BORDER, "text", kFieldId, 4, 4, 80, 12},
+    {ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", IDOK, 4, 20, 40, 14},
+};
+constexpr DialogTemplate kPrompt{1,  WS_POPUP | WS_CAPTION, "prompt", nullptr, 0, 0, 0, 100,
+                                 40, kPromptControls,       2};
+
+// What happens each time a modal loop waits for the windowing system, in order; a wait
+// with nothing left to happen is a fault, and ends the modal window on top.
+std::deque<std::function<void()>> waits;
+
+class ModalWindowsTest : public WindowManagerRulesTest {
+  protected:
+    void SetUp() override {
+        WindowManagerRulesTest::SetUp();
+        waits.clear();
+        dialogRespond = nullptr;
+        DialogDriver dialogs;
+        dialogs.makeDialog = [](HWND dialog, const DialogTemplate& t, HWND owner) {
+            Driver("make dialog", dialog, "over " + Name(owner));
+            HWND firstTabStop = nullptr;
+            BuildDialogControls(t, dialog, DialogUnits{6, 13}, &firstTabStop);
+            return firstTabStop;
+        };
+        dialogs.makeMessageBox = [](HWND box, const char* text) {
+            Driver("make box", box, std::string(text) + " over " + Name(OwnerOf(box)));
+        };
+        InstallDialogDriver(dialogs);
+        LoopDriver loop;
+        loop.handleEvents = [](int) {
+            if (waits.empty()) {
+                ADD_FAILURE() << "the modal loop waited with nothing left to happen";
+                FindWindowRecord(TopModal())->modalEnded = true;
+                return;
+            }
+            auto next = std::move(waits.front());
+            waits.pop_front();
+            next();
+        };
+        InstallLoopDriver(loop);
+    }
+    void TearDown() override {
+        InstallLoopDriver({});
+        InstallDialogDriver({});
+        dialogRespond = nullptr;
+        WindowManagerRulesTest::TearDown();
+    }
+    static HWND OwnerOf(HWND box) { return FindWindowRecord(box)->owner; }
+};
+
+TEST_F(ModalWindowsTest, TheOwnerIsDisabledWhileTheDialogRunsThenGetsActivationAndFocusBack) {
+    HWND saver = Make("saver", WS_POPUP | WS_VISIBLE);
+    HWND field = Make("field", WS_CHILD | WS_VISIBLE, saver);
+    SetFocus(field);
+    static WPARAM firstTabStop;
+    firstTabStop = 0;
+    dialogRespond = [](HWND, UINT message, WPARAM wParam) {
+        if (message == WM_INITDIALOG) {
+            firstTabStop = wParam;
+        }
+        EXPECT_NE(message, UINT(WM_USER)) << "handled after the dialog ended";
+        return message == WM_INITDIALOG;
+    };
+    HWND dialog = nullptr;
+    waits.push_back([&] {
+        dialog = TopModal();
+        EXPECT_EQ(firstTabStop, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kFieldId)));
+        EXPECT_FALSE(IsWindowEnabled(saver));
+        EXPECT_EQ(GetActiveWindow(), dialog);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kFieldId)) << "the first tab stop";
+        EndDialog(dialog, 42);
+        PostMessage(dialog, WM_USER, 0, 0); // the dialog has ended: never handled
+    });
+    happened.clear();
+    // Asked from a control, the dialog is its top-level window's.
+    EXPECT_EQ(DialogBoxIndirect(nullptr, &kPrompt, field, &DialogProcedure), 42);
+    EXPECT_EQ(FindWindowRecord(dialog), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(saver));
+    EXPECT_EQ(GetFocus(), field);
+    MSG left;
+    EXPECT_TRUE(TakeMessage(&left));
+    EXPECT_EQ(left.message, UINT(WM_USER)) << "it stays queued, for a window gone";
+    EXPECT_EQ(happened, (Lines{
+                            "driver make dialog prompt over saver",
+                            "prompt WM_INITDIALOG",
+                            "driver enable saver 0",
+                            "saver WM_ENABLE 0",
+                            "driver show prompt 1",
+                            "driver focus text",
+                            "driver enable saver 1",
+                            "driver focus field",
+                            "saver WM_ENABLE 1",
+                            "driver release prompt",
+                            "driver release text",
+                            "driver retire text with parent",
+                            "driver release OK",
+                            "driver retire OK with parent",
+                            "driver retire prompt",
+                            "driver activate saver",
+                        }));
+}
+
+TEST_F(ModalWindowsTest, AMessageBoxOverADialogDisablesTheDialogAndAnswersItsFirstAnswer) {
+    HWND saver = Make("saver", WS_POPUP | WS_VISIBLE);
+    dialogRespond = [](HWND dialog, UINT message, WPARAM) {
+        if (message != WM_USER) {
+            return message == WM_INITDIALOG;
+        }
+        int answer = MessageBox(GetDlgItem(dialog, IDOK), "Sure?", "Question", MB_YESNO);
+        EXPECT_TRUE(IsWindowEnabled(dialog));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kFieldId)) << "back where it was";
+        EndDialog(dialog, answer);
+        return true;
+    };
+    waits.push_back([] { PostMessage(TopModal(), WM_USER, 0, 0); });
+    waits.push_back([saver] {
+        HWND box = TopModal();
+        WindowRecord* record = FindWindowRecord(box);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->className, kMessageBoxClass);
+        EXPECT_EQ(record->title, "Question");
+        EXPECT_FALSE(IsWindowEnabled(record->owner));
+        EXPECT_FALSE(IsWindowEnabled(saver));
+        MessageBoxAnswered(box, IDNO);
+        MessageBoxAnswered(box, IDYES); // too late: the box has its answer
+    });
+    happened.clear();
+    EXPECT_EQ(DialogBoxIndirect(nullptr, &kPrompt, saver, &DialogProcedure), IDNO);
+    EXPECT_TRUE(IsWindowEnabled(saver));
+    const Lines boxPart(
+        std::find(happened.begin(), happened.end(), "driver make box Question Sure? over prompt"),
+        std::find(happened.begin(), happened.end(), "driver enable saver 1"));
+    EXPECT_EQ(boxPart, (Lines{
+                           "driver make box Question Sure? over prompt",
+                           "driver enable prompt 0",
+                           "driver show Question 1",
+                           "driver enable prompt 1",
+                           "driver focus text",
+                           "driver release Question",
+                           "driver retire Question",
+                           "driver activate prompt",
+                       }));
+}
+
+TEST_F(ModalWindowsTest, ADialogThatEndsOrGoesWhileItOpensIsNeverShownNorItsOwnerDisabled) {
+    HWND saver = Make("saver", WS_POPUP | WS_VISIBLE);
+    struct Case {
+        const char* name;
+        const DialogTemplate* dialogTemplate;
+        std::function<void(HWND)> onInit;
+        int result;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"no template", nullptr, nullptr, -1, {}},
+        {"ended while it opens",
+         &kPrompt,
+         [](HWND dialog) { EndDialog(dialog, 3); },
+         3,
+         {"driver make dialog prompt over saver", "prompt WM_INITDIALOG", "driver release prompt",
+          "driver release text", "driver retire text with parent", "driver release OK",
+          "driver retire OK with parent", "driver retire prompt", "driver activate saver"}},
+        {"destroyed while it opens",
+         &kPrompt,
+         [](HWND dialog) { DestroyWindow(dialog); },
+         -1,
+         {"driver make dialog prompt over saver", "prompt WM_INITDIALOG", "driver release prompt",
+          "driver release text", "driver retire text with parent", "driver release OK",
+          "driver retire OK with parent", "driver retire prompt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static std::function<void(HWND)> onInit;
+        onInit = c.onInit;
+        dialogRespond = [](HWND dialog, UINT message, WPARAM) {
+            if (message == WM_INITDIALOG && onInit) {
+                onInit(dialog);
+            }
+            return false;
+        };
+        happened.clear();
+        EXPECT_EQ(DialogBoxIndirect(nullptr, c.dialogTemplate, saver, &DialogProcedure), c.result);
+        EXPECT_EQ(happened, c.expected);
+        EXPECT_TRUE(IsWindowEnabled(saver));
+        EXPECT_EQ(TopModal(), nullptr);
+    }
+    constexpr WORD kNoSuchTemplate = 9999;
+    EXPECT_EQ(DialogBox(nullptr, kNoSuchTemplate, saver, &DialogProcedure), -1);
+}
+
+TEST_F(ModalWindowsTest, AMessageBoxWithoutAnAnswerAnswersAsClosed) {
+    // No windowing system: nothing can ever answer, and the loop ends at once.
+    InstallLoopDriver({});
+    const std::pair<UINT, int> cases[] = {
+        {MB_OK, IDOK}, {MB_YESNO, IDYES}, {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}};
+    for (auto [style, answer] : cases) {
+        EXPECT_EQ(MessageBox(nullptr, "text", nullptr, style), answer) << style;
+    }
+}

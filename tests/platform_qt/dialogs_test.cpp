@@ -70,33 +70,6 @@ class DialogsTest : public PlatformTest {
     }
 };
 
-TEST_F(DialogsTest, ModalDialogDisablesItsOwnerAndAnswersEndDialogsResult) {
-    HWND owner = MakeFullScreenWindow();
-    bool ownerEnabledInside = true;
-    HWND field = nullptr;
-    WhenShown([&] {
-        ownerEnabledInside = IsWindowEnabled(owner) != 0;
-        field = GetDlgItem(script.dialog, IDC_PASSWORD);
-        EndDialog(script.dialog, 5);
-        PostMessage(script.dialog, WM_USER, 0, 0); // not handled: the dialog has ended
-    });
-    TheRecorder().Clear();
-    int result = DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc);
-    EXPECT_EQ(result, 5);
-    EXPECT_FALSE(ownerEnabledInside);
-    EXPECT_TRUE(IsWindowEnabled(owner));
-    auto enables = TheRecorder().Only(WM_ENABLE);
-    ASSERT_EQ(enables.size(), 2u);
-    EXPECT_EQ(enables[0].wParam, 0u);
-    EXPECT_EQ(enables[1].wParam, 1u);
-    ASSERT_FALSE(script.messages.empty());
-    EXPECT_EQ(script.messages.front().message, WM_INITDIALOG);
-    // The word parameter names the first control with a tab stop: the password field.
-    EXPECT_EQ(script.messages.front().wParam, reinterpret_cast<WPARAM>(field));
-    EXPECT_FALSE(IsWindow(script.dialog));
-    EXPECT_EQ(DialogBox(nullptr, 9999, owner, ScriptedDialogProc), -1);
-}
-
 TEST_F(DialogsTest, TemplateControlsStandAtTheirDialogUnitPositions) {
     WhenShown([] {
         const DialogTemplate* t = FindDialogTemplate(IDD_GETPASSWORD);
