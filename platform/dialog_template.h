@@ -21,6 +21,7 @@ constexpr DWORD DS_NOIDLEMSG = 0x100;
 enum class ControlClass : BYTE { Button, Edit, Static };
 
 // Button kinds (low 4 bits of a button's style).
+constexpr DWORD kButtonKindBits = 0x0F;
 constexpr DWORD BS_PUSHBUTTON = 0x0;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
 constexpr DWORD BS_CHECKBOX = 0x2;
@@ -44,6 +45,7 @@ constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
 
 // Static kinds (low 5 bits of a static's style) and flags.
+constexpr DWORD kStaticKindBits = 0x1F;
 constexpr DWORD SS_LEFT = 0x00;
 constexpr DWORD SS_CENTER = 0x01;
 constexpr DWORD SS_RIGHT = 0x02;

@@ -19,7 +19,7 @@ std::unordered_map<HWND, ControlState>& ControlStates() {
 }
 
 DWORD ButtonKind(const WindowRecord& record) {
-    return record.style & 0x0F;
+    return record.style & kButtonKindBits;
 }
 
 bool IsCheckable(DWORD kind) {
@@ -128,7 +128,7 @@ LRESULT ButtonWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
     case BM_SETSTYLE: {
         DWORD kind = ButtonKind(*record);
         if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
-            record->style = (record->style & ~DWORD(0x0F)) | (DWORD(wParam) & 0x0F);
+            record->style = (record->style & ~kButtonKindBits) | (DWORD(wParam) & kButtonKindBits);
             DriverControlChanged(control, ControlChange::Style);
         }
         return 0;

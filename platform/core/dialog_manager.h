@@ -14,11 +14,6 @@
 #include <string>
 #include <vector>
 
-// The bits of a control's style that choose its kind within its class: a button's
-// (BS_PUSHBUTTON...), a static's (SS_LEFT...).
-inline constexpr DWORD kButtonKindBits = 0x0F;
-inline constexpr DWORD kStaticKindBits = 0x1F;
-
 // The most text an edit field holds, and its limit until EM_LIMITTEXT sets another.
 inline constexpr int kMostEditText = 32767;
 

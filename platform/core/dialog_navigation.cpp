@@ -9,7 +9,7 @@ namespace {
 using Action = DialogKeyAnswer::Action;
 
 DWORD ButtonKind(const NavigationControl& control) {
-    return control.style & 0x0F;
+    return control.style & kButtonKindBits;
 }
 
 bool IsPushButton(const NavigationControl& control) {
@@ -27,7 +27,7 @@ bool IsLabel(const NavigationControl& control) {
     if (control.kind != ControlClass::Static || (control.style & SS_NOPREFIX) != 0) {
         return false;
     }
-    DWORD kind = control.style & 0x1F;
+    DWORD kind = control.style & kStaticKindBits;
     return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE ||
            kind == SS_LEFTNOWORDWRAP;
 }
