@@ -51,7 +51,8 @@ await_exit() {
 }
 
 # Runs the command $2... every 50 ms until it succeeds, at most $1 times; fails if it
-# never does.
+# never does. The words are the caller's, expanded once: what must be looked at anew at
+# each try goes into a function.
 retry() {
     local tries=$1
     shift

@@ -68,6 +68,9 @@ protect_on() { client "$protect" "$profile" secret || fail "cannot write the pro
 
 # The X windows of the prompt and its notice ("Tresk") shown through XWayland.
 tresk_windows() { client xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true; }
+# Whether $1 of them are shown, counted anew at each call (for `retry`, which runs the same
+# words each time: a "$(...)" among them would be counted once, before the first try).
+tresk_shown() { [ "$(tresk_windows | wc -l)" = "$1" ]; }
 
 # Waits until the password prompt ("Tresk") has the keyboard: natively a window of the
 # saver's other than the full-screen one, through XWayland the X window of that title.
@@ -90,9 +93,9 @@ wait_for_prompt() {
 # takes the notice and the prompt away.
 wrong_password() {
     type_keys wrong -k Return
-    retry 100 test "$(tresk_windows | wc -l)" = 2 || fail "no notice after a wrong password"
+    retry 100 tresk_shown 2 || fail "no notice after a wrong password"
     type_keys "" -k Return
-    retry 100 test -z "$(tresk_windows)" || fail "the notice and the prompt did not go on Enter"
+    retry 100 tresk_shown 0 || fail "the notice and the prompt did not go on Enter"
 }
 
 # The lines of the saver's standard error that come from paths a Wayland session does not
@@ -140,7 +143,7 @@ xwayland_prompt_again)
     type_keys a
     wait_for_prompt
     type_keys "" -k Escape
-    retry 100 test -z "$(tresk_windows)" || fail "the prompt did not go on Escape"
+    retry 100 tresk_shown 0 || fail "the prompt did not go on Escape"
     type_keys b
     wait_for_prompt
     wrong_password
