@@ -132,17 +132,15 @@ find_saver_window() {
 # other programs' windows (whose corner it shows), holds the keyboard and the pointer
 # (another program's grabs fail), and no other program got a key or a click.
 check_locked() {
-    local what=$1 colours hash1 hash2 keyboard pointer status keys buttons
+    local what=$1 colours keyboard pointer status keys buttons
     running || fail "$what: the saver ended"
     find_saver_window "$what"
     sleep 0.1 # a window that another program raised is covered again within 100 ms
-    read -r _ _ colours hash1 < <("$probe" 0 0 400 300)
+    read -r _ _ colours _ < <("$probe" 0 0 400 300)
     [ "$colours" -ge 50 ] || fail "$what: the other programs' corner shows $colours colours, not the pattern"
     # Drawing, and with it the flow, pauses while the prompt is up.
     if no_prompt; then
-        sleep 0.2
-        read -r _ _ _ hash2 < <("$probe" 0 0 400 300)
-        [ "$hash1" != "$hash2" ] || fail "$what: the pattern does not flow"
+        screen_flows 0 0 400 300 || fail "$what: the pattern does not flow"
     fi
     read -r keyboard pointer < <("$hold_grab" probe)
     [ "$keyboard" = 1 ] && [ "$pointer" = 1 ] ||
@@ -350,11 +348,9 @@ gpu_presenter)
     PLIMORA_PRESENTER=gpu PLIMORA_PRESENT_STATS=1 start_saver
     # 1024x768 with the default settings completes its tile in under 4 seconds.
     await_present_lines "$work/saver.log" gpu 7
-    read -r _ _ colours hash1 < <("$probe")
-    sleep 0.3
-    read -r _ _ _ hash2 < <("$probe")
+    read -r _ _ colours _ < <("$probe")
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
-    [ "$hash1" != "$hash2" ] || fail "the pattern does not flow"
+    screen_flows || fail "the pattern does not flow"
     last=$(grep "^present: gpu, " "$work/saver.log" | sed -n 7p)
     read -r frames bytes < <(echo "$last" | sed 's/present: gpu, \([0-9]*\) frames, \([0-9]*\) bytes/\1 \2/')
     [ "$frames" -ge 5 ] && [ "$bytes" = $((frames * 1024)) ] ||
@@ -374,11 +370,9 @@ no_frame_memory)
     quenva=$work/quenva
     start_saver
     sleep 2
-    read -r _ _ colours hash1 < <("$probe")
+    read -r _ _ colours _ < <("$probe")
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
-    sleep 0.3
-    read -r _ _ _ hash2 < <("$probe")
-    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    screen_flows || fail "the picture does not flow"
     xdotool key Escape
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "exit code $code after a key"
@@ -392,12 +386,10 @@ covers_screen)
     [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] ||
         fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole screen"
     sleep 2
-    read -r w h colours hash1 < <("$probe")
+    read -r w h colours _ < <("$probe")
     [ "$w" = 1024 ] && [ "$h" = 768 ] || fail "screen probe saw ${w}x$h"
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
-    sleep 0.3
-    read -r _ _ _ hash2 < <("$probe")
-    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    screen_flows || fail "the picture does not flow"
     running || fail "the saver ended by itself"
     ! grep -q '^present:' "$work/saver.log" || fail "present counts without PLIMORA_PRESENT_STATS"
     xdotool key Escape

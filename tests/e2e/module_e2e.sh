@@ -276,10 +276,7 @@ plain_images)
     xdpyinfo | grep -q MIT-SHM && fail "the X server offers shared memory"
     start_module -root
     await_colours 100
-    read -r _ _ _ hash1 < <("$probe")
-    sleep 0.3
-    read -r _ _ _ hash2 < <("$probe")
-    [ "$hash1" != "$hash2" ] || fail "the picture does not flow"
+    screen_flows || fail "the picture does not flow"
     kill "$module"
     await_exit "$module" 5
     [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
@@ -365,10 +362,7 @@ gpu_presenter)
     PLIMORA_PRESENTER=gpu PLIMORA_PRESENT_STATS=1 start_module -window-id "$host"
     await_present_lines "$work/quenva.log" gpu 2
     expect_pattern 0 0 320 240
-    read -r _ _ _ hash1 < <("$probe" 0 0 320 240)
-    sleep 0.3
-    read -r _ _ _ hash2 < <("$probe" 0 0 320 240)
-    [ "$hash1" != "$hash2" ] || fail "the pattern does not flow"
+    screen_flows 0 0 320 240 || fail "the pattern does not flow"
     # Resized, the module follows: the parts beyond the old size, which only a drawing at
     # the new size covers, show the pattern, and the graphics processor still presents.
     [ "$(ask_host resize 640 480)" = "resized 640 480" ] || fail "the window was not resized"

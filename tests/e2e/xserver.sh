@@ -118,6 +118,20 @@ present_counts() {
         print ok ? $3 : "bad: " $0 }'
 }
 
+# Whether the screen (the rectangle $1...: X Y WIDTH HEIGHT) flows: screen probe `probe`
+# sees it change within a second and a half, looked at every 0.3 s (a loaded machine may
+# hold the X server back for one look).
+screen_flows() {
+    local first next
+    read -r _ _ _ first < <("$probe" "$@")
+    for _ in 1 2 3 4 5; do
+        sleep 0.3
+        read -r _ _ _ next < <("$probe" "$@")
+        [ "$first" != "$next" ] && return 0
+    done
+    return 1
+}
+
 # Waits up to 10 seconds until log $1 holds $5 lines of present counts from line $2 on
 # (frames of $3 x $4).
 await_present_counts() {
