@@ -13,8 +13,11 @@
 //   window is made again, and if that fails the saver ends rather than linger without a
 //   window; a destroyed dialog counts as closed;
 // - the saver window follows the size of the desktop.
-// Windows that others map or raise are seen at the next look, a few tens of
-// milliseconds later, and covered again.
+// A look is taken as soon as anything changes among the root window's children (a
+// window mapped, raised, moved, unmapped, reparented or destroyed), which a connection
+// of the lock's own hears of: a window that another program maps or raises over the
+// saver is covered again at once. A slower watch takes the looks besides: a grab asked
+// for again, the focus, the desktop's size.
 
 #include "platform/qt/x11_lock.h"
 
@@ -31,7 +34,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,11 +53,15 @@
 
 namespace {
 
-// How often the display is looked at: a window mapped above the saver is covered again
-// well within 100 ms.
-constexpr int kWatchIntervalMs = 30;
+// How often the display is looked at without a change among its windows: a grab that
+// another program let go is taken within this.
+constexpr int kWatchIntervalMs = 100;
+// The least time between two looks that changes ask for: a program that raises its
+// window again at every change (and the lock's own raising is one) costs a look per
+// interval at most.
+constexpr int kLeastChangeLookGapMs = 5;
 // How long a saver window that cannot be made again may be missing before the saver ends.
-constexpr int kMostLooksWithoutWindow = 30;
+constexpr int kMostMissingMs = 900;
 constexpr long kPointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
@@ -81,10 +90,17 @@ class ScreenLock : public QObject {
         watch_.setInterval(kWatchIntervalMs);
         QObject::connect(&watch_, &QTimer::timeout, this, [this] { Look(); });
         watch_.start();
+        changeLook_.setSingleShot(true);
+        QObject::connect(&changeLook_, &QTimer::timeout, this, [this] { Look(); });
+        HearChanges();
         RefuseDisabledInput();
         Look();
     }
     ~ScreenLock() override {
+        delete changes_;
+        if (changesDisplay_ != nullptr) {
+            XCloseDisplay(changesDisplay_);
+        }
         if (Display* display = XDisplay()) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
@@ -96,6 +112,9 @@ class ScreenLock : public QObject {
     void Placed(HWND dialog, const QRect& where) { placed_[dialog] = where; }
 
   private:
+    void HearChanges();
+    void StopWatching();
+    void Changed();
     void Look();
     bool KeepSaverWindow(Display* display, HostWindow* host);
     std::vector<QWidget*> LockDialogs();
@@ -103,7 +122,14 @@ class ScreenLock : public QObject {
     HWND saver_;
     bool onXWayland_;
     QTimer watch_;
-    int looksWithoutWindow_ = 0;
+    // The lock's own connection, which selects the root window's substructure changes
+    // (one client's selection on a window is its own: Qt's stays as it is), and the
+    // notifier of its events.
+    Display* changesDisplay_ = nullptr;
+    QSocketNotifier* changes_ = nullptr;
+    QTimer changeLook_;    // a look that a change asked for, held to the least gap
+    QElapsedTimer sinceLook_;
+    QElapsedTimer missing_; // since when the saver window has been missing
     bool remaking_ = false;
     std::set<HWND> closed_; // dialogs whose windows another program destroyed
     std::map<HWND, QRect> placed_;
@@ -139,7 +165,7 @@ bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
     bool exists = false;
     const auto id = Window(host->winId());
     if (Viewable(display, id, &exists)) {
-        looksWithoutWindow_ = 0;
+        missing_.invalidate();
         return true;
     }
     if (exists) {
@@ -150,8 +176,10 @@ bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
     // Both happen once this look is over: they reach the window's procedure, which may
     // open the prompt and its modal loop, and the looks must go on meanwhile.
     const HWND saver = saver_;
-    if (++looksWithoutWindow_ > kMostLooksWithoutWindow) {
-        watch_.stop();
+    if (!missing_.isValid()) {
+        missing_.start();
+    } else if (missing_.elapsed() > kMostMissingMs) {
+        StopWatching();
         // Ends the saver, and with it the single-saver lock.
         QTimer::singleShot(0, qApp, [saver] { DestroyWindow(saver); });
         return false;
@@ -190,11 +218,55 @@ std::vector<QWidget*> ScreenLock::LockDialogs() {
     return dialogs;
 }
 
+// Opens the lock's own connection to the display and selects the changes among the root
+// window's children. Without it (the display refuses another client) the watch alone
+// takes the looks.
+void ScreenLock::HearChanges() {
+    Display* display = XDisplay();
+    changesDisplay_ = display != nullptr ? XOpenDisplay(DisplayString(display)) : nullptr;
+    if (changesDisplay_ == nullptr) {
+        return;
+    }
+    XSelectInput(changesDisplay_, DefaultRootWindow(changesDisplay_), SubstructureNotifyMask);
+    XFlush(changesDisplay_);
+    changes_ = new QSocketNotifier(ConnectionNumber(changesDisplay_), QSocketNotifier::Read);
+    QObject::connect(changes_, &QSocketNotifier::activated, this, [this] { Changed(); });
+}
+
+// No more looks, timed or asked for by changes.
+void ScreenLock::StopWatching() {
+    watch_.stop();
+    changeLook_.stop();
+    if (changes_ != nullptr) {
+        changes_->setEnabled(false);
+    }
+}
+
+// Something changed among the root window's children: the events are read (what changed
+// is found by the look itself) and a look is taken, at once unless one was taken within
+// the least gap.
+void ScreenLock::Changed() {
+    while (XPending(changesDisplay_) > 0) {
+        XEvent event;
+        XNextEvent(changesDisplay_, &event);
+    }
+    if (changeLook_.isActive()) {
+        return;
+    }
+    const qint64 since = sinceLook_.isValid() ? sinceLook_.elapsed() : kLeastChangeLookGapMs;
+    if (since >= kLeastChangeLookGapMs) {
+        Look();
+    } else {
+        changeLook_.start(int(kLeastChangeLookGapMs - since));
+    }
+}
+
 void ScreenLock::Look() {
+    sinceLook_.start();
     HostWindow* host = CoveringHost(saver_);
     Display* display = XDisplay();
     if (host == nullptr || display == nullptr) {
-        watch_.stop();
+        StopWatching();
         return;
     }
     const bool shown = KeepSaverWindow(display, host);

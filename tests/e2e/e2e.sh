@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One end-to-end scenario of the saver on its own X server, with real X input:
-#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB [INPUT_WITNESS]
+#   e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB [INPUT_WITNESS [RAISE_PROBE]]
 # The X server runs on a display of its own (xserver.sh); the profile and the saver's lock
 # live in a temporary folder; everything started here is stopped when the script ends.
 set -euo pipefail
@@ -11,6 +11,7 @@ probe=$3
 protect=$4
 hold_grab=$5
 witness=${6:-}
+raise_probe=${7:-}
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
 # The two_screens scenarios run on one desktop of two monitors side by side: the primary
@@ -592,6 +593,21 @@ two_screens_window_manager)
 lock | lock_window_manager)
     lock_scenario
     echo "locked against the window manager's keys, other programs' windows and operations; the password typed at once ended it"
+    ;;
+lock_covers_at_once | lock_covers_at_once_window_manager)
+    # A window that another program raises over the saver again and again is covered
+    # again each time as soon as the raise is made, not at the next timed look of the lock
+    # (every 100 ms, which would leave it on top 50 ms at the median; a few milliseconds
+    # here, up to 5 with the whole suite at once).
+    start_saver
+    sleep 1
+    check_locked "before the raises"
+    read -r median most uncovered < <("$raise_probe" 40) || fail "the raising program failed"
+    echo "another program's window on top after each of 40 raises: median $median ms, at most $most ms"
+    [ "$uncovered" = 0 ] || fail "$uncovered of 40 raises left the window on top for a second"
+    awk -v m="$median" 'BEGIN { exit !(m <= 25) }' ||
+        fail "another program's window stayed on top $median ms (median), more than 25 ms"
+    check_locked "after the raises"
     ;;
 lock_hostile | lock_hostile_window_manager)
     hostile_scenario
