@@ -31,10 +31,10 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -127,7 +127,7 @@ class ScreenLock : public QObject {
     // notifier of its events.
     Display* changesDisplay_ = nullptr;
     QSocketNotifier* changes_ = nullptr;
-    QTimer changeLook_;    // a look that a change asked for, held to the least gap
+    QTimer changeLook_; // a look that a change asked for, held to the least gap
     QElapsedTimer sinceLook_;
     QElapsedTimer missing_; // since when the saver window has been missing
     bool remaking_ = false;
