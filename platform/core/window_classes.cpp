@@ -9,9 +9,24 @@
 
 namespace {
 
+// Class atoms lie in the same range as registered messages.
+constexpr unsigned kFirstClassAtom = 0xC001;
+constexpr unsigned kLastClassAtom = 0xFFFF;
+
 std::vector<WindowClass>& Classes() {
     static std::vector<WindowClass> classes;
     return classes;
+}
+
+// The lowest atom that no registered class has (an unregistered class's is free again),
+// or 0 when every one is taken.
+ATOM FreeAtom() {
+    std::vector<bool> taken(kLastClassAtom - kFirstClassAtom + 1, false);
+    for (const WindowClass& c : Classes()) {
+        taken[c.atom - kFirstClassAtom] = true;
+    }
+    auto free = std::find(taken.begin(), taken.end(), false);
+    return free == taken.end() ? 0 : ATOM(kFirstClassAtom + (free - taken.begin()));
 }
 
 } // namespace
@@ -45,9 +60,13 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
         FindClass(windowClass->lpszClassName) != nullptr) {
         return 0;
     }
-    Classes().push_back({windowClass->lpszClassName, *windowClass});
+    const ATOM atom = FreeAtom();
+    if (atom == 0) {
+        return 0;
+    }
+    Classes().push_back({windowClass->lpszClassName, *windowClass, atom});
     Classes().back().attributes.lpszClassName = nullptr; // the name is kept in `name`
-    return ATOM(0xC000 + Classes().size());
+    return atom;
 }
 
 BOOL UnregisterClass(const char* className, HINSTANCE) {

@@ -8,6 +8,7 @@
 struct WindowClass {
     std::string name;
     WNDCLASS attributes;
+    ATOM atom = 0; // what RegisterClass answered: no other registered class has it
 };
 
 // Class names, and the names of registered messages, match without regard to the case

@@ -110,7 +110,7 @@ TEST(WindowClassesTest, UnregisteredNameIsFreeAgain) {
     EXPECT_EQ(FindClass("ReusedClass"), nullptr);
     EXPECT_FALSE(UnregisterClass("ReusedClass", nullptr));
 
-    LRESULT (*other)
+    LRESULT(*other)
     (HWND, UINT, WPARAM, LPARAM) = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; };
     WNDCLASS second = ClassNamed("reusedclass", other);
     ASSERT_NE(RegisterClass(&second), 0);
@@ -118,6 +118,34 @@ TEST(WindowClassesTest, UnregisteredNameIsFreeAgain) {
     EXPECT_EQ(FindClass("ReusedClass")->name, "reusedclass");
     EXPECT_EQ(FindClass("ReusedClass")->attributes.lpfnWndProc, other);
     EXPECT_TRUE(UnregisterClass("ReusedClass", nullptr));
+}
+
+// Every registered class has an atom of its own, also after others were unregistered
+// (atoms numbered by the count of classes gave an unregistered class's successor the atom
+// of the last one registered), and an unregistered class's atom is free again.
+TEST(WindowClassesTest, AtomsAreDistinctAfterUnregistering) {
+    const char* names[] = {"AtomClass0", "AtomClass1", "AtomClass2", "AtomClass3"};
+    auto registerNamed = [](const char* name) {
+        WNDCLASS c = ClassNamed(name);
+        return RegisterClass(&c);
+    };
+    const ATOM first = registerNamed(names[0]);
+    const ATOM second = registerNamed(names[1]);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(UnregisterClass(names[0], nullptr));
+    const ATOM third = registerNamed(names[2]);
+    const ATOM fourth = registerNamed(names[3]);
+    for (ATOM atom : {third, fourth}) {
+        EXPECT_GE(atom, 0xC000);
+        EXPECT_NE(atom, second);
+    }
+    EXPECT_NE(third, fourth);
+    EXPECT_EQ(third, first); // the lowest free one
+    for (const char* name : {names[1], names[2], names[3]}) {
+        EXPECT_TRUE(UnregisterClass(name, nullptr));
+    }
 }
 
 // Registered numbers are shared by name, lie in 0xC000..0xFFFF, and run out rather than
