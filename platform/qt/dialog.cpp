@@ -5,6 +5,7 @@
 
 #include "platform/core/dialog_driver.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/dialog_template.h"
 #include "platform/hook.h"
@@ -25,11 +26,12 @@
 
 namespace {
 
-// Marks a dialog or message box above a top-most owner as top-most too, and ties it to
-// its owner for the windowing system.
+// Marks a dialog or message box over a top-most owner (one that is, or is owned through
+// any chain by, a WS_EX_TOPMOST window: the window manager's rule) as top-most too, and
+// ties it to its owner for the windowing system.
 void PlaceAboveOwner(QWidget* widget, HWND owner) {
     WindowRecord* ownerRecord = FindWindowRecord(owner);
-    if (ownerRecord != nullptr && (ownerRecord->exStyle & WS_EX_TOPMOST) != 0) {
+    if (ownerRecord != nullptr && IsTopMost(*ownerRecord)) {
         widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
     QWidget* ownerWidget = WidgetOf(owner);

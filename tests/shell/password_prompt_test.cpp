@@ -136,6 +136,11 @@ TEST_F(PasswordPromptTest, WrongPasswordShowsTheNoticeAndTheSaverGoesOn) {
                 EXPECT_EQ(DLGGETPASSWORD(prompt, WM_NCACTIVATE, 0, 0), 0);
                 EXPECT_EQ(DLGGETPASSWORD(prompt, WM_SYSCOMMAND, SC_NEXTWINDOW, 0), 0);
                 EXPECT_NE(DLGINVALIDPASSWORD(notice, WM_NCACTIVATE, 0, 0), 0);
+                // Over the top-most saver window both stay on top: the prompt through
+                // its owner, the notice through the prompt's.
+                for (HWND w : {prompt, notice}) {
+                    EXPECT_TRUE(WidgetOf(w)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                }
                 QTest::keyClick(WidgetOf(notice), Qt::Key_Return);
             });
         Type(dialog, "secrets");
