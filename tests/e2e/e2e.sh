@@ -498,7 +498,7 @@ second_display)
     # not another copy, and runs beside the first until its own input ends it.
     start_saver
     first_display=$DISPLAY first_saver=$saver
-    start_x_server Xvfb-second Xvfb -screen 0 800x600x24 -nolisten tcp
+    start_x_server Xvfb-second Xvfb -noreset -screen 0 800x600x24 -nolisten tcp
     start_saver
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -76,8 +76,11 @@ start_x_server() {
 
 host_screen=${xvfb_screen:-1024x768x24}
 [ -n "${nested_screens:-}" ] && host_screen=2048x1536x24
+# -noreset: a desktop's X server keeps its session's clients and does not start afresh
+# between two programs; a bare one does whenever its last client disconnects (a saver
+# ending, an xdotool command), and the next saver would meet a server in its reset.
 # shellcheck disable=SC2086 # the options are words
-start_x_server Xvfb Xvfb -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-}
+start_x_server Xvfb Xvfb -noreset -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-}
 xvfb=$server
 if [ -n "${nested_screens:-}" ]; then
     xephyr_screens=()
