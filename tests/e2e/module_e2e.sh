@@ -239,6 +239,10 @@ terminate)
         mkfifo "$work/fonts.conf"
         { sleep 1; cat /etc/fonts/fonts.conf; } >"$work/fonts.conf" &
         started+=($!)
+        # The root window keeps what the module before drew (the X server does not start
+        # afresh between them): cleared, as a daemon clears its window for the next
+        # module, so that the signal comes once this module draws, not while it starts.
+        xsetroot -solid black
         FONTCONFIG_FILE=$work/fonts.conf start_module -root
         await_colours 100
         begin=$(date +%s%N)
