@@ -1,5 +1,6 @@
 #include "platform/qt/placement.h"
 
+#include "platform/core/window_placement.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QGuiApplication>
@@ -7,29 +8,20 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
 
-// The gap between a window and one opened beside it.
-constexpr int kGap = 8;
+PixelRect RectOf(const QRect& r) {
+    return PixelRect{r.x(), r.y(), r.width(), r.height()};
+}
 
 // The free area (without panels) of the screen that holds the point, or of the
 // primary screen when none does.
-QRect FreeAreaAt(const QPoint& point) {
+PixelRect FreeAreaAt(const QPoint& point) {
     QScreen* screen = QGuiApplication::screenAt(point);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
-    return screen != nullptr ? screen->availableGeometry() : PrimaryScreenGeometry();
-}
-
-// A corner moved so that the window lies on the area; a window larger than the area
-// keeps its top-left corner on it.
-QPoint KeptOn(const QRect& area, QPoint corner, const QSize& size) {
-    corner.setX(std::max(area.left(), std::min(corner.x(), area.right() + 1 - size.width())));
-    corner.setY(std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - size.height())));
-    return corner;
+    return RectOf(screen != nullptr ? screen->availableGeometry() : PrimaryScreenGeometry());
 }
 
 QMargins FrameMargins(const QWidget* window) {
@@ -57,20 +49,13 @@ void MoveFrameTo(QWidget* window, const QPoint& corner, const QWidget* like) {
 }
 
 QPoint CentredOver(const QRect& over, const QSize& size) {
-    QPoint corner(over.left() + (over.width() - size.width()) / 2,
-                  over.top() + (over.height() - size.height()) / 2);
-    return KeptOn(FreeAreaAt(over.center()), corner, size);
+    const PixelPoint corner =
+        CentredOver(RectOf(over), size.width(), size.height(), FreeAreaAt(over.center()));
+    return QPoint(corner.x, corner.y);
 }
 
 QPoint Beside(const QRect& window, const QSize& size) {
-    QRect area = FreeAreaAt(window.center());
-    QPoint corner;
-    if (window.right() + kGap + size.width() <= area.right()) {
-        corner = QPoint(window.right() + 1 + kGap, window.top());
-    } else if (window.left() - kGap - size.width() >= area.left()) {
-        corner = QPoint(window.left() - kGap - size.width(), window.top());
-    } else {
-        corner = QPoint(area.right() + 1 - size.width(), window.top());
-    }
-    return KeptOn(area, corner, size);
+    const PixelPoint corner =
+        Beside(RectOf(window), size.width(), size.height(), FreeAreaAt(window.center()));
+    return QPoint(corner.x, corner.y);
 }
