@@ -266,16 +266,6 @@ void HostWindow::CheckForNewFrame() {
     }
 }
 
-namespace {
-
-QSize DeviceSize(const QWidget* widget) {
-    const double ratio = widget->devicePixelRatioF();
-    return QSize(int(std::lround(widget->width() * ratio)),
-                 int(std::lround(widget->height() * ratio)));
-}
-
-} // namespace
-
 // The frame on the window's surface from buffers of its own; without memory for them it
 // goes back to the backing store.
 void HostWindow::PresentOnWayland(const EmulatedSurface& surface) {

@@ -116,10 +116,9 @@ void OutputView::PresentOwnFrames(const EmulatedSurface& surface, PresentReport*
         }
         return;
     }
-    const double ratio = devicePixelRatioF();
-    TakeFrameResult(ShowOnWaylandSurface(*frames_, surface, source_,
-                                         int(std::lround(width() * ratio)),
-                                         int(std::lround(height() * ratio)), framesExposed_),
+    const QSize size = DeviceSize(this);
+    TakeFrameResult(ShowOnWaylandSurface(*frames_, surface, source_, size.width(), size.height(),
+                                         framesExposed_),
                     this, frames_, &framesExposed_);
 }
 
@@ -136,8 +135,10 @@ HostWindow::~HostWindow() {
 
 void HostWindow::DropViews() {
     for (OutputView* view : views_) {
-        view->hide();
-        view->deleteLater();
+        if (view != nullptr) {
+            view->hide();
+            view->deleteLater();
+        }
     }
     views_.clear();
 }
@@ -228,11 +229,6 @@ void HostWindow::FollowOutputs() {
         view->Place(screens[k], source);
         kept.push_back(view);
     }
-    for (OutputView* view : views_) {
-        if (view != nullptr) {
-            view->hide();
-            view->deleteLater();
-        }
-    }
+    DropViews(); // the views of outputs gone (those kept were taken out)
     views_ = kept;
 }

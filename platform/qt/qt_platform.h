@@ -30,6 +30,8 @@ void AddNativeWindows(struct WindowDriver& driver);
 double DeviceRatio();
 int ToDevice(double logical);
 double FromDevice(int device);
+// A widget's size in the device pixels of its own screen.
+QSize DeviceSize(const QWidget* widget);
 
 // The screens in Qt's global logical coordinates: the primary screen, and the virtual
 // desktop, the smallest rectangle that holds every screen.

@@ -218,12 +218,11 @@ FrameResult ShowOnWaylandSurface(WaylandFrames& f, const EmulatedSurface& surfac
         }
         f.shown.Invalidate();
     }
+    // A buffer that the compositor is done with: one already made before one to make.
     Buffer* free = nullptr;
     for (Buffer& b : f.buffers) {
-        if (!b.busy && (b.buffer != nullptr || free == nullptr)) {
-            if (free == nullptr || (free->buffer == nullptr && b.buffer != nullptr)) {
-                free = &b;
-            }
+        if (!b.busy && (free == nullptr || (free->buffer == nullptr && b.buffer != nullptr))) {
+            free = &b;
         }
     }
     if (free == nullptr) {

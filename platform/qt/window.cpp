@@ -54,6 +54,11 @@ int ToDevice(double logical) {
 double FromDevice(int device) {
     return device / DeviceRatio();
 }
+QSize DeviceSize(const QWidget* widget) {
+    const double ratio = widget->devicePixelRatioF();
+    return QSize(int(std::lround(widget->width() * ratio)),
+                 int(std::lround(widget->height() * ratio)));
+}
 
 QWidget* WidgetOf(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
