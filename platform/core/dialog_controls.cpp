@@ -100,8 +100,8 @@ LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         }
         DriverControlChanged(control, ControlChange::Text);
         if (record->className == "edit") {
-            NotifyDialog(control,
-                         EN_CHANGE); // setting a field's text reports a change, as typing does
+            // Setting a field's text reports a change, as typing does.
+            NotifyDialog(control, EN_CHANGE);
         }
         return 1;
     case WM_DESTROY:
