@@ -299,51 +299,62 @@ bool LinkUnnamedFile(int fd, int folderFd, const std::string& name, std::string&
 // Puts `content` in place of the file `name` in the folder: a temporary file beside it,
 // flushed to the disk, renamed over it. `old` is the status of the file being replaced,
 // whose permissions and owner the new one takes; null for a new file, which is readable
-// and writable by its owner only.
+// and writable by its owner only. The temporary file is unnamed while it is written
+// where the file system offers that; where it cannot be given a name in the end (no
+// /proc, say), the write is made again through a named one.
 bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& content,
                  const struct stat* old, int folderFd, int& error) {
-    std::string temporary; // the file's name in the folder, once it has one
-    int fd = OpenUnnamedFile(folderFd);
-    const bool unnamed = fd >= 0;
-    if (!unnamed) {
-        std::string path = folder + "/" + TemporaryPrefix(name) + "XXXXXX";
-        fd = mkostemp(path.data(), O_CLOEXEC);
-        if (fd < 0) {
+    for (bool unnamed : {true, false}) {
+        std::string temporary; // the file's name in the folder, once it has one
+        int fd = -1;
+        if (unnamed) {
+            fd = OpenUnnamedFile(folderFd);
+            if (fd < 0)
+                continue;
+        } else {
+            std::string path = folder + "/" + TemporaryPrefix(name) + "XXXXXX";
+            fd = mkostemp(path.data(), O_CLOEXEC);
+            if (fd < 0) {
+                error = errno;
+                return false;
+            }
+            temporary = path.substr(path.size() - TemporaryPrefix(name).size() - SuffixLength);
+        }
+        bool ok = fchmod(fd, old != nullptr ? (old->st_mode & 07777) : 0600) == 0;
+        if (!ok)
             error = errno;
+        if (ok && old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid())) {
+            // Keeping another owner needs the right to; without it the file becomes ours.
+            [[maybe_unused]] int kept = fchown(fd, old->st_uid, old->st_gid);
+        }
+        ok = ok && WriteAll(fd, content, error);
+        if (ok && fsync(fd) != 0) {
+            error = errno;
+            ok = false;
+        }
+        const bool unlinked =
+            ok && unnamed && !LinkUnnamedFile(fd, folderFd, name, temporary, error);
+        ok = ok && !unlinked;
+        if (close(fd) != 0 && ok) {
+            error = errno;
+            ok = false;
+        }
+        if (unlinked)
+            continue; // gone with its descriptor
+        if (ok && renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
+            error = errno;
+            ok = false;
+        }
+        if (!ok) {
+            if (!temporary.empty())
+                unlinkat(folderFd, temporary.c_str(), 0);
             return false;
         }
-        temporary = path.substr(path.size() - TemporaryPrefix(name).size() - SuffixLength);
+        // The rename itself reaches the disk with the folder.
+        fsync(folderFd);
+        return true;
     }
-    bool ok = fchmod(fd, old != nullptr ? (old->st_mode & 07777) : 0600) == 0;
-    if (!ok)
-        error = errno;
-    if (ok && old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid())) {
-        // Keeping another owner needs the right to; without it the file becomes ours.
-        [[maybe_unused]] int kept = fchown(fd, old->st_uid, old->st_gid);
-    }
-    ok = ok && WriteAll(fd, content, error);
-    if (ok && fsync(fd) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && unnamed)
-        ok = LinkUnnamedFile(fd, folderFd, name, temporary, error);
-    if (close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        if (!temporary.empty())
-            unlinkat(folderFd, temporary.c_str(), 0);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    fsync(folderFd);
-    return true;
+    return false;
 }
 
 // Holds the profile folder's lock for as long as it lives.
