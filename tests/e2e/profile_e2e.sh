@@ -10,11 +10,14 @@
 #   configure_folder     a folder in the profile's place: `quenva /c` shows a box, then the
 #                        dialog; its OK shows a box again and the dialog stays open; the
 #                        folder stays a folder
+#   configure_unreadable a profile that the user may not read: the same boxes, and the file
+#                        keeps its bytes and its mode
 #   configure_read_only  the profile's folder read-only: OK shows a box, the dialog stays
 #                        open, the profile keeps its bytes
-# Permissions do not bind the superuser: as root the last two run quenva as nobody, as the
-# module tests run the daemon. The X server picks a free display itself; whatever this
-# starts is stopped when it ends, and every wait is bounded.
+# Permissions do not bind the superuser: as root the scenarios of an unreadable profile and
+# a read-only folder run quenva as nobody, as the module tests run the daemon. The X
+# server picks a free display itself; whatever this starts is stopped when it ends, and
+# every wait is bounded.
 set -euo pipefail
 
 scenario=$1
@@ -121,6 +124,22 @@ configure_folder)
     expect_ok_refused "$dialog"
     [ -d "$profile" ] && [ -z "$(ls -A "$profile")" ] || fail "the folder was changed"
     echo "configure_folder: a box at the start and at OK, the dialog stayed, the folder kept"
+    ;;
+configure_unreadable)
+    printf '[ScreenSaver.Tresk]\nXReps=3\n' >"$profile"
+    cp "$profile" "$work/profile.before"
+    [ "${#as[@]}" = 0 ] || chown nobody "$profile"
+    chmod 000 "$profile"
+    "${as[@]}" "$quenva_as_user" /c 2>"$work/quenva.log" &
+    pid=$!
+    started+=("$pid")
+    box=$(await_title Quenvale)
+    press_in "$box" Return
+    dialog=$(await_title Plimora)
+    expect_ok_refused "$dialog"
+    [ "$(stat -c %a "$profile")" = 0 ] || fail "the profile's mode changed"
+    cmp -s "$profile" "$work/profile.before" || fail "the profile changed: $(cat "$profile")"
+    echo "configure_unreadable: a box at the start and at OK, the profile kept"
     ;;
 configure_read_only)
     printf '[ScreenSaver.Tresk]\nXReps=3\n' >"$profile"
