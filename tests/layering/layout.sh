@@ -11,7 +11,9 @@
 # links only libraries of folders it uses (or of its own subfolders), and reaches the
 # library of every folder it uses, except the platform's interface, which the platform's
 # own folders implement. An object library's objects go into the library that links
-# them, and reach what it reaches. Prints every mismatch.
+# them, and reach what it reaches. Every row's folder must be in the tree, and every
+# folder that has a library (a library whose folder is in the tree) a row. Prints every
+# mismatch.
 set -euo pipefail
 readme=$1
 root=$2
@@ -60,23 +62,32 @@ awk -v folders="$scratch/folders" -v uses="$scratch/uses" '
     }' "$readme"
 [ -s "$scratch/folders" ] || { echo "no Layout table in $readme" >&2; exit 1; }
 touch "$scratch/uses"
+mapfile -t rows <"$scratch/folders"
 
 # The deepest row's folder that holds the path $1 (a file's folder), or nothing.
 owner_of() {
     local path=$1 best="" folder
-    while IFS= read -r folder; do
+    for folder in "${rows[@]}"; do
         case $path in
         "$folder" | "$folder"/*) [ ${#folder} -gt ${#best} ] && best=$folder ;;
         esac
-    done <"$scratch/folders"
+    done
     echo "$best"
 }
 uses() { grep -qxF "$1 $2" "$scratch/uses"; }
+is_row() {
+    local folder
+    for folder in "${rows[@]}"; do [ "$folder" = "$1" ] && return 0; done
+    return 1
+}
 
 found=$scratch/found
 : >"$found"
 cd "$root"
-while IFS= read -r folder; do
+for folder in "${rows[@]}"; do
+    [ -d "$folder" ] || echo "the README's Layout has a row for $folder/, which the tree does not hold"
+done >>"$found"
+for folder in "${rows[@]}"; do
     [ -d "$folder" ] || continue
     while IFS= read -r file; do
         [ "$(owner_of "$(dirname "$file")")" = "$folder" ] || continue
@@ -89,7 +100,7 @@ while IFS= read -r folder; do
                 fi
             done
     done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
-done <"$scratch/folders" >>"$found"
+done >>"$found"
 
 # The libraries: each target's folder, type and linked targets of the program.
 folder_of_target() {
@@ -102,7 +113,11 @@ folder_of_target() {
 declare -A target_of type_of linked holder
 while read -r target type list; do
     folder=$(folder_of_target "$target")
-    grep -qxF "$folder" "$scratch/folders" || continue
+    if ! is_row "$folder"; then
+        # A library of no folder (the whole system's) is not a folder's.
+        [ -d "$folder" ] && echo "$folder/ has a library ($target) but no row in the README's Layout" >>"$found"
+        continue
+    fi
     target_of[$folder]=$target
     type_of[$target]=$type
     linked[$target]=""
@@ -135,12 +150,12 @@ reach() {
     for at in "${!seen[@]}"; do folder_of_target "$at"; done
 }
 
-while IFS= read -r folder; do
+for folder in "${rows[@]}"; do
     target=${target_of[$folder]:-}
     [ -n "$target" ] || continue
     for part in ${linked[$target]}; do
         to=$(folder_of_target "$part")
-        grep -qxF "$to" "$scratch/folders" || continue
+        is_row "$to" || continue
         # Objects that join this library, and the libraries of its own subfolders (the
         # platform's parts in the layer's library), are the library itself.
         [ "${holder[$part]:-}" = "$target" ] && continue
@@ -155,11 +170,11 @@ while IFS= read -r folder; do
         grep -qxF "$to" <<<"$reached" ||
             echo "$folder uses $to by the README's Layout, but $target does not link ${target_of[$to]}"
     done < <(grep "^$folder " "$scratch/uses" || true)
-done <"$scratch/folders" >>"$found"
+done >>"$found"
 
 if [ -s "$found" ]; then
     echo "The build is not what the README's Layout says:" >&2
     sed 's/^/  /' "$found" >&2
     exit 1
 fi
-echo "The build is what the README's Layout says: $(wc -l <"$scratch/folders") folders, $(wc -l <"$scratch/uses") uses"
+echo "The build is what the README's Layout says: ${#rows[@]} folders, $(wc -l <"$scratch/uses") uses"
