@@ -31,9 +31,10 @@ QPointer<QSocketNotifier> signalWatch;
 
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT};
 
-// How long the ending after a termination signal may take: within a second, as a daemon
-// that ends its module and starts the next one waits for it.
-constexpr long kEndingDeadlineNs = 900'000'000;
+// How long the ending after a termination signal may take: well within a second, as a
+// daemon that ends its module and starts the next one waits for it, and far beyond the
+// tens of milliseconds of an ending whose display answers.
+constexpr long kEndingDeadlineNs = 600'000'000;
 // The signal of the deadline's timer, made before any termination signal is taken.
 constexpr int kDeadlineSignal = SIGALRM;
 timer_t endingDeadline{};

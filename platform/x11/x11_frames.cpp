@@ -142,12 +142,12 @@ bool OpenChosenPresenter(X11Frames& f) {
     bool software = false;
     f.gl = WindowGl::Open(f.display, f.window, XVisualIDFromVisual(f.visual),
                           setting == PresenterSetting::Gpu, &software, &reason);
-    XUngrabServer(f.display);
-    XFlush(f.display);
     if (ChoosePresenter(setting, f.gl != nullptr || software, software, &note) ==
         PresenterKind::Cpu) {
-        f.gl.reset();
+        f.gl.reset(); // its window's surface goes while the window is sure to be there
     }
+    XUngrabServer(f.display);
+    XFlush(f.display);
     if (!note.empty()) {
         std::fprintf(stderr, "%s (%s)\n", note.c_str(), reason.c_str());
     }
