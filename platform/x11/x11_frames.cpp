@@ -398,7 +398,8 @@ void TakeEvents(X11WindowOutput& output) {
 
 } // namespace
 
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report) {
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report,
+                                       bool coversScreen) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return nullptr;
@@ -411,7 +412,8 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* repo
     std::string why;
     bool gone = false;
     if (XGetWindowAttributes(display, Window(window), &attributes) == 0 || LastXError() != 0 ||
-        !OpenFrames(output->frames, display, Window(window), attributes, true, &gone, &why)) {
+        !OpenFrames(output->frames, display, Window(window), attributes, coversScreen, &gone,
+                    &why)) {
         return nullptr;
     }
     if (gone) {
