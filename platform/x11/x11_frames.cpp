@@ -120,15 +120,31 @@ bool WindowThere(X11Frames& f) {
     return XGetWindowAttributes(f.display, f.window, &attributes) != 0 && LastXError() == 0;
 }
 
+// Whether a context of no window (surfaceless, or a pbuffer) has a software renderer,
+// asked once: the window's would be one too.
+bool WindowlessRendererIsSoftware() {
+    static const bool software = [] {
+        std::string why;
+        const std::unique_ptr<OffscreenGl> gl = OffscreenGl::Open(&why);
+        return gl != nullptr && gl->Software();
+    }();
+    return software;
+}
+
 // PLIMORA_PRESENTER: the graphics processor on the window where the setting chooses it
 // and a context for the window's visual can be made; the processor's frames otherwise.
-// The window may go at any moment (its program ends), and EGL does not survive its
-// window going while it makes the window's surface: the display is held for this
-// connection alone meanwhile, and a window already gone gets no presenter. Returns
-// whether the window is there.
+// The window may go at any moment (its program ends), and Mesa's software renderer does
+// not survive its window going while it makes the window's surface. So auto decides on a
+// context of no window first, and a software renderer there (the usual case where there
+// is no graphics processor) never sees the window; otherwise the display is held for
+// this connection alone meanwhile, and a window already gone gets no presenter. (That
+// narrows the rest to a program whose connection ends in those few milliseconds: the
+// server destroys such a program's windows whatever grab another holds.) Returns whether
+// the window is there.
 bool OpenChosenPresenter(X11Frames& f) {
     const PresenterSetting setting = PresenterSettingOfEnvironment();
-    if (setting == PresenterSetting::Cpu) {
+    if (setting == PresenterSetting::Cpu ||
+        (setting == PresenterSetting::Auto && WindowlessRendererIsSoftware())) {
         return true;
     }
     XGrabServer(f.display);
