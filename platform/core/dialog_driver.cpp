@@ -34,6 +34,10 @@ void DriverPrepareModal() {
     }
 }
 
+bool DriverDrawsModal() {
+    return driver.drawsModal == nullptr || driver.drawsModal();
+}
+
 HWND DriverMakeDialog(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner) {
     if (driver.makeDialog != nullptr) {
         return driver.makeDialog(dialog, dialogTemplate, owner);

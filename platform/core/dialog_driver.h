@@ -20,6 +20,10 @@ struct DialogDriver {
     // ---- modal windows: the native parts of opening one ----
     // Readies the windowing system for a modal window, before anything of it is made.
     void (*prepareModal)() = nullptr;
+    // Whether the windowing system can draw a modal window on its display at all; one
+    // that it cannot draw is not made (DialogBox answers -1, MessageBox 0), as a dialog
+    // the old desktop could not create. Without the operation it can.
+    bool (*drawsModal)() = nullptr;
     // Makes the native window of a new dialog record (hidden, initialising) over its
     // owner: has the dialog manager build the template's controls (BuildDialogControls)
     // and makes their widgets, sizes and places the dialog. Answers the first control
@@ -38,6 +42,7 @@ void InstallDialogDriver(const DialogDriver& driver);
 void DriverBeep();
 void DriverControlChanged(HWND control, ControlChange change);
 void DriverPrepareModal();
+bool DriverDrawsModal();
 // Without a driver the dialog's controls are built at the units of the old desktop's
 // system font, and it has no native window.
 HWND DriverMakeDialog(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner);

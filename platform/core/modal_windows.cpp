@@ -44,7 +44,7 @@ int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure
 int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
                       DLGPROC procedure) {
     DriverPrepareModal();
-    if (dialogTemplate == nullptr) {
+    if (dialogTemplate == nullptr || !DriverDrawsModal()) {
         return -1;
     }
     owner = TopLevelOf(owner);
@@ -69,6 +69,9 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
     DriverPrepareModal();
+    if (!DriverDrawsModal()) {
+        return 0; // no box, no answer
+    }
     owner = TopLevelOf(owner);
     HWND box = NewMessageBoxRecord(owner, caption, style);
     DriverMakeMessageBox(box, text != nullptr ? text : "");

@@ -45,3 +45,18 @@ PresenterKind ChoosePresenter(PresenterSetting setting, bool contextMade, bool s
 const char* PresenterName(PresenterKind kind) {
     return kind == PresenterKind::Gpu ? "gpu" : "cpu";
 }
+
+FrameForm FrameFormOfVisual(const VisualFacts& visual, std::string* why) {
+    if (visual.visualClass == VisualClass::TrueColour && visual.bitsPerPixel == 32)
+        return FrameForm::Pixels;
+    // Eight bits a code: only a table of the codes' own width holds every code as its own
+    // entry, and only PseudoColor's entries are colours that a program may write.
+    if (visual.visualClass == VisualClass::PseudoColour && visual.depth == 8 &&
+        visual.bitsPerPixel == 8 && visual.colourEntries >= 256)
+        return FrameForm::Codes;
+    *why = "a visual of depth " + std::to_string(visual.depth) + " and " +
+           std::to_string(visual.bitsPerPixel) +
+           " bits per pixel; only TrueColor visuals of 32 bits per pixel and 8-bit PseudoColor "
+           "ones are drawn into";
+    return FrameForm::Refused;
+}

@@ -23,3 +23,32 @@ PresenterKind ChoosePresenter(PresenterSetting setting, bool contextMade, bool s
                               std::string* note);
 
 const char* PresenterName(PresenterKind kind); // "gpu" or "cpu"
+
+// What an X window's visual is, as the display describes it: its class (numbered as the
+// X protocol numbers them), its depth, the bits of a pixel in an image of that depth and
+// the entries of a colour table of the visual.
+enum class VisualClass {
+    StaticGrey,
+    GreyScale,
+    StaticColour,
+    PseudoColour,
+    TrueColour,
+    DirectColour
+};
+struct VisualFacts {
+    VisualClass visualClass = VisualClass::TrueColour;
+    int depth = 0;
+    int bitsPerPixel = 0;
+    int colourEntries = 0;
+};
+
+// How frames reach a window of a visual:
+//   Pixels     32-bit pixels of the visual's layout, converted through the colours
+//              (TrueColor, 32 bits a pixel);
+//   Codes      the surface's codes themselves, 8 bits a pixel, through a writable colour
+//              table of at least 256 entries whose entry k holds the colour of code k
+//              (PseudoColor of depth 8): the emulated display's palette is the hardware's;
+//   Refused    any other, with the reason in `why` (a visual of depth D and B bits per
+//              pixel ...).
+enum class FrameForm { Refused, Pixels, Codes };
+FrameForm FrameFormOfVisual(const VisualFacts& visual, std::string* why);

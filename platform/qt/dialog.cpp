@@ -18,7 +18,9 @@
 #include "platform/qt/x11_lock.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -180,10 +182,32 @@ void MakeMessageBoxWidget(HWND handle, const char* text) {
     PlaceAboveOwner(box, record.owner);
 }
 
+// The least depth of a screen that Qt's widgets paint on: its backing stores hold pixels
+// of 15 bits or more, never the codes of an 8-bit colour table, and a widget painted
+// there (a field's cursor) brings the program down.
+constexpr int kLeastWidgetDepth = 15;
+
+// Whether the primary screen takes Qt's widgets; where it does not, says so once.
+bool DrawsModal() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen != nullptr ? screen->depth() : 0;
+    if (screen == nullptr || depth >= kLeastWidgetDepth) {
+        return true;
+    }
+    static bool said = false;
+    if (!said) {
+        said = true;
+        std::fprintf(stderr, "a display of %d bits a pixel shows no dialogs: none is opened\n",
+                     depth);
+    }
+    return false;
+}
+
 } // namespace
 
 void AddModalWindows(DialogDriver& driver) {
     driver.prepareModal = &EnsureApplication;
+    driver.drawsModal = &DrawsModal;
     driver.makeDialog = &MakeDialogWidget;
     driver.makeMessageBox = &MakeMessageBoxWidget;
 }

@@ -103,8 +103,11 @@ struct X11WindowOutputDeleter {
 };
 using X11WindowOutputPtr = std::unique_ptr<X11WindowOutput, X11WindowOutputDeleter>;
 // Null where the display cannot be reached or the window's visual is not drawn into. The
-// frames put are counted in `report`.
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report);
+// frames put are counted in `report`. On a display with a writable colour table the
+// window's own is installed, and with `coversScreen` installed again whenever another
+// program's takes its place.
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report,
+                                       bool coversScreen);
 // Puts the surface's frame when it changed, or `again` (the window was exposed).
 FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
 

@@ -34,7 +34,7 @@ struct X11WindowOutput {};
 void X11WindowOutputDeleter::operator()(X11WindowOutput* output) const {
     delete output;
 }
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long, PresentReport*) {
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long, PresentReport*, bool) {
     return nullptr;
 }
 FrameResult ShowOnX11Window(X11WindowOutput&, const EmulatedSurface&, bool) {

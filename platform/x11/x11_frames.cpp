@@ -22,8 +22,8 @@ namespace {
 // taken as done, so that a lost confirmation cannot stop the show.
 constexpr int MostRefreshesPending = 30;
 
-// The one pixel format drawn into: 32 bits, a pixel a 32-bit word.
-constexpr int kBitsPerPixel = 32;
+// The row padding of a plain image: rows of whole 32-bit words, whatever the pixel's size.
+constexpr int kRowPad = 32;
 
 int lastXError = 0;
 int KeepXError(Display*, XErrorEvent* error) {
@@ -81,27 +81,77 @@ bool MakeSharedImage(X11Frames& f, int width, int height) {
     return true;
 }
 
-void Put(X11Frames& f) {
-    const auto width = unsigned(f.image->width), height = unsigned(f.image->height);
-    if (f.imageShared) {
-        XShmPutImage(f.display, f.window, f.gc, f.image, 0, 0, 0, 0, width, height, True);
+// Puts the image's rows `runs` on the window, the same rows of it; the last put of a
+// shared image asks for the word that it is done. Returns the bytes of the rows put.
+uint64_t PutRows(X11Frames& f, const std::vector<RowRun>& runs) {
+    const auto width = unsigned(f.image->width);
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int top = runs[i].first;
+        const auto rows = unsigned(runs[i].end - runs[i].first);
+        if (f.imageShared) {
+            XShmPutImage(f.display, f.window, f.gc, f.image, 0, top, 0, top, width, rows,
+                         i + 1 == runs.size() ? True : False);
+        } else {
+            XPutImage(f.display, f.window, f.gc, f.image, 0, top, 0, top, width, rows);
+        }
+        bytes += uint64_t(f.image->bytes_per_line) * rows;
+    }
+    if (f.imageShared && !runs.empty()) {
         f.putPending = true;
         f.refreshesPending = 0;
-    } else {
-        XPutImage(f.display, f.window, f.gc, f.image, 0, 0, 0, 0, width, height);
     }
+    return bytes;
+}
+
+void Put(X11Frames& f) {
+    const uint64_t bytes = PutRows(f, {RowRun{0, f.image->height}});
     XFlush(f.display);
     if (f.report != nullptr) {
-        f.report->Count(uint64_t(f.image->bytes_per_line) * height);
+        f.report->Count(bytes);
     }
+}
+
+// Whether the window is still there, asked with the display held for this connection
+// alone: until XUngrabServer no other program can take it away.
+bool WindowThere(X11Frames& f) {
+    XWindowAttributes attributes;
+    LastXError() = 0;
+    return XGetWindowAttributes(f.display, f.window, &attributes) != 0 && LastXError() == 0;
+}
+
+// Whether a context of no window (surfaceless, or a pbuffer) has a software renderer,
+// asked once: the window's would be one too.
+bool WindowlessRendererIsSoftware() {
+    static const bool software = [] {
+        std::string why;
+        const std::unique_ptr<OffscreenGl> gl = OffscreenGl::Open(&why);
+        return gl != nullptr && gl->Software();
+    }();
+    return software;
 }
 
 // PLIMORA_PRESENTER: the graphics processor on the window where the setting chooses it
 // and a context for the window's visual can be made; the processor's frames otherwise.
-void OpenChosenPresenter(X11Frames& f) {
+// The window may go at any moment (its program ends), and Mesa's software renderer does
+// not survive its window going while it makes the window's surface. So auto decides on a
+// context of no window first, and a software renderer there (the usual case where there
+// is no graphics processor) never sees the window; otherwise the display is held for
+// this connection alone meanwhile, and a window already gone gets no presenter. (That
+// narrows the rest to a program whose connection ends in those few milliseconds: the
+// server destroys such a program's windows whatever grab another holds.) Returns whether
+// the window is there.
+bool OpenChosenPresenter(X11Frames& f) {
     const PresenterSetting setting = PresenterSettingOfEnvironment();
-    if (setting == PresenterSetting::Cpu) {
-        return;
+    if (setting == PresenterSetting::Cpu ||
+        (setting == PresenterSetting::Auto && WindowlessRendererIsSoftware())) {
+        return true;
+    }
+    XGrabServer(f.display);
+    if (!WindowThere(f)) {
+        XUngrabServer(f.display);
+        XFlush(f.display);
+        return false;
     }
     // auto refuses a software renderer before building anything on it.
     std::string reason, note;
@@ -110,11 +160,63 @@ void OpenChosenPresenter(X11Frames& f) {
                           setting == PresenterSetting::Gpu, &software, &reason);
     if (ChoosePresenter(setting, f.gl != nullptr || software, software, &note) ==
         PresenterKind::Cpu) {
-        f.gl.reset();
+        f.gl.reset(); // its window's surface goes while the window is sure to be there
     }
+    XUngrabServer(f.display);
+    XFlush(f.display);
     if (!note.empty()) {
         std::fprintf(stderr, "%s (%s)\n", note.c_str(), reason.c_str());
     }
+    return true;
+}
+
+// The visual as the frames' rule sees it.
+VisualFacts FactsOf(Display* display, const Visual* visual, int depth) {
+    VisualFacts facts;
+    const int visualClass = visual->c_class;
+    facts.visualClass = visualClass >= StaticGray && visualClass <= DirectColor
+                            ? VisualClass(visualClass - StaticGray)
+                            : VisualClass::StaticGrey;
+    facts.depth = depth;
+    facts.colourEntries = visual->map_entries;
+    int formats = 0;
+    if (XPixmapFormatValues* list = XListPixmapFormats(display, &formats)) {
+        for (int i = 0; i < formats; ++i) {
+            if (list[i].depth == depth) {
+                facts.bitsPerPixel = list[i].bits_per_pixel;
+            }
+        }
+        XFree(list);
+    }
+    return facts;
+}
+
+// The codes on the screen as they are: the colours that changed stored in the window's
+// table, the rows that changed copied into the image and put, once the last put is done.
+FrameResult ShowCodes(X11Frames& f, const EmulatedSurface& surface, bool again) {
+    uint64_t bytes = StoreChangedColours(f.colours, f.display);
+    bool put = false;
+    if (!f.putPending || ++f.refreshesPending >= MostRefreshesPending) {
+        const bool stale =
+            !f.colours.codesKnown || surface.Generation() != f.colours.codesGeneration;
+        if (stale) {
+            CopyChangedCodes(f.colours, surface, f.image);
+        }
+        if (again || stale) {
+            bytes += PutRows(f, again ? std::vector<RowRun>{RowRun{0, f.image->height}}
+                                      : f.colours.runs);
+            put = true;
+        }
+    }
+    if (bytes > 0) {
+        XFlush(f.display);
+        if (f.report != nullptr) {
+            f.report->SetPresenter("palette");
+            f.report->Count(bytes);
+        }
+    }
+    // An exposure is answered only by the codes put again.
+    return put || (bytes > 0 && !again) ? FrameResult::Shown : FrameResult::NotShown;
 }
 
 // The graphics processor's frame; false where it failed, and the processor takes over.
@@ -144,31 +246,35 @@ int& LastXError() {
     return lastXError;
 }
 
-// Only TrueColor visuals of 32 bits per pixel are drawn into, which is what every display
-// of today gives. The common layout (8 bits of red, green and blue from the top, in this
-// processor's byte order) takes the display's own table, which the fastest conversion
-// needs; any other takes one of its own.
-bool OpenFrames(X11Frames& f, Display* display, Window window, Visual* visual, int depth,
-                std::string* why) {
+// TrueColor visuals of 32 bits per pixel, which is what every display of today gives,
+// and 8-bit PseudoColor ones, whose colour table is the emulated palette itself
+// (FrameFormOfVisual). Of TrueColor, the common layout (8 bits of red, green and blue from
+// the top, in this processor's byte order) takes the display's own table, which the
+// fastest conversion needs; any other takes one of its own.
+bool OpenFrames(X11Frames& f, Display* display, Window window, const XWindowAttributes& attributes,
+                bool keepColoursInstalled, bool* gone, std::string* why) {
+    Visual* visual = attributes.visual;
     f.display = display;
     f.window = window;
     f.visual = visual;
-    f.depth = depth;
-    int formats = 0;
-    int bitsPerPixel = 0;
-    if (XPixmapFormatValues* list = XListPixmapFormats(display, &formats)) {
-        for (int i = 0; i < formats; ++i) {
-            if (list[i].depth == depth) {
-                bitsPerPixel = list[i].bits_per_pixel;
-            }
-        }
-        XFree(list);
-    }
-    if (visual->c_class != TrueColor || bitsPerPixel != kBitsPerPixel) {
-        *why = "a visual of depth " + std::to_string(depth) + " and " +
-               std::to_string(bitsPerPixel) +
-               " bits per pixel; only TrueColor visuals of 32 bits per pixel are drawn into";
+    f.depth = attributes.depth;
+    *gone = false;
+    f.form = FrameFormOfVisual(FactsOf(display, visual, attributes.depth), why);
+    if (f.form == FrameForm::Refused) {
         return false;
+    }
+    if (f.form == FrameForm::Codes) {
+        if (!OpenColourTable(f.colours, display, window, visual, attributes.colormap,
+                             keepColoursInstalled)) {
+            *why = "a colour table that the display gives no program";
+            return false;
+        }
+        f.gc = XCreateGC(display, window, 0, nullptr);
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        f.sharedMemory = XShmQueryVersion(display, &major, &minor, &pixmaps) != False;
+        f.completionEvent = f.sharedMemory ? XShmGetEventBase(display) + ShmCompletion : -1;
+        return true;
     }
     const bool swap =
         (ImageByteOrder(display) == LSBFirst) != (std::endian::native == std::endian::little);
@@ -187,12 +293,13 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, Visual* visual, i
     Bool pixmaps = False;
     f.sharedMemory = XShmQueryVersion(display, &major, &minor, &pixmaps) != False;
     f.completionEvent = f.sharedMemory ? XShmGetEventBase(display) + ShmCompletion : -1;
-    OpenChosenPresenter(f);
+    *gone = !OpenChosenPresenter(f);
     return true;
 }
 
 void CloseFrames(X11Frames& f) {
     f.gl.reset();
+    CloseColourTable(f.colours, f.display);
     DestroyImage(f);
     if (f.gc != nullptr) {
         XFreeGC(f.display, f.gc);
@@ -207,6 +314,7 @@ bool MakeFrameImage(X11Frames& f, int width, int height) {
     if (f.presenter) {
         f.presenter->Invalidate();
     }
+    ForgetCodes(f.colours);
     if (width <= 0 || height <= 0) {
         return true; // nothing to show
     }
@@ -215,7 +323,7 @@ bool MakeFrameImage(X11Frames& f, int width, int height) {
     }
     f.sharedMemory = false;
     f.image = XCreateImage(f.display, f.visual, unsigned(f.depth), ZPixmap, 0, nullptr,
-                           unsigned(width), unsigned(height), kBitsPerPixel, 0);
+                           unsigned(width), unsigned(height), kRowPad, 0);
     if (f.image == nullptr) {
         return false;
     }
@@ -230,6 +338,9 @@ bool MakeFrameImage(X11Frames& f, int width, int height) {
 }
 
 bool TakeFrameCompletion(X11Frames& f, const XEvent& event) {
+    if (TakeColourTableEvent(f.colours, f.display, event)) {
+        return true;
+    }
     if (event.type != f.completionEvent) {
         return false;
     }
@@ -259,6 +370,9 @@ FrameResult ShowFrame(X11Frames& f, const EmulatedSurface& surface, bool again) 
         if (f.image == nullptr) {
             return FrameResult::NotShown;
         }
+    }
+    if (f.form == FrameForm::Codes) {
+        return ShowCodes(f, surface, again);
     }
     if (f.putPending && ++f.refreshesPending < MostRefreshesPending) {
         return FrameResult::NotShown;
@@ -300,7 +414,8 @@ void TakeEvents(X11WindowOutput& output) {
 
 } // namespace
 
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report) {
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report,
+                                       bool coversScreen) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return nullptr;
@@ -311,11 +426,19 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* repo
     X11WindowOutputPtr output(new X11WindowOutput);
     output->frames.display = display;
     std::string why;
+    bool gone = false;
     if (XGetWindowAttributes(display, Window(window), &attributes) == 0 || LastXError() != 0 ||
-        !OpenFrames(output->frames, display, Window(window), attributes.visual, attributes.depth,
+        !OpenFrames(output->frames, display, Window(window), attributes, coversScreen, &gone,
                     &why)) {
         return nullptr;
     }
+    if (gone) {
+        // The lock makes the window again, and its frames start anew on it.
+        std::fprintf(stderr, "the window 0x%lx went away as its frames started\n", window);
+        return nullptr;
+    }
+    // The only events of the window that this connection hears of: its colour table's.
+    XSelectInput(display, Window(window), ColourTableEvents(output->frames.colours));
     output->frames.report = report;
     X11WindowOutput* open = output.get();
     open->events =

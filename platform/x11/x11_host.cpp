@@ -91,6 +91,7 @@ struct HostConnection {
     X11Frames frames;
     bool exposed = false; // the window needs the last frame again
     bool mapped = true;   // frames are sent only while the window is on the screen
+    bool gone = false;    // the window went away while the module started
     std::unique_ptr<QSocketNotifier> events;
     std::unique_ptr<QTimer> refresh;
     PresentReport report{"cpu"};
@@ -167,6 +168,14 @@ void HandleEvents(HostConnection& c) {
 
 void Refresh(HostConnection& c) {
     HandleEvents(c);
+    if (c.gone && c.window != 0) {
+        // Its destruction may have come before this connection could hear of it.
+        c.window = 0;
+        if (IsWindow(c.shown)) {
+            DestroyWindow(c.shown);
+        }
+        return;
+    }
     WindowRecord* record = FindWindowRecord(c.shown);
     // The drawing goes on while the window is off the screen; only its frames wait.
     if (c.window == 0 || !c.mapped || record == nullptr || !record->surface || !record->visible) {
@@ -256,16 +265,18 @@ HWND OpenHostWindow(const char* windowId) {
     c->mapped = attributes.map_state != IsUnmapped;
     c->frames.report = &c->report;
     std::string why;
-    if (!OpenFrames(c->frames, c->display, c->window, attributes.visual, attributes.depth, &why)) {
+    if (!OpenFrames(c->frames, c->display, c->window, attributes, false, &c->gone, &why)) {
         SayWhy("window " + Hex(id) + " has " + why);
+        CloseFrames(c->frames);
         XCloseDisplay(c->display);
         return nullptr;
     }
     XSync(c->display, False);
-    if (LastXError() != 0) {
-        SayWhy("the window " + Hex(c->window) + " went away");
-        Close(c.release());
-        return nullptr;
+    // A window that went away once it was seen ends the show as its going away later
+    // would: the module starts, and its first refresh ends it.
+    c->gone = c->gone || LastXError() != 0;
+    if (c->gone) {
+        SayWhy("the window " + Hex(c->window) + " went away as the module started");
     }
 
     WindowRecord& record = NewWindowRecord();

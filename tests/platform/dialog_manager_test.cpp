@@ -170,6 +170,34 @@ TEST_F(DialogManagerTest, InitDialogAnsweringZeroLeavesTheFocusAndADestroyedDial
     EXPECT_FALSE(Open(IDD_GETPASSWORD));
 }
 
+// Where the windowing system cannot draw a modal window on its display, none is made: the
+// dialog fails as one that could not be created (its procedure never hears of it), the
+// message box answers 0, and no window is left.
+TEST_F(DialogManagerTest, NoModalWindowIsMadeWhereTheDriverCannotDrawOne) {
+    DialogDriver dialogs;
+    dialogs.drawsModal = [] { return false; };
+    InstallDialogDriver(dialogs);
+    auto windows = [] {
+        int count = 0;
+        ForEachWindowRecord([&](WindowRecord&) { ++count; });
+        return count;
+    };
+    const int before = windows();
+    static int heard = 0;
+    // A dialog that were made would end at once with 5.
+    const DLGPROC endsAtOnce = [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+        ++heard;
+        if (message == WM_INITDIALOG)
+            EndDialog(dialog, 5);
+        return 0;
+    };
+    EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, nullptr, endsAtOnce), -1);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OKCANCEL), 0);
+    EXPECT_EQ(windows(), before);
+    EXPECT_TRUE(Posted().empty());
+}
+
 TEST_F(DialogManagerTest, DialogUnitsComeFromTheFontsMetricsAndRoundToTheNearestPixel) {
     struct Case {
         int alphabetWidth, lineHeight;
