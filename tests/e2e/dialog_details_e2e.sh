@@ -83,8 +83,6 @@ sub_dialogs_centred)
         await_titled "$title"
         sub=$found
         retry 200 framed "$sub" || fail "the window manager never framed $title"
-        # The window manager may still be moving the new frame into place.
-        sleep 0.3
         read -r ox oy ow oh < <(frame_of "$dialog")
         read -r sx sy sw sh < <(frame_of "$sub")
         across=$(((sx + sw / 2) - (ox + ow / 2)))
@@ -114,14 +112,15 @@ notice_alt_f4)
     await_titled Tresk
     prompt=$found
     wait_for_focus "$prompt"
+    # The keys after Alt+F4 are taken after it: had it closed the prompt, they would go to
+    # a prompt of their own.
     xdotool key alt+F4
-    sleep 0.5
-    [ -n "$(titled Tresk | grep -x "$prompt" || true)" ] || fail "Alt+F4 closed the prompt"
-    kill -0 "$pid" 2>/dev/null || fail "Alt+F4 on the prompt ended the saver"
     xdotool type --delay 20 wrong
     xdotool key Return
     await_titled Tresk "$prompt"
     notice=$found
+    [ -n "$(titled Tresk | grep -x "$prompt" || true)" ] || fail "Alt+F4 closed the prompt"
+    kill -0 "$pid" 2>/dev/null || fail "Alt+F4 on the prompt ended the saver"
     wait_for_focus "$notice"
     xdotool key alt+F4
     await_gone Tresk
