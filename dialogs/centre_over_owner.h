@@ -3,5 +3,6 @@
 
 #include "platform/types.h"
 
-// Moves the dialog, keeping its size, so that it is centred over its owner window.
+// Moves the dialog, keeping its size, so that its frame is centred over its owner's frame
+// (the window manager's centring rule, CentredCorner).
 void CentreOverOwner(HWND dialog);

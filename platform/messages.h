@@ -127,6 +127,7 @@ constexpr WPARAM VK_SUBTRACT = 0x6D;
 constexpr WPARAM VK_DECIMAL = 0x6E;
 constexpr WPARAM VK_DIVIDE = 0x6F;
 constexpr WPARAM VK_F1 = 0x70; // 112; F2 .. F24 follow
+constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_NUMLOCK = 0x90;
 constexpr WPARAM VK_SCROLL = 0x91;
 // Punctuation keys of the main block, by their unshifted character.

@@ -114,6 +114,11 @@ int GetWindowTextLength(HWND window);
 // The window's outer rectangle in screen coordinates; MoveWindow sets it.
 void GetWindowRect(HWND window, RECT* rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// The top-left corner that centres a window of `width` x `height` over the rectangle
+// `over`: (left + right) / 2 + (-width) / 2 across and likewise down, each sum and
+// difference a 16-bit coordinate and each half truncated toward zero. The layer centres
+// its message boxes over their owners by the same rule.
+POINT CentredCorner(const RECT& over, int width, int height);
 
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;

@@ -16,13 +16,15 @@ HINSTANCE InstanceOf(HWND window) {
     return reinterpret_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
 }
 
-// Centred on the screen, size unchanged, each halving truncated toward zero.
+// Centred on the screen, size unchanged: half the screen's size less half the dialog's,
+// each halving truncated toward zero (the window manager's centring rule).
 void CentreOnScreen(HWND dialog) {
     RECT r;
     GetWindowRect(dialog, &r);
-    const int16_t left = int16_t(GetSystemMetrics(SM_CXSCREEN) / 2 + (r.left - r.right) / 2);
-    const int16_t top = int16_t(GetSystemMetrics(SM_CYSCREEN) / 2 + (r.top - r.bottom) / 2);
-    MoveWindow(dialog, left, top, r.right - r.left, r.bottom - r.top, 0);
+    const RECT screen{0, 0, int16_t(GetSystemMetrics(SM_CXSCREEN)),
+                      int16_t(GetSystemMetrics(SM_CYSCREEN))};
+    const POINT corner = CentredCorner(screen, r.right - r.left, r.bottom - r.top);
+    MoveWindow(dialog, corner.x, corner.y, r.right - r.left, r.bottom - r.top, 0);
 }
 
 bool TypedPasswordIsRight(HWND dialog) {

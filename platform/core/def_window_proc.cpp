@@ -5,6 +5,7 @@
 
 #include "platform/core/window_classes.h"
 #include "platform/core/window_driver.h"
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
 #include "platform/message_loop.h"
@@ -13,6 +14,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+bool IsCloseKey(WPARAM virtualKey, bool alt) {
+    return alt && virtualKey == VK_F4;
+}
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* record = FindWindowRecord(window);
@@ -26,6 +31,16 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             SendMessage(window, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, unless its Close is greyed.
+        if (IsCloseKey(wParam, (uint32_t(lParam) & KF_ALTDOWN) != 0)) {
+            HWND top = TopLevelOf(window);
+            if (WindowRecord* topRecord = FindWindowRecord(top);
+                topRecord != nullptr && !topRecord->closeGrayed) {
+                SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
         }
         return 0;
     case WM_NCACTIVATE:

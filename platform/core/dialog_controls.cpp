@@ -144,6 +144,14 @@ LRESULT EditWindowProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     switch (message) {
+    case WM_SETTEXT: {
+        // A field whose text is set shows it from its start, the caret before the first
+        // character and nothing selected, however little of it fits.
+        ControlState& state = ControlStates()[control];
+        state.selectionStart = 0;
+        state.selectionEnd = 0;
+        return ControlMessage(control, message, wParam, lParam);
+    }
     case EM_LIMITTEXT: {
         ControlState& state = ControlStates()[control];
         // 0 lifts the limit to the most a field can hold.

@@ -56,6 +56,11 @@ int IndexOf(const std::vector<HWND>& handles, HWND window) {
     return found != handles.end() ? int(found - handles.begin()) : -1;
 }
 
+// DM_GETDEFID's answer: the default button's id, with DC_HASDEFID; 0 for none.
+LRESULT DefaultAnswerOf(const WindowRecord& dialog) {
+    return dialog.defaultId != 0 ? LRESULT(MAKELONG(WORD(dialog.defaultId), DC_HASDEFID)) : 0;
+}
+
 // Reached by the keyboard, a control takes the focus, and an edit field selects its text.
 void FocusByKeyboard(HWND control) {
     SetFocus(control);
@@ -81,18 +86,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case DM_GETDEFID:
-        return record->defaultId != 0 ? LRESULT(MAKELONG(WORD(record->defaultId), DC_HASDEFID)) : 0;
-    case DM_SETDEFID: {
-        int16_t id = int16_t(WORD(wParam));
-        if (HWND old = GetDlgItem(dialog, record->defaultId)) {
-            SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 1);
-        }
-        record->defaultId = id;
-        if (HWND button = GetDlgItem(dialog, id)) {
-            SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
-        }
+        return DefaultAnswerOf(*record);
+    case DM_SETDEFID:
+        record->defaultId = int16_t(WORD(wParam));
+        ShowDefaultLook(dialog);
         return 1;
-    }
     case WM_NEXTDLGCTL: {
         // A handle in the word parameter (long parameter non-zero), or the next tab stop
         // after the focus (the previous one for a non-zero word parameter).
@@ -295,6 +293,31 @@ void ApplyPendingFocus(HWND dialog) {
     FocusByKeyboard(focus);
 }
 
+void ShowDefaultLook(HWND dialog) {
+    WindowRecord* record = FindWindowRecord(dialog);
+    if (record == nullptr || record->className != kDialogClass || record->destroying) {
+        return;
+    }
+    std::vector<HWND> handles;
+    std::vector<NavigationControl> controls = DescribeControls(dialog, &handles);
+    // The dialog's focus, kept while another window has the keyboard (a dialog of its own
+    // over it), so that the look stays where Enter will press when the dialog is back.
+    // The default is the dialog manager's own: its procedure hears nothing of this.
+    int focus = IndexOf(handles, record->lastFocus);
+    int look = DefaultLookButton(controls, focus, DefaultAnswerOf(*record));
+    for (size_t i = 0; i < controls.size(); ++i) {
+        DWORD kind = controls[i].style & kButtonKindBits;
+        if (controls[i].kind != ControlClass::Button ||
+            (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON)) {
+            continue;
+        }
+        DWORD wanted = int(i) == look ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (kind != wanted) {
+            SendMessage(handles[i], BM_SETSTYLE, wanted, 1);
+        }
+    }
+}
+
 void DialogCloseRequested(HWND dialog) {
     WindowRecord* record = FindWindowRecord(dialog);
     if (record != nullptr && !record->closeGrayed) {
@@ -330,6 +353,9 @@ bool DialogManagerKey(HWND dialog, DialogKey key, bool act) {
         break;
     case Action::Focus:
         FocusByKeyboard(control);
+        break;
+    case Action::Close:
+        DialogCloseRequested(dialog);
         break;
     case Action::Pass:
     case Action::Nothing:

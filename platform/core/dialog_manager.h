@@ -102,8 +102,11 @@ void MessageBoxAnswered(HWND box, int id);
 // A dialog whose focus was asked for before it showed takes it now; an edit field selects
 // its text.
 void ApplyPendingFocus(HWND dialog);
-// The windowing system asks to close the dialog: WM_SYSCOMMAND SC_CLOSE, unless Close is
-// greyed in its system menu.
+// The dialog's focus moved, or its default button: each push button shows the default
+// look (BS_DEFPUSHBUTTON) exactly where DefaultLookButton puts it.
+void ShowDefaultLook(HWND dialog);
+// The windowing system asks to close the dialog (or Alt+F4 does): WM_SYSCOMMAND SC_CLOSE,
+// unless Close is greyed in its system menu.
 void DialogCloseRequested(HWND dialog);
 
 // Native input, reported by the driver.

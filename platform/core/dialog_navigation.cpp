@@ -1,5 +1,6 @@
 #include "platform/core/dialog_navigation.h"
 
+#include "platform/core/window_manager.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -152,6 +153,9 @@ DialogKeyAnswer AnswerDialogKey(std::span<const NavigationControl> controls, int
         focus = -1;
     }
     const NavigationControl* focused = focus >= 0 ? &controls[size_t(focus)] : nullptr;
+    if (IsCloseKey(key.virtualKey, key.alt)) {
+        return {Action::Close, -1, 0};
+    }
     switch (key.kind) {
     case DialogKey::Kind::Enter: {
         if (focused != nullptr && IsPushButton(*focused)) {
@@ -190,4 +194,17 @@ DialogKeyAnswer AnswerDialogKey(std::span<const NavigationControl> controls, int
         return {Action::Beep, -1, 0};
     }
     return found;
+}
+
+int DefaultLookButton(std::span<const NavigationControl> controls, int focus,
+                      LRESULT defaultAnswer) {
+    if (focus >= 0 && focus < int(controls.size()) && IsPushButton(controls[size_t(focus)])) {
+        return focus;
+    }
+    uint32_t answer = uint32_t(defaultAnswer);
+    if (HIWORD(answer) != DC_HASDEFID) {
+        return -1;
+    }
+    int index = IndexOfId(controls, int16_t(LOWORD(answer)));
+    return index >= 0 && IsPushButton(controls[size_t(index)]) ? index : -1;
 }

@@ -23,12 +23,13 @@ struct NavigationControl {
 
 // A key that the dialog manager may take: Enter, Escape, Tab and Shift+Tab, an arrow
 // (down and right go to the next control, up and left to the previous one), or a
-// character typed with or without Alt. Any other key is the control's.
+// character typed with or without Alt. Any other key is the control's, but for Alt+F4.
 struct DialogKey {
     enum class Kind { Enter, Escape, Character, Tab, BackTab, NextInGroup, PreviousInGroup };
     Kind kind = Kind::Character;
     char character = 0; // the typed character (ANSI), for Kind::Character
     bool alt = false;
+    WPARAM virtualKey = 0; // the key pressed (VK_ numbers), 0 where it has none
 };
 
 // What to do with the key.
@@ -39,6 +40,7 @@ struct DialogKeyAnswer {
         Beep,    // refused: the button it would press is disabled, or no mnemonic fits
         Press,   // control `control` takes the focus and is clicked, as a click would
         Focus,   // control `control` takes the focus (an edit field selects its text)
+        Close,   // the dialog's Close, as its system menu's, where Close is enabled
         Nothing, // taken, and nothing changes
     };
     Action action = Action::Pass;
@@ -66,8 +68,18 @@ char MnemonicOf(std::string_view text);
 // - An arrow on a button moves the focus within its group (from a WS_GROUP control to the
 //   next, wrapping) to the next or previous visible, enabled control that can take it; an
 //   automatic radio button reached so is pressed. An edit field keeps its arrows.
+// - Alt+F4 is the dialog's Close, wherever the focus is.
 DialogKeyAnswer AnswerDialogKey(std::span<const NavigationControl> controls, int focus,
                                 LRESULT defaultAnswer, DialogKey key);
+
+// The push button that shows the default look, with the dialog's focus on control `focus`
+// (-1 for none) and `defaultAnswer` the dialog's answer to DM_GETDEFID: a focused push
+// button has it while it keeps the focus, and gives it back to the default button when
+// the focus moves on to a control of another kind. The default id itself stays as it is,
+// and Enter presses the button that shows the look. -1 when no push button has it (the
+// default is no push button, or the dialog names none).
+int DefaultLookButton(std::span<const NavigationControl> controls, int focus,
+                      LRESULT defaultAnswer);
 
 // The visible, enabled tab stop after control `from` (before it, `backward`), wrapping;
 // from -1, the first (the last). -1 when there is none.

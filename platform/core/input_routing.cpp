@@ -1,5 +1,6 @@
 #include "platform/core/input_routing.h"
 
+#include "platform/core/dialog_manager.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/messages.h"
@@ -33,9 +34,13 @@ bool LiesIn(HWND window, HWND ancestor) {
 void SetKeyboardFocus(HWND window) {
     focus = window;
     // Each top-level window remembers where its focus was last, for when it is enabled
-    // again after a modal window of its own.
-    if (WindowRecord* top = FindWindowRecord(TopLevelOf(window))) {
+    // again after a modal window of its own; in a dialog the default look follows it.
+    if (WindowRecord* top = FindWindowRecord(TopLevelOf(window)); top != nullptr) {
+        const bool moved = top->lastFocus != window;
         top->lastFocus = window;
+        if (moved) {
+            ShowDefaultLook(top->handle);
+        }
     }
 }
 

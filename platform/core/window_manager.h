@@ -38,6 +38,10 @@ void ActivateWindowOf(HWND window);
 // keys must go on reaching the field that has the layer's focus).
 void NativeFocusChanged(HWND window);
 
+// Alt+F4, the key of the system menu's Close: it carries out Close (WM_SYSCOMMAND
+// SC_CLOSE) wherever Close is enabled, in a dialog as in any other window.
+bool IsCloseKey(WPARAM virtualKey, bool alt);
+
 // Whether the window is a child of another program's window (module mode).
 bool DrawnIntoForeignWindow(HWND window);
 

@@ -1,5 +1,7 @@
 #include "platform/core/window_placement.h"
 
+#include "platform/window.h"
+
 #include <algorithm>
 
 PixelPoint KeptOnArea(const PixelRect& area, PixelPoint corner, int width, int height) {
@@ -8,9 +10,31 @@ PixelPoint KeptOnArea(const PixelRect& area, PixelPoint corner, int width, int h
     return corner;
 }
 
+namespace {
+
+// One coordinate of the centred corner: (first + last) / 2 + (-size) / 2, each sum and
+// difference a 16-bit value, each half truncated toward zero.
+int CentredCoordinate(int first, int extent, int size) {
+    const int16_t sum = int16_t(first + first + extent);
+    const int16_t negativeSize = int16_t(-size);
+    return int16_t(sum / 2 + negativeSize / 2);
+}
+
+} // namespace
+
+PixelPoint CentredOver(const PixelRect& over, int width, int height) {
+    return PixelPoint{CentredCoordinate(over.x, over.width, width),
+                      CentredCoordinate(over.y, over.height, height)};
+}
+
 PixelPoint CentredOver(const PixelRect& over, int width, int height, const PixelRect& area) {
-    const PixelPoint corner{over.x + (over.width - width) / 2, over.y + (over.height - height) / 2};
-    return KeptOnArea(area, corner, width, height);
+    return KeptOnArea(area, CentredOver(over, width, height), width, height);
+}
+
+POINT CentredCorner(const RECT& over, int width, int height) {
+    const PixelRect rect{over.left, over.top, over.right - over.left, over.bottom - over.top};
+    const PixelPoint corner = CentredOver(rect, width, height);
+    return POINT{int16_t(corner.x), int16_t(corner.y)};
 }
 
 PixelPoint Beside(const PixelRect& window, int width, int height, const PixelRect& area) {

@@ -191,6 +191,16 @@ QWidget* MakeStatic(const DialogControl& control, QWidget* parent) {
     return label;
 }
 
+// An edit field's selection as the dialog manager keeps it, the caret at its end; Qt's
+// field scrolls to show the caret. Without a state yet, the caret at the start.
+void ApplySelection(HWND control, QLineEdit* edit) {
+    const ControlState* state = FindControlState(control);
+    const int length = int(edit->text().size());
+    const int start = state != nullptr ? std::min(state->selectionStart, length) : 0;
+    const int end = state != nullptr ? std::clamp(state->selectionEnd, start, length) : 0;
+    edit->setSelection(start, end - start);
+}
+
 void ApplyText(HWND control) {
     WindowRecord* record = FindWindowRecord(control);
     QWidget* widget = WidgetOf(control);
@@ -200,6 +210,7 @@ void ApplyText(HWND control) {
     QString text = FromAnsi(record->title);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
+        ApplySelection(control, edit);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if ((record->style & kStaticKindBits) != SS_ICON) {
             label->setText(LabelText(*record, label));
@@ -387,23 +398,24 @@ DialogKey DialogKeyOf(const QKeyEvent* event) {
     int key = event->key();
     Qt::KeyboardModifiers modifiers = event->modifiers();
     bool plain = !modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
+    const WPARAM virtualKey = VirtualKeyOf(event);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        return {DialogKey::Kind::Enter, 0, false};
+        return {DialogKey::Kind::Enter, 0, false, virtualKey};
     }
     if (key == Qt::Key_Escape) {
-        return {DialogKey::Kind::Escape, 0, false};
+        return {DialogKey::Kind::Escape, 0, false, virtualKey};
     }
     if (plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         bool back = key == Qt::Key_Backtab || modifiers.testFlag(Qt::ShiftModifier);
-        return {back ? DialogKey::Kind::BackTab : DialogKey::Kind::Tab, 0, false};
+        return {back ? DialogKey::Kind::BackTab : DialogKey::Kind::Tab, 0, false, virtualKey};
     }
     if (plain && (key == Qt::Key_Down || key == Qt::Key_Right)) {
-        return {DialogKey::Kind::NextInGroup, 0, false};
+        return {DialogKey::Kind::NextInGroup, 0, false, virtualKey};
     }
     if (plain && (key == Qt::Key_Up || key == Qt::Key_Left)) {
-        return {DialogKey::Kind::PreviousInGroup, 0, false};
+        return {DialogKey::Kind::PreviousInGroup, 0, false, virtualKey};
     }
-    DialogKey typed{DialogKey::Kind::Character, 0, modifiers.testFlag(Qt::AltModifier)};
+    DialogKey typed{DialogKey::Kind::Character, 0, modifiers.testFlag(Qt::AltModifier), virtualKey};
     bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
     std::string ansi;
     if (modifiers.testFlag(Qt::ControlModifier)) {
@@ -477,8 +489,8 @@ void ShowControlState(HWND control, ControlChange change) {
         }
         break;
     case ControlChange::Selection:
-        if (edit != nullptr && state != nullptr) {
-            edit->setSelection(state->selectionStart, state->selectionEnd - state->selectionStart);
+        if (edit != nullptr) {
+            ApplySelection(control, edit);
         }
         break;
     }

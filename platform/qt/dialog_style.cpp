@@ -41,6 +41,40 @@ class DialogControlProxy : public QProxyStyle {
         }
     }
 
+    // The focus mark of a push button, check box or radio button: a dotted rectangle
+    // around its text, or inside a push button's frame, drawn whenever it has the focus
+    // however the focus came there (Qt's own styles mark it only once a key has moved the
+    // focus in the window, and each in a way of its own).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const bool marked =
+            element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
+        if (!marked || button == nullptr || (button->state & State_HasFocus) == 0) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton unfocused = *button;
+        unfocused.state &= ~(State_HasFocus | State_KeyboardFocusChange);
+        QProxyStyle::drawControl(element, &unfocused, painter, widget);
+        QRect mark;
+        if (element == CE_PushButton) {
+            const int frame = proxy()->pixelMetric(PM_DefaultFrameWidth, button, widget);
+            mark = button->rect.adjusted(frame + 1, frame + 1, -frame - 1, -frame - 1);
+        } else {
+            mark = proxy()->subElementRect(element == CE_CheckBox ? SE_CheckBoxFocusRect
+                                                                  : SE_RadioButtonFocusRect,
+                                           button, widget);
+        }
+        painter->save();
+        QPen pen(button->palette.color(QPalette::WindowText), 0);
+        pen.setDashPattern({1.0, 1.0}); // every other pixel
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(mark.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget) const override {
         auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);

@@ -8,7 +8,10 @@
 // - a group box's frame starts at the middle of its title's line and the title sits on
 //   the frame's top line, one dialog character from its left edge, inside the control's
 //   rectangle (Qt's own styles put the title above the frame, lower the frame by a line
-//   and so run it through the controls placed just under the title).
+//   and so run it through the controls placed just under the title);
+// - a push button, check box or radio button with the focus shows the old focus mark, a
+//   dotted rectangle, whenever it has the focus (Qt's own styles show a mark only once a
+//   key has moved the focus in the window, and the dialog manager moves it itself).
 // Everything else is the application's style.
 #pragma once
 

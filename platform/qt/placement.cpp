@@ -33,7 +33,9 @@ QMargins FrameMargins(const QWidget* window) {
 
 QMargins FrameOf(const QWidget* window, const QWidget* like) {
     QMargins own = FrameMargins(window);
-    return own.isNull() && like != nullptr ? FrameMargins(like) : own;
+    const bool frameless =
+        (window->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)) != 0;
+    return own.isNull() && like != nullptr && !frameless ? FrameMargins(like) : own;
 }
 
 } // namespace
@@ -41,6 +43,14 @@ QMargins FrameOf(const QWidget* window, const QWidget* like) {
 QSize FramedSize(const QWidget* window, const QWidget* like) {
     QMargins frame = FrameOf(window, like);
     return window->size().grownBy(frame);
+}
+
+QRect FrameRect(const QWidget* window, const QWidget* like) {
+    return window->geometry().marginsAdded(FrameOf(window, like));
+}
+
+QSize InsideOf(const QWidget* window, const QSize& outer, const QWidget* like) {
+    return outer.shrunkBy(FrameOf(window, like)).expandedTo(QSize(0, 0));
 }
 
 void MoveFrameTo(QWidget* window, const QPoint& corner, const QWidget* like) {

@@ -8,6 +8,7 @@
 #include "platform/core/window_record.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/host_window.h"
+#include "platform/qt/placement.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_lock.h"
 
@@ -248,13 +249,20 @@ void FocusNative(HWND window, bool activate) {
     widget->setFocus(Qt::OtherFocusReason);
 }
 
+// A window of the program framed as a top-level window will be: its owner's.
+const QWidget* FramedLike(HWND window) {
+    return WidgetOf(GetWindow(window, GW_OWNER));
+}
+
 bool NativeRect(HWND window, RECT* rect) {
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr) {
         return false;
     }
     if (widget->isWindow()) {
-        *rect = ToRect(widget->frameGeometry());
+        // The outer rectangle, frame included even before the window manager frames the
+        // window as it maps it: a dialog centres itself over its owner before it shows.
+        *rect = ToRect(FrameRect(widget, FramedLike(window)));
     } else {
         *rect = ToRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     }
@@ -268,16 +276,16 @@ bool MoveNative(HWND window, int x, int y, int width, int height) {
     }
     QSize size(int(FromDevice(width)), int(FromDevice(height)));
     if (widget->isWindow()) {
-        QPoint position = GlobalFromScreen(x, y);
-        // The rectangle is the outer one: the client keeps what the frame leaves.
-        QSize frameExtra = widget->frameGeometry().size() - widget->geometry().size();
-        QSize client = (size - frameExtra).expandedTo(QSize(0, 0));
-        widget->move(position);
+        // The rectangle is the outer one: the frame's corner goes there, and the client
+        // keeps what the frame leaves.
+        const QWidget* like = FramedLike(window);
+        QSize client = InsideOf(widget, size, like);
         if (widget->minimumSize() == widget->maximumSize()) {
             widget->setFixedSize(client); // a modal frame: fixed for the user, not the program
         } else {
             widget->resize(client);
         }
+        MoveFrameTo(widget, GlobalFromScreen(x, y), like);
         LockPlaced(window);
     } else {
         widget->setGeometry(QRect(QPoint(int(FromDevice(x)), int(FromDevice(y))), size));

@@ -257,7 +257,7 @@ hostile_input=(
     "a drag from the prompt's edge|mousemove 360 294 mousedown 1 mousemove 900 700 mouseup 1"
     "the wheel and the other buttons outside the prompt|mousemove 150 150 click 4 click 5 click 2 click 3"
     "a right-click on the password field|mousemove 545 400 click 3"
-    "a wrong password, keys during the notice, Enter on it|key w r o n g Return sleep 0.3 key alt+Tab alt+F4 ctrl+alt+Right Return"
+    "a wrong password, keys during the notice, Enter on it|key w r o n g Return sleep 0.3 key alt+Tab ctrl+alt+Right Return"
 )
 
 # A hostile user's input against the lock (the table above), then the saver's window

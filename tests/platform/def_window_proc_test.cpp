@@ -114,6 +114,10 @@ TEST_F(DefWindowProcTest, EachMessageAndWhatItAsksOfTheDriver) {
         {"Close of the system menu closes", WM_SYSCOMMAND, SC_CLOSE, 0, 0, true, "destroy"},
         {"whatever its low bits", WM_SYSCOMMAND, SC_CLOSE | 0x000F, 0, 0, true, "destroy"},
         {"other system commands do nothing", WM_SYSCOMMAND, SC_CLOSE + 0x10, 0, 0, false, ""},
+        {"Alt+F4 closes", WM_SYSKEYDOWN, VK_F4, LPARAM(KF_ALTDOWN), 0, true, "destroy"},
+        {"F4 without Alt does not", WM_SYSKEYDOWN, VK_F4, 0, 0, false, ""},
+        {"nor does Alt+F5", WM_SYSKEYDOWN, VK_F4 + 1, LPARAM(KF_ALTDOWN), 0, false, ""},
+        {"nor another key with Alt", WM_SYSKEYDOWN, 'X', LPARAM(KF_ALTDOWN), 0, false, ""},
         {"deactivation is let through", WM_NCACTIVATE, 0, 0, 1, false, ""},
         {"activation is let through", WM_NCACTIVATE, 1, 0, 1, false, ""},
         {"the class cursor in the client area", WM_SETCURSOR, 0, client, 1, false, "cursor 32512"},
@@ -144,6 +148,27 @@ TEST_F(DefWindowProcTest, TheSystemMenusCloseGoesThroughTheWindowsOwnClose) {
     // A procedure may refuse it there; the default destroys the window.
     EXPECT_EQ(received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(FindWindowRecord(window), nullptr);
+}
+
+// Alt+F4 is the system menu's Close, carried out only where Close is enabled, and from a
+// child window on its top-level window.
+TEST_F(DefWindowProcTest, AltF4IsCloseUnlessCloseIsGreyed) {
+    const LPARAM alt = LPARAM(KF_ALTDOWN);
+    Record().closeGrayed = true;
+    EXPECT_EQ(DefWindowProc(window, WM_SYSKEYDOWN, VK_F4, alt), 0);
+    EXPECT_NE(FindWindowRecord(window), nullptr);
+    EXPECT_TRUE(received.empty());
+    Record().closeGrayed = false;
+    WindowRecord& child = NewWindowRecord();
+    child.procedure = &Default;
+    child.parent = window;
+    HWND childHandle = child.handle;
+    EXPECT_EQ(DefWindowProc(childHandle, WM_SYSKEYDOWN, VK_F4, alt), 0);
+    EXPECT_EQ(FindWindowRecord(window), nullptr);
+    EXPECT_EQ(received, (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_DESTROY}));
+    if (FindWindowRecord(childHandle) != nullptr) {
+        DestroyWindowRecord(childHandle);
+    }
 }
 
 TEST_F(DefWindowProcTest, AClassWithoutCursorLeavesTheCursorAlone) {

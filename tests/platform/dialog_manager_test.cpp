@@ -428,6 +428,95 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultButtonWhichDmSetDefIdMoves) {
     EXPECT_EQ(GetWindowLong(Item(IDOK), GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
 }
 
+// The default look follows the focus onto a push button and back to the default button
+// when the focus moves on to another kind of control; a focus outside the dialog leaves
+// it where it was. The default id stays OK throughout, and only buttons whose look
+// changes are restyled.
+TEST_F(DialogManagerTest, TheDefaultLookFollowsTheFocusWhileTheDefaultIdStays) {
+    ASSERT_TRUE(Open(IDD_CONFIGURE));
+    auto looks = [this] {
+        std::vector<int> shown;
+        for (int id : {IDOK, IDCANCEL, IDC_HELP_BUTTON, IDC_PALETTE_BUTTON, IDC_SPEED_BUTTON,
+                       IDC_SET_PASSWORD}) {
+            if ((GetWindowLong(Item(id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) {
+                shown.push_back(id);
+            }
+        }
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        int focus; // 0: the focus goes to another window
+        std::vector<int> look;
+        size_t restyled;
+    };
+    const Case cases[] = {
+        {"a field", IDC_XREPS, {IDOK}, 0},
+        {"Palette...", IDC_PALETTE_BUTTON, {IDC_PALETTE_BUTTON}, 2},
+        {"Spinning Rate... next", IDC_SPEED_BUTTON, {IDC_SPEED_BUTTON}, 2},
+        {"another window", 0, {IDC_SPEED_BUTTON}, 0},
+        {"a check box", IDC_RANDOMIZE, {IDOK}, 2},
+        {"Cancel", IDCANCEL, {IDCANCEL}, 2},
+        {"OK", IDOK, {IDOK}, 2},
+        {"a radio button", IDC_SYMMETRIC, {IDOK}, 0},
+    };
+    HWND elsewhere = NewWindowRecord().handle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.changes.clear();
+        if (c.focus != 0) {
+            FocusOn(c.focus);
+        } else {
+            SetKeyboardFocus(elsewhere);
+        }
+        EXPECT_EQ(looks(), c.look);
+        EXPECT_EQ(harness.changes.size(), c.restyled);
+        EXPECT_EQ(SendMessage(dialog_, DM_GETDEFID, 0, 0), LRESULT(MAKELONG(IDOK, DC_HASDEFID)));
+    }
+    // Moving the default while a push button has the focus leaves the look on it; the
+    // default takes it as soon as the focus moves on.
+    FocusOn(IDC_PALETTE_BUTTON);
+    SendMessage(dialog_, DM_SETDEFID, IDCANCEL, 0);
+    EXPECT_EQ(looks(), std::vector<int>{IDC_PALETTE_BUTTON});
+    FocusOn(IDC_XREPS);
+    EXPECT_EQ(looks(), std::vector<int>{IDCANCEL});
+    // Enter presses the button that shows the look.
+    harness.commands.clear();
+    FocusOn(IDC_PALETTE_BUTTON);
+    EXPECT_TRUE(Press(Key(DialogKey::Kind::Enter)));
+    EXPECT_EQ(harness.commands, (std::vector<Command>{{IDC_PALETTE_BUTTON, BN_CLICKED}}));
+    DestroyWindowRecord(elsewhere);
+}
+
+// Alt+F4 carries out the dialog's Close where it is enabled: the notice's posts its
+// Cancel, which ends it; the prompt's, greyed, does nothing. Either way the key is taken.
+TEST_F(DialogManagerTest, AltF4IsTheCloseOfDialogsWhoseCloseIsEnabled) {
+    const DialogKey altF4{DialogKey::Kind::Character, 0, true, VK_F4};
+    struct Case {
+        unsigned templateId;
+        bool greyed;
+        size_t posted;
+    };
+    const Case cases[] = {{IDD_INVALIDPASSWORD, false, 1}, {IDD_GETPASSWORD, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        ASSERT_TRUE(Open(c.templateId));
+        if (c.greyed) {
+            EnableMenuItem(GetSystemMenu(dialog_, 0), UINT(SC_CLOSE), MF_BYCOMMAND | MF_GRAYED);
+        }
+        EXPECT_TRUE(Press(altF4));
+        std::vector<MSG> posted = Posted();
+        ASSERT_EQ(posted.size(), c.posted);
+        if (c.posted != 0) {
+            EXPECT_EQ(posted[0].message, WM_COMMAND);
+            EXPECT_EQ(posted[0].wParam, WPARAM(IDCANCEL));
+        }
+        EXPECT_EQ(harness.beeps, 0);
+        DestroyWindow(dialog_);
+        dialog_ = nullptr;
+    }
+}
+
 TEST_F(DialogManagerTest, EndDialogAndCloseRequestsGiveTheModalResult) {
     ASSERT_TRUE(Open(IDD_GETPASSWORD));
     EXPECT_EQ(DialogResult(dialog_), 0) << "not ended";
@@ -498,7 +587,7 @@ TEST_F(DialogManagerTest, FieldTextKeepsItsLimitAndReportsEveryChange) {
     EXPECT_TRUE(harness.commands.empty());
 }
 
-TEST_F(DialogManagerTest, SelectionIsClampedToTheText) {
+TEST_F(DialogManagerTest, SelectionIsClampedToTheTextAndASetTextStartsAtItsStart) {
     ASSERT_TRUE(Open(IDD_GETPASSWORD));
     SetDlgItemText(dialog_, IDC_PASSWORD, "secret");
     struct Case {
@@ -514,6 +603,16 @@ TEST_F(DialogManagerTest, SelectionIsClampedToTheText) {
         EXPECT_EQ(state->selectionStart, c.selectionStart) << c.start << "," << c.end;
         EXPECT_EQ(state->selectionEnd, c.selectionEnd) << c.start << "," << c.end;
     }
+    // Setting the text puts the caret at its start with nothing selected, so that the
+    // field shows the text from its first character; the widget is told.
+    SendDlgItemMessage(dialog_, IDC_PASSWORD, EM_SETSEL, 0, LPARAM(MAKELONG(2, 5)));
+    harness.changes.clear();
+    SetDlgItemText(dialog_, IDC_PASSWORD, "another secret");
+    const ControlState* state = FindControlState(Item(IDC_PASSWORD));
+    EXPECT_EQ(state->selectionStart, 0);
+    EXPECT_EQ(state->selectionEnd, 0);
+    EXPECT_EQ(harness.changes, (std::vector<std::pair<HWND, ControlChange>>{
+                                   {Item(IDC_PASSWORD), ControlChange::Text}}));
 }
 
 TEST_F(DialogManagerTest, IconsAreKeptByTheirStaticAndForgottenWithIt) {

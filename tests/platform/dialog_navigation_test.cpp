@@ -301,4 +301,82 @@ TEST(DialogKeys, TabAndArrowsWithNothingElseToFocus) {
     }
 }
 
+// Alt+F4 is the dialog's Close wherever the focus is, even in a field and with Close's
+// own Cancel disabled (the dialog manager then asks whether Close is enabled); F4 alone
+// and Alt with another function key stay the control's.
+TEST(DialogKeys, AltF4IsTheDialogsCloseWhereverTheFocusIs) {
+    std::vector<NavigationControl> configure = ControlsOf(IDD_CONFIGURE);
+    std::vector<NavigationControl> notice = ControlsOf(IDD_INVALIDPASSWORD);
+    const DialogKey altF4{DialogKey::Kind::Character, 0, true, VK_F4};
+    struct Case {
+        const char* name;
+        const std::vector<NavigationControl>* controls;
+        int focusId; // 0: no control has the focus
+        DialogKey key;
+        Action action;
+    };
+    const Case cases[] = {
+        {"Alt+F4 on the notice's OK", &notice, IDOK, altF4, Action::Close},
+        {"Alt+F4 in a field", &configure, IDC_XREPS, altF4, Action::Close},
+        {"Alt+F4 on a check box", &configure, IDC_RANDOMIZE, altF4, Action::Close},
+        {"Alt+F4 with no focus", &configure, 0, altF4, Action::Close},
+        {"F4 alone",
+         &configure,
+         IDC_XREPS,
+         {DialogKey::Kind::Character, 0, false, VK_F4},
+         Action::Pass},
+        {"Alt+F5", &notice, IDOK, {DialogKey::Kind::Character, 0, true, VK_F4 + 1}, Action::Pass},
+        {"Alt+F1", &notice, IDOK, {DialogKey::Kind::Character, 0, true, VK_F1}, Action::Pass},
+    };
+    for (const Case& c : cases) {
+        int focus = c.focusId != 0 ? IndexOf(*c.controls, c.focusId) : -1;
+        EXPECT_EQ(AnswerDialogKey(*c.controls, focus, DefaultIs(IDOK), c.key).action, c.action)
+            << c.name;
+    }
+    std::vector<NavigationControl> noCancel = ControlsOf(IDD_CONFIGURE);
+    Enable(noCancel, IDCANCEL, false);
+    EXPECT_EQ(AnswerDialogKey(noCancel, IndexOf(noCancel, IDOK), DefaultIs(IDOK), altF4).action,
+              Action::Close);
+}
+
+// The default look: on the focused push button while it has the focus, else on the
+// default button, which DM_SETDEFID names and focus changes leave as it is.
+TEST(DefaultLook, IsOnTheFocusedPushButtonElseOnTheDefaultButton) {
+    std::vector<NavigationControl> configure = ControlsOf(IDD_CONFIGURE);
+    std::vector<NavigationControl> change = ControlsOf(IDD_CHANGEPASSWORD);
+    struct Case {
+        const char* name;
+        const std::vector<NavigationControl>* controls;
+        int focusId; // 0: no control has the focus
+        LRESULT defaultAnswer;
+        int lookId; // 0: no button shows it
+    };
+    const Case cases[] = {
+        {"a field keeps it on OK", &configure, IDC_XREPS, DefaultIs(IDOK), IDOK},
+        {"a check box keeps it on OK", &configure, IDC_RANDOMIZE, DefaultIs(IDOK), IDOK},
+        {"a radio button keeps it on OK", &configure, IDC_SYMMETRIC, DefaultIs(IDOK), IDOK},
+        {"no focus keeps it on OK", &configure, 0, DefaultIs(IDOK), IDOK},
+        {"a focused Palette... takes it", &configure, IDC_PALETTE_BUTTON, DefaultIs(IDOK),
+         IDC_PALETTE_BUTTON},
+        {"a focused Cancel takes it", &configure, IDCANCEL, DefaultIs(IDOK), IDCANCEL},
+        {"a focused OK has it", &configure, IDOK, DefaultIs(IDOK), IDOK},
+        {"a focused help button takes it", &configure, IDC_HELP_BUTTON, DefaultIs(IDOK),
+         IDC_HELP_BUTTON},
+        {"the default moved to Cancel, from a field", &change, IDC_NEW_PASSWORD,
+         DefaultIs(IDCANCEL), IDCANCEL},
+        {"the default moved to Cancel, a focused Help takes it", &change, IDC_PASSWORD_HELP,
+         DefaultIs(IDCANCEL), IDC_PASSWORD_HELP},
+        {"no default named", &configure, IDC_XREPS, 0, 0},
+        {"a default that is no button", &configure, IDC_XREPS, DefaultIs(IDC_YREPS), 0},
+        {"a default without a control", &configure, IDC_XREPS, DefaultIs(4711), 0},
+    };
+    for (const Case& c : cases) {
+        int focus = c.focusId != 0 ? IndexOf(*c.controls, c.focusId) : -1;
+        int look = DefaultLookButton(*c.controls, focus, c.defaultAnswer);
+        EXPECT_EQ(look, c.lookId != 0 ? IndexOf(*c.controls, c.lookId) : -1) << c.name;
+    }
+    // A focus beyond the controls counts as none.
+    EXPECT_EQ(DefaultLookButton(configure, 99, DefaultIs(IDCANCEL)), IndexOf(configure, IDCANCEL));
+}
+
 } // namespace

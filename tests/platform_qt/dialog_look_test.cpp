@@ -1,7 +1,9 @@
 // The dialogs as the Qt driver draws them: every control's text fits the rectangle that
-// its template gives it, group-box titles sit on their frame's top line, message boxes
-// open centred over their owner, and the help window opens titled once beside its
-// dialog. The test programs run at 96 dpi and again at twice that (CMakeLists.txt).
+// its template gives it, group-box titles sit on their frame's top line, an edit field
+// shows the start of a text set into it, the focused button shows a focus mark, the
+// default look follows the focus, message boxes open centred over their owner, and the
+// help window opens titled once beside its dialog. The test programs run at 96 dpi and
+// again at twice that (CMakeLists.txt).
 
 #include "tests/platform_qt/platform_fixture.h"
 
@@ -9,6 +11,8 @@
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/help.h"
+#include "platform/message_loop.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
 #include "resources/resource_tables.h"
 #include "resources/tresk.h"
@@ -25,6 +29,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -278,6 +283,141 @@ TEST_F(DialogLookTest, GroupBoxTitlesSitOnTheFramesTopLineInsideTheirRectangle) 
         DialogBox(nullptr, WORD(id), nullptr, ScriptedProc);
         EXPECT_GE(boxes, 3);
     }
+}
+
+QWidget* ItemWidget(HWND dialog, int id) {
+    WindowRecord* record = FindWindowRecord(GetDlgItem(dialog, id));
+    return record != nullptr ? static_cast<QWidget*>(record->host) : nullptr;
+}
+
+// Texts longer than their fields, set as the configuration dialog sets them: each field
+// shows its text from the first character, the caret before it, nothing selected.
+TEST_F(DialogLookTest, EditFieldsShowTheStartOfATextSetIntoThem) {
+    struct Field {
+        int id;
+        const char* text;
+    };
+    const Field fields[] = {{IDC_SWIRLINESS, "1.333333333"}, {IDC_NUM_BREAKS, "1000"}};
+    dialogScript = [&fields](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            for (const Field& field : fields) {
+                // Selected first, as a field reached by the keyboard is.
+                SendDlgItemMessage(dialog, field.id, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+                SetDlgItemText(dialog, field.id, field.text);
+            }
+        }
+        return 1;
+    };
+    WhenShown([&] {
+        for (const Field& field : fields) {
+            SCOPED_TRACE(field.text);
+            auto* edit = qobject_cast<QLineEdit*>(ItemWidget(shownDialog, field.id));
+            if (edit == nullptr) {
+                ADD_FAILURE() << "no field";
+                continue;
+            }
+            edit->grab(); // laid out and scrolled as it is drawn
+            const QRect inside = edit->contentsRect();
+            // The text is wider than the room the field has for it (Qt's field keeps two
+            // pixels either side of its text), so that where it starts shows.
+            EXPECT_GT(QFontMetrics(edit->font()).horizontalAdvance(edit->text()),
+                      inside.width() - 4);
+            EXPECT_EQ(edit->cursorPosition(), 0);
+            EXPECT_FALSE(edit->hasSelectedText());
+            // The caret stands at the field's left, not past a scrolled-away start.
+            EXPECT_LT(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                      inside.left() + inside.width() / 4);
+        }
+        EndDialog(shownDialog, 0);
+    });
+    DialogBox(nullptr, IDD_CONFIGURE, nullptr, ScriptedProc);
+}
+
+// A focused push button, check box or radio button shows a focus mark: its picture with
+// the focus differs from its picture without it, the focus moved by the dialog manager
+// as Tab moves it. OK is the default button both times, so only the mark differs.
+TEST_F(DialogLookTest, FocusedButtonsShowAFocusMark) {
+    WhenShown([] {
+        for (int id : {IDOK, IDC_RANDOMIZE, IDC_SYMMETRIC}) {
+            SCOPED_TRACE(id);
+            QWidget* widget = ItemWidget(shownDialog, id);
+            if (widget == nullptr) {
+                ADD_FAILURE() << "no control";
+                continue;
+            }
+            SetFocus(GetDlgItem(shownDialog, IDC_XREPS));
+            QApplication::processEvents();
+            const QImage without = widget->grab().toImage();
+            SetFocus(GetDlgItem(shownDialog, id));
+            QApplication::processEvents();
+            EXPECT_TRUE(widget->hasFocus());
+            EXPECT_TRUE(widget->grab().toImage() != without) << "no focus mark";
+        }
+        EndDialog(shownDialog, 0);
+    });
+    DialogBox(nullptr, IDD_CONFIGURE, nullptr, ScriptedProc);
+}
+
+bool ShowsDefault(HWND dialog, int id) {
+    auto* button = qobject_cast<QPushButton*>(ItemWidget(dialog, id));
+    return button != nullptr && button->isDefault();
+}
+
+// A focused push button shows the default look and gives it back to the default button
+// when the focus moves on to a control of another kind; the default id stays OK. After
+// "Palette..." opened its dialog and that closed, the focus is back on "Palette...",
+// which shows the look, as Enter would press it.
+TEST_F(DialogLookTest, TheDefaultLookFollowsTheFocusedPushButton) {
+    struct Step {
+        const char* what;
+        int focus; // 0: Enter on "Palette...", its dialog opened and closed
+        int look;
+    };
+    const Step steps[] = {
+        {"a field", IDC_XREPS, IDOK},
+        {"Cancel", IDCANCEL, IDCANCEL},
+        {"a check box", IDC_RANDOMIZE, IDOK},
+        {"after Palette...", 0, IDC_PALETTE_BUTTON},
+        {"a radio button", IDC_SYMMETRIC, IDOK},
+    };
+    dialogScript = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_COMMAND && LOWORD(uint32_t(wParam)) == IDC_PALETTE_BUTTON) {
+            WhenShown([] { EndDialog(GetActiveWindow(), 1); });
+            DialogBox(nullptr, IDD_PALETTE, dialog, ScriptedProc);
+        }
+        return message == WM_INITDIALOG ? 1 : 0;
+    };
+    std::vector<std::string> wrong;
+    WhenShown([&] {
+        HWND dialog = shownDialog;
+        for (const Step& step : steps) {
+            if (step.focus != 0) {
+                SetFocus(GetDlgItem(dialog, step.focus));
+            } else {
+                SetFocus(GetDlgItem(dialog, IDC_PALETTE_BUTTON));
+                QTest::keyClick(ItemWidget(dialog, IDC_PALETTE_BUTTON), Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            std::vector<int> looks;
+            for (int id : {IDOK, IDCANCEL, IDC_HELP_BUTTON, IDC_PALETTE_BUTTON, IDC_SPEED_BUTTON,
+                           IDC_SET_PASSWORD}) {
+                if (ShowsDefault(dialog, id)) {
+                    looks.push_back(id);
+                }
+            }
+            if (looks != std::vector<int>{step.look} ||
+                SendMessage(dialog, DM_GETDEFID, 0, 0) != LRESULT(MAKELONG(IDOK, DC_HASDEFID))) {
+                wrong.push_back(step.what);
+            }
+        }
+        EndDialog(dialog, 0);
+    });
+    DialogBox(nullptr, IDD_CONFIGURE, nullptr, ScriptedProc);
+    std::string all;
+    for (const std::string& what : wrong) {
+        all += what + "\n";
+    }
+    EXPECT_TRUE(wrong.empty()) << all;
 }
 
 // Whether two points are the same to a pixel either way (halving an odd size rounds).

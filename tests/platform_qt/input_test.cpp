@@ -52,6 +52,12 @@ void SendKey(QWidget* widget, QEvent::Type type, const KeyCase& c, bool autoRepe
 TEST_F(InputTest, KeysGiveKeyAndCharacterMessages) {
     HWND window = MakeWindow();
     QWidget* widget = WidgetOfWindow(window);
+    // The window refuses its system commands, so that Alt+F4 (its Close) leaves it there
+    // for the keys after it.
+    TheRecorder().respond = [](HWND, UINT message, WPARAM, LPARAM, LRESULT* answer) {
+        *answer = 0;
+        return message == WM_SYSCOMMAND;
+    };
     for (const KeyCase& c : kKeyCases) {
         SCOPED_TRACE(c.name);
         TheRecorder().Clear();
