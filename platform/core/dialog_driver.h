@@ -7,6 +7,10 @@
 
 #include "platform/dialog_template.h"
 #include "platform/types.h"
+#include "platform/window.h"
+
+#include <string>
+#include <vector>
 
 // What of a control's state the dialog manager has changed, for its native widget to show.
 enum class ControlChange { Text, Check, Style, Icon, Limit, Selection };
@@ -47,3 +51,90 @@ bool DriverDrawsModal();
 // system font, and it has no native window.
 HWND DriverMakeDialog(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner);
 void DriverMakeMessageBox(HWND box, const char* text);
+
+// ---- what the driver may read of dialogs, and what it reports ----
+
+// The most text an edit field holds, and its limit until EM_LIMITTEXT sets another.
+inline constexpr int kMostEditText = 32767;
+
+// Dialog units to the dialog font's pixels: a quarter of the font's average character
+// width across, an eighth of its height down.
+struct DialogUnits {
+    int baseX; // average character width
+    int baseY; // character height
+    int X(int units) const;
+    int Y(int units) const;
+};
+
+// The units of a font, from its metrics as the driver measures them: the width of the 52
+// letters "A" to "Z" and "a" to "z" written in a row, and the height of a line.
+DialogUnits UnitsOfFontMetrics(int alphabetWidth, int lineHeight);
+
+// Where a dialog opens and its size, in the pixels of its font: the template's rectangle
+// in dialog units, from the top-left corner of `relativeTo`'s client area, or of the
+// primary screen where that is null (no owner, an owner that is another program's
+// window, or DS_ABSALIGN).
+struct DialogPlacement {
+    HWND relativeTo = nullptr;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+DialogPlacement PlaceDialog(const DialogTemplate& dialogTemplate, HWND owner,
+                            const DialogUnits& units);
+
+// Makes the records of the template's controls, children of `dialog`, in template order,
+// each sized from dialog units, and answers their handles. The dialog's default button is
+// the template's first BS_DEFPUSHBUTTON. `firstTabStop` gets the first control with a tab
+// stop, or null.
+std::vector<HWND> BuildDialogControls(const DialogTemplate& dialogTemplate, HWND dialog,
+                                      const DialogUnits& units, HWND* firstTabStop);
+
+// What a control holds beyond its text (the record's title).
+struct ControlState {
+    UINT check = 0;            // check boxes and radio buttons: 0, 1, or 2 (indeterminate)
+    int limit = kMostEditText; // edit fields: the most characters they take
+    int selectionStart = 0;    // edit fields: the selection, start and end
+    int selectionEnd = 0;
+    HICON icon = nullptr; // icon statics
+};
+// The state of a control, or null for a window that is no control.
+const ControlState* FindControlState(HWND control);
+
+// Message boxes: the commands of their buttons in order (an unknown button set is MB_OK's),
+// the one that has the default at first (MB_DEFBUTTON2, MB_DEFBUTTON3, else the first),
+// and what Escape or a close request answers: IDCANCEL where the box has Cancel, else its
+// first button.
+std::vector<int> MessageBoxButtons(UINT style);
+int MessageBoxDefaultButton(UINT style);
+int MessageBoxCloseAnswer(UINT style);
+
+// The user answered the box with the button's command (the windowing system's close
+// counts as its close answer); the first answer ends it, later ones change nothing.
+void MessageBoxAnswered(HWND box, int id);
+
+// A key that the dialog manager may take: Enter, Escape, Tab and Shift+Tab, an arrow
+// (down and right go to the next control, up and left to the previous one), or a
+// character typed with or without Alt. Any other key is the control's, but for Alt+F4.
+struct DialogKey {
+    enum class Kind { Enter, Escape, Character, Tab, BackTab, NextInGroup, PreviousInGroup };
+    Kind kind = Kind::Character;
+    char character = 0; // the typed character (ANSI), for Kind::Character
+    bool alt = false;
+    WPARAM virtualKey = 0; // the key pressed (VK_ numbers), 0 where it has none
+};
+
+// The windowing system asks to close the dialog (or Alt+F4 does): WM_SYSCOMMAND SC_CLOSE,
+// unless Close is greyed in its system menu.
+void DialogCloseRequested(HWND dialog);
+
+// Native input, reported by the driver.
+// The button was clicked (by the pointer, or the space bar on it): automatic check boxes
+// and radio buttons change, then the dialog hears BN_CLICKED.
+void ButtonClicked(HWND button);
+// The user changed the field's text to `text` (ANSI bytes): the dialog hears EN_CHANGE.
+void EditTextTyped(HWND edit, const std::string& text);
+// A key for the dialog manager while `dialog` is active: answers whether the dialog takes
+// it (otherwise the focused control has it), and with `act` carries it out.
+bool DialogManagerKey(HWND dialog, DialogKey key, bool act);

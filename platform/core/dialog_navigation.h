@@ -4,6 +4,7 @@
 // Internal to the platform layer.
 #pragma once
 
+#include "platform/core/dialog_driver.h"
 #include "platform/dialog_template.h"
 #include "platform/types.h"
 
@@ -19,17 +20,6 @@ struct NavigationControl {
     int16_t id = 0;
     bool visible = true;
     bool enabled = true;
-};
-
-// A key that the dialog manager may take: Enter, Escape, Tab and Shift+Tab, an arrow
-// (down and right go to the next control, up and left to the previous one), or a
-// character typed with or without Alt. Any other key is the control's, but for Alt+F4.
-struct DialogKey {
-    enum class Kind { Enter, Escape, Character, Tab, BackTab, NextInGroup, PreviousInGroup };
-    Kind kind = Kind::Character;
-    char character = 0; // the typed character (ANSI), for Kind::Character
-    bool alt = false;
-    WPARAM virtualKey = 0; // the key pressed (VK_ numbers), 0 where it has none
 };
 
 // What to do with the key.

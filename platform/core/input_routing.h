@@ -10,11 +10,11 @@
 // each input message goes.
 #pragma once
 
+#include "platform/core/window_system.h"
 #include "platform/types.h"
 
 // The keyboard focus and the active top-level window as the layer knows them: the last
 // window reported, or null once that window is gone.
-void SetKeyboardFocus(HWND window);
 HWND KeyboardFocus();
 void SetActiveTopLevel(HWND window);
 HWND ActiveTopLevel();
@@ -24,9 +24,6 @@ void FocusLeavesDisabled(HWND window);
 
 bool IsKeyboardInput(UINT message); // key and character messages
 bool IsMouseInput(UINT message);    // pointer moves and buttons in the client area
-
-// Whether the window is live and neither it nor a window it lies in is disabled.
-bool TakesInput(HWND window);
 
 // The window that an input message received by `received` goes to when it is taken
 // from the queue; null when it goes nowhere and is dropped. A key goes to the focus; with

@@ -2,18 +2,13 @@
 // timer ticks, the modal loops. Internal to the platform layer.
 #pragma once
 
+#include "platform/core/window_system.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 
 #include <memory>
 #include <string>
 
-// Queues input from the windowing system. It goes where the routing rule says when it
-// is taken (platform/core/input_routing.h). A key brings the characters of its text in
-// the ANSI set, for TranslateMessage, and may keep the native event it came as (owned
-// by the queue from now on), for a control that the toolkit edits itself.
-void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-               const std::string& characters = {}, std::shared_ptr<const void> nativeKey = {});
 // Takes the next message without waiting; false when there is none.
 bool TakeMessage(MSG* message);
 

@@ -1,7 +1,6 @@
 #include "platform/qt/covering_window.h"
 
-#include "platform/core/input_routing.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
 
@@ -28,8 +27,8 @@ HWND CoveringOwner(HWND window) {
         if (CoveringHost(w) != nullptr) {
             return w;
         }
-        WindowRecord* record = FindWindowRecord(w);
-        w = record != nullptr ? record->owner : nullptr;
+        WindowFacts facts;
+        w = ReadWindowFacts(w, &facts) ? facts.owner : nullptr;
     }
     return nullptr;
 }

@@ -4,9 +4,7 @@
 #include "platform/dialog.h"
 
 #include "platform/core/dialog_driver.h"
-#include "platform/core/input_routing.h"
-#include "platform/core/window_manager.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/dialog_template.h"
 #include "platform/hook.h"
 #include "platform/qt/ansi_text.h"
@@ -32,8 +30,7 @@ namespace {
 // any chain by, a WS_EX_TOPMOST window: the window manager's rule) as top-most too, and
 // ties it to its owner for the windowing system.
 void PlaceAboveOwner(QWidget* widget, HWND owner) {
-    WindowRecord* ownerRecord = FindWindowRecord(owner);
-    if (ownerRecord != nullptr && IsTopMost(*ownerRecord)) {
+    if (IsTopMostWindow(owner)) {
         widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
     QWidget* ownerWidget = WidgetOf(owner);
@@ -115,9 +112,10 @@ int IdOfButton(QMessageBox::StandardButton button) {
 // The widget of a new dialog record, its controls built and the dialog placed.
 HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner) {
     FollowQtFocus();
-    WindowRecord& record = *FindWindowRecord(dialog);
+    WindowFacts facts;
+    ReadWindowFacts(dialog, &facts);
     auto* host = new DialogHost(dialog);
-    record.host = host;
+    SetNativeWindow(dialog, host);
     // Over the saver's lock, a dialog is past the window manager, which could otherwise
     // minimise, move or close it; the layer draws its caption and frame.
     const bool locked = PartOfLock(owner);
@@ -128,7 +126,7 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
         host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
     }
-    host->setWindowTitle(FromAnsi(record.title));
+    host->setWindowTitle(FromAnsi(facts.title));
     HWND firstTabStop = BuildDialog(dialogTemplate, dialog, host, owner);
     if (locked) {
         AddDrawnFrame(host, dialog, LockIcon(owner));
@@ -145,12 +143,13 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
 
 // The widget of a new message-box record: Qt's message box with the box's buttons.
 void MakeMessageBoxWidget(HWND handle, const char* text) {
-    WindowRecord& record = *FindWindowRecord(handle);
-    const UINT style = UINT(record.style);
-    auto* box = new CentredMessageBox(record.owner);
-    record.host = box;
+    WindowFacts facts;
+    ReadWindowFacts(handle, &facts);
+    const UINT style = UINT(facts.style);
+    auto* box = new CentredMessageBox(facts.owner);
+    SetNativeWindow(handle, box);
     TieWidget(box, handle);
-    box->setWindowTitle(FromAnsi(record.title));
+    box->setWindowTitle(FromAnsi(facts.title));
     box->setText(FromAnsi(text));
     box->setTextFormat(Qt::PlainText);
     struct IconRow {
@@ -179,7 +178,7 @@ void MakeMessageBoxWidget(HWND handle, const char* text) {
                                                       : MessageBoxCloseAnswer(style));
     });
     ApplyModalFrame(box);
-    PlaceAboveOwner(box, record.owner);
+    PlaceAboveOwner(box, facts.owner);
 }
 
 // The least depth of a screen that Qt's widgets paint on: its backing stores hold pixels

@@ -1,8 +1,7 @@
 #include "platform/qt/dialog_host.h"
 
 #include "platform/core/dialog_driver.h"
-#include "platform/core/dialog_manager.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/qt/ansi_text.h"
@@ -92,9 +91,9 @@ QString WithoutMnemonic(const QString& text) {
     return result;
 }
 
-QString LabelText(const WindowRecord& record, const QLabel* label) {
-    QString text = FromAnsi(record.title);
-    if ((record.style & SS_NOPREFIX) != 0) {
+QString LabelText(const WindowFacts& facts, const QLabel* label) {
+    QString text = FromAnsi(facts.title);
+    if ((facts.style & SS_NOPREFIX) != 0) {
         return label->buddy() != nullptr ? QString(text).replace("&", "&&") : text;
     }
     return label->buddy() != nullptr ? text : WithoutMnemonic(text);
@@ -202,18 +201,18 @@ void ApplySelection(HWND control, QLineEdit* edit) {
 }
 
 void ApplyText(HWND control) {
-    WindowRecord* record = FindWindowRecord(control);
+    WindowFacts facts;
     QWidget* widget = WidgetOf(control);
-    if (record == nullptr || widget == nullptr) {
+    if (!ReadWindowFacts(control, &facts) || widget == nullptr) {
         return;
     }
-    QString text = FromAnsi(record->title);
+    QString text = FromAnsi(facts.title);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
         ApplySelection(control, edit);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if ((record->style & kStaticKindBits) != SS_ICON) {
-            label->setText(LabelText(*record, label));
+        if ((facts.style & kStaticKindBits) != SS_ICON) {
+            label->setText(LabelText(facts, label));
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
@@ -272,14 +271,15 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
     HWND firstTabStop = nullptr;
     std::vector<HWND> controls = BuildDialogControls(dialogTemplate, dialog, units, &firstTabStop);
     std::vector<QWidget*> widgets;
-    WindowRecord* dialogRecord = FindWindowRecord(dialog);
+    WindowFacts dialogFacts;
+    ReadWindowFacts(dialog, &dialogFacts);
     for (size_t i = 0; i < controls.size(); ++i) {
         const DialogControl& control = dialogTemplate.controls[i];
         HWND handle = controls[i];
         QWidget* widget = control.kind == ControlClass::Button ? MakeButton(control, handle, host)
                           : control.kind == ControlClass::Edit ? MakeEdit(control, handle, host)
                                                                : MakeStatic(control, host);
-        FindWindowRecord(handle)->host = widget;
+        SetNativeWindow(handle, widget);
         TieWidget(widget, handle);
         widget->setStyle(DialogControlStyle());
         widget->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx),
@@ -301,8 +301,9 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
     // label's mnemonic only with a buddy); what the mnemonic does is the dialog manager's.
     for (size_t i = 0; i < controls.size(); ++i) {
         if (auto* label = qobject_cast<QLabel*>(widgets[i])) {
-            if (i + 1 < widgets.size() &&
-                (FindWindowRecord(controls[i])->style & SS_NOPREFIX) == 0) {
+            WindowFacts labelFacts;
+            if (i + 1 < widgets.size() && ReadWindowFacts(controls[i], &labelFacts) &&
+                (labelFacts.style & SS_NOPREFIX) == 0) {
                 label->setBuddy(widgets[i + 1]);
             }
         }
@@ -314,7 +315,7 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             if (name != nullptr && name[0] == '#') {
                 SendMessage(
                     controls[i], STM_SETICON,
-                    reinterpret_cast<WPARAM>(LoadIcon(dialogRecord->instance, std::atoi(name + 1))),
+                    reinterpret_cast<WPARAM>(LoadIcon(dialogFacts.instance, std::atoi(name + 1))),
                     0);
             }
             label->resize(kIconSize, kIconSize);
@@ -335,10 +336,7 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
         relativeTo != nullptr ? relativeTo->mapToGlobal(QPoint(0, 0)) : GlobalFromScreen(0, 0);
     host->move(origin + QPoint(place.x, place.y));
     host->resize(place.width, place.height);
-    if (dialogRecord != nullptr) {
-        dialogRecord->clientWidth = int16_t(ToDevice(host->width()));
-        dialogRecord->clientHeight = int16_t(ToDevice(host->height()));
-    }
+    ReportClientSize(dialog, ToDevice(host->width()), ToDevice(host->height()));
     return firstTabStop;
 }
 
@@ -452,10 +450,10 @@ namespace {
 
 // Shows in the control's widget what the dialog manager says the control now holds.
 void ShowControlState(HWND control, ControlChange change) {
-    WindowRecord* record = FindWindowRecord(control);
+    WindowFacts facts;
     const ControlState* state = FindControlState(control);
     QWidget* widget = WidgetOf(control);
-    if (record == nullptr || widget == nullptr) {
+    if (!ReadWindowFacts(control, &facts) || widget == nullptr) {
         return;
     }
     auto* edit = qobject_cast<QLineEdit*>(widget);
@@ -475,7 +473,7 @@ void ShowControlState(HWND control, ControlChange change) {
         break;
     case ControlChange::Style:
         if (auto* push = qobject_cast<QPushButton*>(widget)) {
-            push->setDefault((record->style & kButtonKindBits) == BS_DEFPUSHBUTTON);
+            push->setDefault((facts.style & kButtonKindBits) == BS_DEFPUSHBUTTON);
         }
         break;
     case ControlChange::Icon:

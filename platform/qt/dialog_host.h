@@ -2,7 +2,7 @@
 // a child window with its own record and number, placed at its template position.
 #pragma once
 
-#include "platform/core/dialog_manager.h"
+#include "platform/core/dialog_driver.h"
 #include "platform/dialog_template.h"
 #include "platform/types.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/hook.h"
 
-#include "platform/core/hook_chain.h"
+#include "platform/core/window_system.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>

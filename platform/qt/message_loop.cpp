@@ -3,8 +3,7 @@
 
 #include "platform/core/loop_driver.h"
 
-#include "platform/core/input_routing.h"
-#include "platform/core/message_queue.h"
+#include "platform/core/window_system.h"
 #include "platform/cursor.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"

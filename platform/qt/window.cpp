@@ -5,7 +5,7 @@
 #include "platform/window.h"
 
 #include "platform/core/window_driver.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/placement.h"
@@ -62,8 +62,7 @@ QSize DeviceSize(const QWidget* widget) {
 }
 
 QWidget* WidgetOf(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr ? static_cast<QWidget*>(record->host) : nullptr;
+    return static_cast<QWidget*>(NativeWindowOf(window));
 }
 
 void TieWidget(QWidget* widget, HWND window) {
@@ -75,7 +74,7 @@ HWND HandleOf(const QWidget* widget) {
         QVariant v = widget->property(kHandleProperty);
         if (v.isValid()) {
             HWND window = reinterpret_cast<HWND>(v.value<quintptr>());
-            return FindWindowRecord(window) != nullptr ? window : nullptr;
+            return IsLiveWindow(window) ? window : nullptr;
         }
     }
     return nullptr;
@@ -102,15 +101,15 @@ void MakeHostWidget(HWND window, const WNDCLASS& windowClass, int x, int y, int 
                     bool placedByWindowManager, bool coversScreen) {
     EnsureApplication();
     FollowQtFocus();
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
+    WindowFacts facts;
+    if (!ReadWindowFacts(window, &facts)) {
         return;
     }
-    const DWORD style = record->style;
-    const DWORD exStyle = record->exStyle;
+    const DWORD style = facts.style;
+    const DWORD exStyle = facts.exStyle;
     const bool child = (style & WS_CHILD) != 0;
-    auto* host = new HostWindow(window, child ? WidgetOf(record->parent) : nullptr);
-    record->host = host;
+    auto* host = new HostWindow(window, child ? WidgetOf(facts.parent) : nullptr);
+    SetNativeWindow(window, host);
     Qt::WindowFlags flags = child ? Qt::Widget : Qt::Window;
     if (!child && (style & WS_POPUP) != 0) {
         flags |= Qt::FramelessWindowHint;
@@ -125,7 +124,7 @@ void MakeHostWidget(HWND window, const WNDCLASS& windowClass, int x, int y, int 
         flags |= Qt::X11BypassWindowManagerHint;
     }
     host->setWindowFlags(flags);
-    host->setWindowTitle(FromAnsi(record->title));
+    host->setWindowTitle(FromAnsi(facts.title));
     // A top-level window is placed in screen coordinates, a child in its parent's client
     // area.
     QPoint position =
@@ -137,7 +136,7 @@ void MakeHostWidget(HWND window, const WNDCLASS& windowClass, int x, int y, int 
     } else {
         host->setGeometry(position.x(), position.y(), logicalWidth, logicalHeight);
     }
-    host->setEnabled(record->enabled);
+    host->setEnabled(facts.enabled);
     if (windowClass.hIcon != nullptr) {
         host->setWindowIcon(QIcon(IconPixmap(windowClass.hIcon)));
     }
@@ -158,15 +157,15 @@ void ReleaseInput(HWND window) {
 }
 
 void RetireWindow(HWND window, bool withParent) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) {
+    WindowFacts facts;
+    if (!ReadWindowFacts(window, &facts)) {
         return;
     }
-    if (record->foreign) {
+    if (facts.foreign) {
         CloseHostWindow(window);
     }
     if (!withParent) {
-        RetireWidget(static_cast<QWidget*>(record->host));
+        RetireWidget(WidgetOf(window));
     }
 }
 
@@ -307,9 +306,9 @@ void Screens(ScreenLayout* layout) {
 }
 
 void ShowCloseGreying(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
+    WindowFacts facts;
     QWidget* widget = WidgetOf(window);
-    if (record == nullptr || widget == nullptr) {
+    if (!ReadWindowFacts(window, &facts) || widget == nullptr) {
         return;
     }
     if (PartOfLock(window)) {
@@ -317,7 +316,7 @@ void ShowCloseGreying(HWND window) {
         return;
     }
     bool visible = widget->isVisible();
-    widget->setWindowFlag(Qt::WindowCloseButtonHint, !record->closeGrayed);
+    widget->setWindowFlag(Qt::WindowCloseButtonHint, !facts.closeGrayed);
     if (visible) {
         widget->show(); // changing the flags hides a shown window
     }

@@ -2,7 +2,7 @@
 
 #include "platform/core/window_driver.h"
 
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/cursor.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/help_window.h"
@@ -13,10 +13,10 @@
 namespace {
 
 void ShowTitle(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
+    WindowFacts facts;
     if (QWidget* widget = WidgetOf(window);
-        record != nullptr && widget != nullptr && widget->isWindow()) {
-        widget->setWindowTitle(FromAnsi(record->title));
+        ReadWindowFacts(window, &facts) && widget != nullptr && widget->isWindow()) {
+        widget->setWindowTitle(FromAnsi(facts.title));
     }
 }
 

@@ -1,0 +1,108 @@
+// The one way up from a driver into the window manager: what the windowing system
+// reports (input, activation, focus, geometry, exposure) and what a driver may read of a
+// window. A driver never sees a window record: it asks here, read-only, for the facts it
+// needs (style, title, size, owner...), or is told them in the call that asks it to act
+// (platform/core/window_driver.h, dialog_driver.h, loop_driver.h, help_driver.h).
+// Internal to the platform layer.
+#pragma once
+
+#include "platform/message_loop.h"
+#include "platform/types.h"
+
+#include <memory>
+#include <string>
+
+// ---- what a driver may read of a window ----
+
+// A window's facts as the window manager keeps them, copied out.
+struct WindowFacts {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string title; // ANSI bytes (a control's text)
+    int clientWidth = 0;
+    int clientHeight = 0;
+    HWND owner = nullptr;
+    HWND parent = nullptr; // a child's (a dialog's control's)
+    int16_t id = 0;        // a control's number
+    HINSTANCE instance = nullptr;
+    bool enabled = true;
+    bool visible = false;
+    bool foreign = false;      // another program's window that this one draws into
+    bool closeGrayed = false;  // the system menu's Close is greyed
+    bool coversScreen = false; // a top-level pop-up over the whole primary screen
+    bool topMost = false;      // top-most, itself or through its owners (IsTopMostWindow)
+};
+
+// The facts of a window; false (the facts left as they are) for a handle that is not,
+// or no longer, a window.
+bool ReadWindowFacts(HWND window, WindowFacts* facts);
+// Whether the handle is a live window.
+bool IsLiveWindow(HWND window);
+// The top-level window of a window or control; null for a handle that is not a window.
+HWND TopLevelOf(HWND window);
+// Whether the window is top-most: WS_EX_TOPMOST, or owned through any chain by such a
+// window.
+bool IsTopMostWindow(HWND window);
+// Whether a window that refused its deactivation still takes the activation back: it is
+// live and enabled, and no other modal window stands above it.
+bool MayTakeActivationBack(HWND window);
+// Whether the window is a child of another program's window (module mode).
+bool DrawnIntoForeignWindow(HWND window);
+// Whether the window is live and neither it nor a window it lies in is disabled.
+bool TakesInput(HWND window);
+
+// ---- the driver's native object of a window ----
+
+// The driver ties its native object (a widget) to a window, or unties it with null; the
+// window manager keeps it for the driver and never looks into it.
+void SetNativeWindow(HWND window, void* native);
+// The native object tied to a window; null for none, or a handle that is not a window.
+void* NativeWindowOf(HWND window);
+
+// ---- what the windowing system reports ----
+
+// The native window's client area has its size now (a dialog sized from its font's
+// units), in device pixels: the window's size follows, with no message.
+void ReportClientSize(HWND window, int width, int height);
+// The windowing system gave a window a new size (its user resized it): an ordinary
+// top-level window's surface takes it; a window that covers the screen keeps the size it
+// was made at, and a child its own.
+void NativeResized(HWND window, int width, int height);
+
+// The windowing system activated (true) or deactivated a window: the layer's active
+// window follows, and the window gets WM_NCACTIVATE, then WM_ACTIVATE. A deactivation
+// that the procedure refuses (WM_NCACTIVATE answered 0) asks the driver to take the
+// activation back.
+void SendActivation(HWND window, bool active);
+// The windowing system activated (true) or deactivated the program: each of its top-level
+// windows, except another program's, gets WM_ACTIVATEAPP.
+void ApplicationActivated(bool active);
+
+// The native focus moved into a window: the layer's focus follows, unless the window
+// refuses input (Qt puts its focus into a disabled window that it activates, and the
+// keys must go on reaching the field that has the layer's focus).
+void NativeFocusChanged(HWND window);
+// The focus as a control that the toolkit edits itself moved it: the layer's follows.
+void SetKeyboardFocus(HWND window);
+
+// Sends the window the erase of its background, with a device context of its own.
+void EraseBackground(HWND window);
+// The same, once in the window's life: as it is first shown, before any drawing tick can
+// reach it (the windowing system's first exposure may come later).
+void EraseBackgroundOnce(HWND window);
+
+// Queues input from the windowing system. It goes where the routing rule says when it
+// is taken (platform/core/input_routing.h). A key brings the characters of its text in
+// the ANSI set, for TranslateMessage, and may keep the native event it came as (owned
+// by the queue from now on), for a control that the toolkit edits itself.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+               const std::string& characters = {}, std::shared_ptr<const void> nativeKey = {});
+
+// ---- keys that the message-filter hook meets ----
+
+// Whether a message-filter hook is installed.
+bool MessageFilterInstalled();
+// Offers a key message that the windowing system hands a window directly (a control the
+// toolkit edits itself) to the hook, under its window's code; true when the hook took it.
+// A key of a window that is not filtered is not offered.
+bool FilterKeyMessage(MSG* message);
