@@ -106,3 +106,24 @@ bool MessageFilterInstalled();
 // toolkit edits itself) to the hook, under its window's code; true when the hook took it.
 // A key of a window that is not filtered is not offered.
 bool FilterKeyMessage(MSG* message);
+
+// ---- windows that cover the screen, and the input their owned windows refuse ----
+
+// The covering window (a top-level window that covers the screen: the saver's) that a
+// window belongs to, itself or through its top-level window's owners, or null. Owners are
+// followed 64 deep at most: a longer chain is taken as a loop, owned by no covering window.
+HWND CoveringOwnerOf(HWND window);
+// Whether a modal window opened over `owner` is modal for the windowing system too. Over
+// a covering window it is not: the keys that reach the covering window (held by the lock,
+// or typed on its surface before the windowing system moves the keyboard) are routed to
+// the modal window's focus by the queue, where the windowing system would block them; the
+// disabled windows' input is refused by RefusesNativeInput instead.
+bool ModalForWindowingSystem(HWND owner);
+// The kinds of native input that RefusesNativeInput tells apart.
+enum class NativeInput { Pointer, Key };
+// Whether the windowing system's input to a window, before it reaches the toolkit, is
+// refused: input to a disabled window (or one that lies in a disabled window) that a
+// covering window owns, the prompt while its notice is up. Keys that reach a window's
+// own surface (`atSurface`: the native window that the window manager made for a window
+// of a class, not a dialog's widget or control) pass: the queue routes them to the focus.
+bool RefusesNativeInput(HWND window, NativeInput input, bool atSurface);

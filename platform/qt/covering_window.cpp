@@ -8,65 +8,43 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace {
-
-// Owners are followed this far at most: a longer chain is taken as a loop, owned by no
-// covering window.
-constexpr int kMostOwners = 64;
-
-} // namespace
-
 HostWindow* CoveringHost(HWND window) {
     auto* host = qobject_cast<HostWindow*>(WidgetOf(window));
     return host != nullptr && host->isWindow() && host->CoversScreen() ? host : nullptr;
 }
 
 HWND CoveringOwner(HWND window) {
-    int depth = 0;
-    for (HWND w = TopLevelOf(window); w != nullptr && depth < kMostOwners; ++depth) {
-        if (CoveringHost(w) != nullptr) {
-            return w;
-        }
-        WindowFacts facts;
-        w = ReadWindowFacts(w, &facts) ? facts.owner : nullptr;
-    }
-    return nullptr;
+    return CoveringOwnerOf(window);
 }
 
 namespace {
 
-// Refuses the input of a disabled window that a covering window owns (the prompt while
-// the notice is up): no modal state of Qt's blocks it, since the keyboard must keep
-// reaching the covering window. Keys for the covering window itself pass: the queue
-// routes them to the focus.
+// Hands the window manager the input of the program's windows before Qt delivers it, to
+// refuse what a disabled window owned by a covering window may not have
+// (RefusesNativeInput): no modal state of Qt's blocks it there.
 class DisabledInputFilter : public QObject {
   public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
+        NativeInput input = NativeInput::Pointer;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
+            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
+            input = NativeInput::Key;
             break;
         default:
             return false;
         }
         auto* widget = qobject_cast<QWidget*>(watched);
         HWND window = widget != nullptr ? HandleOf(widget) : nullptr;
-        if (window == nullptr || CoveringOwner(window) == nullptr) {
-            return false;
-        }
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                         event->type() == QEvent::ShortcutOverride;
-        if (key && qobject_cast<HostWindow*>(widget) != nullptr) {
-            return false;
-        }
-        return !TakesInput(window);
+        return RefusesNativeInput(window, input, qobject_cast<HostWindow*>(widget) != nullptr);
     }
 };
 

@@ -40,14 +40,12 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
         widget->windowHandle()->setTransientParent(ownerWidget->windowHandle());
     }
     // Modal to its owner's chain only (the owner is disabled besides), so that windows
-    // that belong to no dialog, such as the help window, stay usable meanwhile. Over the
-    // saver's window nothing of Qt's is modal: the keys reach the saver window (held by
-    // the lock, or typed on its surface before the compositor moves the keyboard to the
-    // dialog), which Qt would block, and the queue routes them to the dialog's focus.
-    if (OwnedByCoveringWindow(owner)) {
-        RefuseDisabledInput();
-    } else {
+    // that belong to no dialog, such as the help window, stay usable meanwhile; or not
+    // modal for Qt at all, where the window manager says so (over the saver's window).
+    if (ModalForWindowingSystem(owner)) {
         widget->setWindowModality(Qt::WindowModal);
+    } else {
+        RefuseDisabledInput();
     }
 }
 
