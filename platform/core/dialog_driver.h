@@ -138,3 +138,15 @@ void EditTextTyped(HWND edit, const std::string& text);
 // A key for the dialog manager while `dialog` is active: answers whether the dialog takes
 // it (otherwise the focused control has it), and with `act` carries it out.
 bool DialogManagerKey(HWND dialog, DialogKey key, bool act);
+
+// How a control's widget takes the focus, and which control a label names (its buddy,
+// whose mnemonic the label shows), from the template: push buttons, check boxes, radio
+// buttons and edit fields take it by Tab and click where they have WS_TABSTOP, by click
+// alone where not; statics, frames and group boxes never. A text static (not a frame or
+// rectangle) is the label of the control after it, unless SS_NOPREFIX; -1 for none.
+enum class ControlFocus { Never, Click, TabAndClick };
+struct ControlTraits {
+    ControlFocus focus = ControlFocus::Never;
+    int buddy = -1; // index into the template's controls
+};
+std::vector<ControlTraits> DialogControlTraits(const DialogTemplate& dialogTemplate);

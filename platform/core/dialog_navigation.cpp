@@ -208,3 +208,24 @@ int DefaultLookButton(std::span<const NavigationControl> controls, int focus,
     int index = IndexOfId(controls, int16_t(LOWORD(answer)));
     return index >= 0 && IsPushButton(controls[size_t(index)]) ? index : -1;
 }
+
+std::vector<ControlTraits> DialogControlTraits(const DialogTemplate& dialogTemplate) {
+    std::vector<ControlTraits> traits(dialogTemplate.controlCount);
+    for (size_t i = 0; i < dialogTemplate.controlCount; ++i) {
+        const DialogControl& control = dialogTemplate.controls[i];
+        const bool isStatic = control.kind == ControlClass::Static;
+        const DWORD staticKind = control.style & kStaticKindBits;
+        const bool frame = isStatic && staticKind >= SS_BLACKRECT && staticKind <= SS_WHITEFRAME;
+        const bool group = control.kind == ControlClass::Button &&
+                           (control.style & kButtonKindBits) == BS_GROUPBOX;
+        if (!isStatic && !group) {
+            traits[i].focus =
+                (control.style & WS_TABSTOP) != 0 ? ControlFocus::TabAndClick : ControlFocus::Click;
+        }
+        if (isStatic && !frame && (control.style & SS_NOPREFIX) == 0 &&
+            i + 1 < dialogTemplate.controlCount) {
+            traits[i].buddy = int(i + 1);
+        }
+    }
+    return traits;
+}

@@ -270,6 +270,7 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
 
     HWND firstTabStop = nullptr;
     std::vector<HWND> controls = BuildDialogControls(dialogTemplate, dialog, units, &firstTabStop);
+    const std::vector<ControlTraits> traits = DialogControlTraits(dialogTemplate);
     std::vector<QWidget*> widgets;
     WindowFacts dialogFacts;
     ReadWindowFacts(dialog, &dialogFacts);
@@ -291,21 +292,19 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND dialog, DialogHost* 
             label->setContentsMargins(0, 0, std::max(0, past), 0);
         }
         widget->setEnabled((control.style & WS_DISABLED) == 0);
-        bool tabStop = (control.style & WS_TABSTOP) != 0;
-        if (control.kind != ControlClass::Static && !IsFrameOrGroup(control)) {
-            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        // A widget that never takes the focus was made so.
+        if (traits[i].focus != ControlFocus::Never) {
+            widget->setFocusPolicy(traits[i].focus == ControlFocus::TabAndClick ? Qt::StrongFocus
+                                                                                : Qt::ClickFocus);
         }
         widgets.push_back(widget);
     }
-    // A label shows its mnemonic underlined where a control follows it (Qt underlines a
+    // A label shows its mnemonic underlined where it names a control (Qt underlines a
     // label's mnemonic only with a buddy); what the mnemonic does is the dialog manager's.
     for (size_t i = 0; i < controls.size(); ++i) {
-        if (auto* label = qobject_cast<QLabel*>(widgets[i])) {
-            WindowFacts labelFacts;
-            if (i + 1 < widgets.size() && ReadWindowFacts(controls[i], &labelFacts) &&
-                (labelFacts.style & SS_NOPREFIX) == 0) {
-                label->setBuddy(widgets[i + 1]);
-            }
+        if (auto* label = qobject_cast<QLabel*>(widgets[i]);
+            label != nullptr && traits[i].buddy >= 0) {
+            label->setBuddy(widgets[size_t(traits[i].buddy)]);
         }
         ApplyText(controls[i]);
         if (auto* label = qobject_cast<QLabel*>(widgets[i]);

@@ -380,3 +380,55 @@ TEST(DefaultLook, IsOnTheFocusedPushButtonElseOnTheDefaultButton) {
 }
 
 } // namespace
+
+// What of the focus and the labels' buddies the template decides, on a template of every
+// kind of control.
+TEST(ControlTraits, FocusAndBuddiesFromTheTemplate) {
+    constexpr DWORD kTab = WS_TABSTOP;
+    const DialogControl controls[] = {
+        {ControlClass::Static, SS_LEFT, "&Name:", -1, 0, 0, 10, 8},
+        {ControlClass::Edit, ES_LEFT | WS_BORDER | kTab, "", 10, 0, 0, 10, 8},
+        {ControlClass::Static, SS_LEFT | SS_NOPREFIX, "A & B", -1, 0, 0, 10, 8},
+        {ControlClass::Button, BS_AUTOCHECKBOX, "&Check", 11, 0, 0, 10, 8},
+        {ControlClass::Button, BS_GROUPBOX, "&Group", -1, 0, 0, 10, 8},
+        {ControlClass::Static, SS_BLACKFRAME, nullptr, -1, 0, 0, 10, 8},
+        {ControlClass::Button, BS_RADIOBUTTON | kTab | WS_GROUP, "&One", 12, 0, 0, 10, 8},
+        {ControlClass::Static, SS_ICON, "#1", -1, 0, 0, 10, 8},
+        {ControlClass::Button, BS_DEFPUSHBUTTON | kTab | WS_DISABLED, "OK", IDOK, 0, 0, 10, 8},
+        {ControlClass::Static, SS_CENTER, "&Last", -1, 0, 0, 10, 8},
+    };
+    const DialogTemplate dialogTemplate{
+        1, WS_POPUP, "", nullptr, 8, 0, 0, 100, 100, controls, std::size(controls)};
+    struct Expected {
+        const char* name;
+        ControlFocus focus;
+        int buddy;
+    } expected[] = {
+        {"a label names the field after it", ControlFocus::Never, 1},
+        {"an edit field with a tab stop", ControlFocus::TabAndClick, -1},
+        {"a label without prefix names nothing", ControlFocus::Never, -1},
+        {"a check box without a tab stop takes clicks only", ControlFocus::Click, -1},
+        {"a group box never takes the focus", ControlFocus::Never, -1},
+        {"a frame never, nor names a control", ControlFocus::Never, -1},
+        {"a radio button with a tab stop", ControlFocus::TabAndClick, -1},
+        {"an icon static is a label too", ControlFocus::Never, 8},
+        {"a disabled push button keeps its tab stop", ControlFocus::TabAndClick, -1},
+        {"the last label has nothing to name", ControlFocus::Never, -1},
+    };
+    const std::vector<ControlTraits> traits = DialogControlTraits(dialogTemplate);
+    ASSERT_EQ(traits.size(), std::size(expected));
+    for (size_t i = 0; i < traits.size(); ++i) {
+        EXPECT_EQ(traits[i].focus, expected[i].focus) << expected[i].name;
+        EXPECT_EQ(traits[i].buddy, expected[i].buddy) << expected[i].name;
+    }
+    // And the program's password prompt: its label names the field.
+    const DialogTemplate* prompt = FindDialogTemplate(WORD(IDD_GETPASSWORD));
+    ASSERT_NE(prompt, nullptr);
+    const std::vector<ControlTraits> promptTraits = DialogControlTraits(*prompt);
+    ASSERT_EQ(promptTraits.size(), prompt->controlCount);
+    for (size_t i = 0; i < prompt->controlCount; ++i) {
+        if (prompt->controls[i].kind == ControlClass::Edit) {
+            EXPECT_EQ(promptTraits[i].focus, ControlFocus::TabAndClick);
+        }
+    }
+}
