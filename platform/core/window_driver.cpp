@@ -52,14 +52,14 @@ void DriverReleaseInput(HWND window) {
 void DriverRetireWindow(HWND window, bool withParent) {
     Ask(driver.retireWindow, window, withParent);
 }
-void DriverShowWindow(HWND window, bool show) {
-    Ask(driver.showWindow, window, show);
+void DriverShowWindow(HWND window, bool show, bool raise) {
+    Ask(driver.showWindow, window, show, raise);
 }
 void DriverPresentInHost(HWND window) {
     Ask(driver.presentInHost, window);
 }
-void DriverEnableChanged(HWND window, bool enabled) {
-    Ask(driver.enableChanged, window, enabled);
+void DriverEnableChanged(HWND window, const EnableChange& change) {
+    Ask(driver.enableChanged, window, change);
 }
 void DriverActivateWindow(HWND window) {
     Ask(driver.activateWindow, window);

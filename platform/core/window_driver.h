@@ -26,13 +26,14 @@ struct WindowDriver {
     // goes with its parent's (`withParent`), and module mode lets another program's
     // window go.
     void (*retireWindow)(HWND window, bool withParent) = nullptr;
-    // Shows or hides the native window; a top-level one shown comes to the top.
-    void (*showWindow)(HWND window, bool show) = nullptr;
+    // Shows or hides the native window; one shown with `raise` comes to the top and is
+    // activated (RaisedAsShown decides).
+    void (*showWindow)(HWND window, bool show, bool raise) = nullptr;
     // Module mode: starts showing a window in the other program's window it is drawn into.
     void (*presentInHost)(HWND window) = nullptr;
-    // The window was enabled or disabled: a control looks it, a window that covers the
-    // screen takes or lets go of the pointer.
-    void (*enableChanged)(HWND window, bool enabled) = nullptr;
+    // The window was enabled or disabled: what its native window does (EnableChangeOf
+    // decides).
+    void (*enableChanged)(HWND window, const struct EnableChange& change) = nullptr;
     // Raises and activates a shown native top-level window.
     void (*activateWindow)(HWND window) = nullptr;
     // Asks, once the windowing system's current event is handled, for the activation of
@@ -66,6 +67,23 @@ struct ScreenLayout {
     double deviceRatio = 1.0;
 };
 
+// What the native window of a window enabled or disabled does. A control looks it (greyed
+// when disabled); a top-level window keeps its look (the layer refuses the input of a
+// disabled one instead). A window that covers the screen takes the pointer as it is
+// enabled, and lets it go as it is disabled (for a modal window of its own, which takes
+// its own clicks).
+struct EnableChange {
+    enum class Pointer { Kept, Grabbed, Released };
+    bool enabled = true;
+    bool looksIt = false;
+    Pointer pointer = Pointer::Kept;
+};
+EnableChange EnableChangeOf(HWND window, bool enabled);
+// Whether a window shown comes to the top and is activated by the driver: a top-level
+// dialog, message box or window that covers the screen; an ordinary window of a class is
+// left to the windowing system, and a control to its dialog.
+bool RaisedAsShown(HWND window);
+
 // Replaces the installed operations; an operation left null does nothing.
 void InstallWindowDriver(const WindowDriver& driver);
 
@@ -79,9 +97,9 @@ void DriverMakeWindow(HWND window, const WNDCLASS& windowClass, int x, int y, in
                       bool placedByWindowManager, bool coversScreen);
 void DriverReleaseInput(HWND window);
 void DriverRetireWindow(HWND window, bool withParent);
-void DriverShowWindow(HWND window, bool show);
+void DriverShowWindow(HWND window, bool show, bool raise);
 void DriverPresentInHost(HWND window);
-void DriverEnableChanged(HWND window, bool enabled);
+void DriverEnableChanged(HWND window, const EnableChange& change);
 void DriverActivateWindow(HWND window);
 void DriverRetakeActivation(HWND window);
 void DriverFocusWindow(HWND window, bool activate);

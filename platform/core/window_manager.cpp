@@ -53,6 +53,25 @@ bool HasNativeWindow(const WindowRecord& record) {
 
 } // namespace
 
+EnableChange EnableChangeOf(HWND window, bool enabled) {
+    EnableChange change;
+    change.enabled = enabled;
+    const WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return change;
+    }
+    change.looksIt = !IsTopLevel(*record);
+    if (IsTopLevel(*record) && record->coversScreen) {
+        change.pointer = enabled ? EnableChange::Pointer::Grabbed : EnableChange::Pointer::Released;
+    }
+    return change;
+}
+
+bool RaisedAsShown(HWND window) {
+    const WindowRecord* record = FindWindowRecord(window);
+    return record != nullptr && IsTopLevel(*record) && (IsDialog(*record) || record->coversScreen);
+}
+
 HWND TopLevelOf(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
     while (record != nullptr && record->parent != nullptr) {
@@ -261,7 +280,7 @@ BOOL ShowWindow(HWND window, int command) {
             SetKeyboardFocus(window);
         }
     }
-    DriverShowWindow(window, show);
+    DriverShowWindow(window, show, show && RaisedAsShown(window));
     return wasVisible;
 }
 
@@ -291,7 +310,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         }
         FocusLeavesDisabled(window);
     }
-    DriverEnableChanged(window, on);
+    DriverEnableChanged(window, EnableChangeOf(window, on));
     if (on && topLevel && record->savedFocus != nullptr) {
         HWND saved = record->savedFocus;
         record->savedFocus = nullptr;

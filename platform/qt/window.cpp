@@ -169,7 +169,7 @@ void RetireWindow(HWND window, bool withParent) {
     }
 }
 
-void ShowNative(HWND window, bool show) {
+void ShowNative(HWND window, bool show, bool raise) {
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr) {
         return;
@@ -177,37 +177,33 @@ void ShowNative(HWND window, bool show) {
     if (!show) {
         widget->hide();
     } else if (auto* host = qobject_cast<HostWindow*>(widget)) {
-        host->ShowHosted();
+        host->ShowHosted(); // as it covers the screen or not: raised where it does
     } else {
         widget->show();
-        if (widget->isWindow()) {
+        if (raise) {
             widget->raise();
             widget->activateWindow();
         }
     }
 }
 
-void EnableNative(HWND window, bool enabled) {
+void EnableNative(HWND window, const EnableChange& change) {
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr) {
         return;
     }
-    // A disabled control is drawn greyed. A disabled top-level window (the owner of a
-    // modal dialog) keeps its look: the layer refuses its input instead (mouse input to
-    // it is dropped as it is taken from the queue, and the modal dialog blocks Qt's own
-    // controls in it).
-    if (!widget->isWindow()) {
-        widget->setEnabled(enabled);
+    if (change.looksIt) {
+        widget->setEnabled(change.enabled);
     }
-    // Where the lock does not hold the pointer for the saver (no X server), a modal
-    // dialog over a covering window takes its own clicks: the pointer grab waits.
-    if (auto* host = qobject_cast<HostWindow*>(widget);
-        host != nullptr && host->CoversScreen() && !LockingDisplay()) {
-        if (enabled) {
-            host->GrabInput();
-        } else {
-            host->releaseMouse();
-        }
+    // On an X server the lock holds the pointer for the saver, whatever is enabled.
+    auto* host = qobject_cast<HostWindow*>(widget);
+    if (host == nullptr || LockingDisplay()) {
+        return;
+    }
+    if (change.pointer == EnableChange::Pointer::Grabbed) {
+        host->GrabInput();
+    } else if (change.pointer == EnableChange::Pointer::Released) {
+        host->releaseMouse();
     }
 }
 

@@ -99,9 +99,11 @@ WindowDriver NotingDriver() {
     d.retireWindow = [](HWND window, bool withParent) {
         Driver("retire", window, withParent ? "with parent" : "");
     };
-    d.showWindow = [](HWND window, bool show) { Driver("show", window, show ? "1" : "0"); };
+    d.showWindow = [](HWND window, bool show, bool) { Driver("show", window, show ? "1" : "0"); };
     d.presentInHost = [](HWND window) { Driver("present", window); };
-    d.enableChanged = [](HWND window, bool on) { Driver("enable", window, on ? "1" : "0"); };
+    d.enableChanged = [](HWND window, const EnableChange& change) {
+        Driver("enable", window, change.enabled ? "1" : "0");
+    };
     d.activateWindow = [](HWND window) { Driver("activate", window); };
     d.retakeActivation = [](HWND window) { Driver("retake", window); };
     d.focusWindow = [](HWND window, bool activate) {
