@@ -3,8 +3,13 @@
 
 #include "platform/core/window_system.h"
 
+#include "platform/core/emulated_display.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+#include <algorithm>
 
 bool ReadWindowFacts(HWND window, WindowFacts* facts) {
     const WindowRecord* record = FindWindowRecord(window);
@@ -54,4 +59,48 @@ void ReportClientSize(HWND window, int width, int height) {
         record->clientWidth = int16_t(width);
         record->clientHeight = int16_t(height);
     }
+}
+
+const EmulatedSurface* WindowSurface(HWND window) {
+    const WindowRecord* record = FindWindowRecord(window);
+    return record != nullptr ? record->surface.get() : nullptr;
+}
+
+std::vector<HWND> TopLevelWindowsBottomUp() {
+    std::vector<const WindowRecord*> records;
+    ForEachWindowRecord([&](const WindowRecord& record) {
+        if (record.parent == nullptr && !record.destroying && !record.foreign) {
+            records.push_back(&record);
+        }
+    });
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const WindowRecord* a, const WindowRecord* b) { return a->zOrder < b->zOrder; });
+    std::vector<HWND> windows;
+    for (const WindowRecord* record : records) {
+        windows.push_back(record->handle);
+    }
+    return windows;
+}
+
+UINT ButtonMessage(HWND window, MouseButton button, ButtonEvent event) {
+    struct ButtonRow {
+        MouseButton button;
+        UINT down, up, doubleClick;
+    };
+    static constexpr ButtonRow kButtons[] = {
+        {MouseButton::Left, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+        {MouseButton::Right, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
+        {MouseButton::Middle, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
+    };
+    const WindowRecord* record = FindWindowRecord(window);
+    const bool takesDoubleClicks = record != nullptr && (record->classStyle & CS_DBLCLKS) != 0;
+    for (const ButtonRow& row : kButtons) {
+        if (row.button == button) {
+            return event == ButtonEvent::Release                            ? row.up
+                   : event == ButtonEvent::DoublePress && takesDoubleClicks ? row.doubleClick
+                                                                            : row.down;
+        }
+    }
+    return 0;
 }

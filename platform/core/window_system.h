@@ -11,6 +11,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+class EmulatedSurface;
 
 // ---- what a driver may read of a window ----
 
@@ -51,6 +54,13 @@ bool DrawnIntoForeignWindow(HWND window);
 // Whether the window is live and neither it nor a window it lies in is disabled.
 bool TakesInput(HWND window);
 
+// The drawing surface of a window that the emulated display paints into (the saver
+// window), for the driver to show; null for a window drawn by the windowing system.
+const EmulatedSurface* WindowSurface(HWND window);
+// The live top-level windows (neither being destroyed nor another program's), lowest in
+// the order of top-level windows first.
+std::vector<HWND> TopLevelWindowsBottomUp();
+
 // ---- the driver's native object of a window ----
 
 // The driver ties its native object (a widget) to a window, or unties it with null; the
@@ -90,6 +100,13 @@ void EraseBackground(HWND window);
 // The same, once in the window's life: as it is first shown, before any drawing tick can
 // reach it (the windowing system's first exposure may come later).
 void EraseBackgroundOnce(HWND window);
+
+// A mouse button's native event, and the message that it is for a window: a press, a
+// release, or a second press soon after the first, which is a double-click message only
+// for a window whose class asks for double-clicks (CS_DBLCLKS), a press for any other.
+enum class MouseButton { Left, Right, Middle };
+enum class ButtonEvent { Press, Release, DoublePress };
+UINT ButtonMessage(HWND window, MouseButton button, ButtonEvent event);
 
 // Queues input from the windowing system. It goes where the routing rule says when it
 // is taken (platform/core/input_routing.h). A key brings the characters of its text in
