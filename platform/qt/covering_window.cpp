@@ -50,10 +50,6 @@ class DisabledInputFilter : public QObject {
 
 } // namespace
 
-bool OwnedByCoveringWindow(HWND window) {
-    return CoveringOwner(window) != nullptr;
-}
-
 void RefuseDisabledInput() {
     static DisabledInputFilter* filter = nullptr;
     if (filter == nullptr && QApplication::instance() != nullptr) {

@@ -9,10 +9,9 @@ class HostWindow;
 
 // The window's host widget when it is a top-level window that covers the screen, or null.
 HostWindow* CoveringHost(HWND window);
-// The covering window that a window belongs to, itself or through its owners, or null.
+// The covering window that a window belongs to, itself or through its owners, or null
+// (the window manager's CoveringOwnerOf).
 HWND CoveringOwner(HWND window);
-// Whether the window is a screen-covering host window or owned by one.
-bool OwnedByCoveringWindow(HWND window);
 // Refuses the input of the disabled windows that a covering window owns (a prompt while
 // its notice is up), in place of Qt's modality; from the first call on.
 void RefuseDisabledInput();
