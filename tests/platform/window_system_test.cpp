@@ -72,16 +72,18 @@ TEST(WindowSystem, FactsAndTheOrderOfTopLevelWindows) {
     SetNativeWindow(control.handle, &widget);
     EXPECT_EQ(NativeWindowOf(control.handle), &widget);
     EXPECT_EQ(WindowSurface(control.handle), nullptr);
+    const HWND gone = high.handle;
+    const HWND goneControl = control.handle;
     for (WindowRecord* record : {&going, &foreign, &control, &high, &low}) {
         DestroyWindowRecord(record->handle);
     }
     // A handle that is gone: no facts, no native object, nothing to tie.
     facts.title = "kept";
-    EXPECT_FALSE(ReadWindowFacts(high.handle, &facts));
+    EXPECT_FALSE(ReadWindowFacts(gone, &facts));
     EXPECT_EQ(facts.title, "kept");
-    EXPECT_FALSE(IsLiveWindow(high.handle));
-    SetNativeWindow(control.handle, &widget);
-    EXPECT_EQ(NativeWindowOf(control.handle), nullptr);
+    EXPECT_FALSE(IsLiveWindow(gone));
+    SetNativeWindow(goneControl, &widget);
+    EXPECT_EQ(NativeWindowOf(goneControl), nullptr);
 }
 
 } // namespace
