@@ -33,9 +33,10 @@
 // that the gpu presenter's screen is built from its updates as the saver's would be.
 // --presenter picks the presenter (gpu or cpu), otherwise PLIMORA_PRESENTER chooses.
 //
-// Bad arguments give a one-line error on standard error and exit code 2; a picture that
-// cannot be written gives exit code 1. Each picture replaces its file only when it is
-// complete and on the disk (tools/replacement_file.h): a failure, or a run ended by a
+// Bad arguments (a profile that cannot be read, one file for two outputs among them) give
+// a one-line error on standard error that points to --help, and exit code 2; a picture
+// that cannot be written gives exit code 1. Each picture replaces its file only when it
+// is complete and on the disk (tools/replacement_file.h): a failure, or a run ended by a
 // signal, leaves no partial file behind and an earlier file whole. The windowing
 // system's own notes stay off standard error.
 

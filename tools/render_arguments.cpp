@@ -2,11 +2,14 @@
 
 #include "settings/profile_store.h"
 #include "tools/gif_timing.h"
+#include "tools/profile_check.h"
+#include "tools/replacement_file.h"
 
 #include "plimora_build.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -137,7 +140,9 @@ constexpr OptionRow kOptions[] = {
     {"--palette-size", "a whole number from 0 to 32767", ParsePaletteSize,
      "N         the emulated palette, 0 to 32767 (256, or\n"
      "                           PLIMORA_PALETTE_SIZE when set)"},
-    {"--profile", "a file name", ParseProfile, "FILE      the settings (the user's profile)"},
+    {"--profile", "a file name", ParseProfile,
+     "FILE      the settings (the user's profile); a file that is\n"
+     "                           missing or holds no profile is refused"},
     {"--out", "a file name", ParseOut, "FILE.png  the screen at the end, as an indexed PNG"},
     {"--gif", "a file name", ParseGif, "FILE.gif  the show as an animated GIF"},
     {"--fps", "a whole number of frames a second from 1 to 50", ParseFps,
@@ -149,9 +154,34 @@ constexpr OptionRow kOptions[] = {
      "                           PLIMORA_PRESENTER chooses)"},
 };
 
+// One line that names the problem; the help has the whole usage.
 int BadArguments(const std::string& message) {
-    std::fprintf(stderr, "quenva-render: %s (%s)\n", message.c_str(), kUsage);
+    std::fprintf(stderr, "quenva-render: %s; see quenva-render --help\n", message.c_str());
     return 2;
+}
+
+// The files that the options name, each with its option, the profile first: a file that
+// two of them name would be written over by the one written last (the profile by a
+// random pattern), so no two may name the same file.
+int CheckFilesApart(const RenderOptions& options) {
+    const struct {
+        const char* option;
+        const std::string& name;
+    } files[] = {
+        {"--profile", options.profile},
+        {"--out", options.out},
+        {"--gif", options.gif},
+        {"--screen", options.screen},
+    };
+    for (size_t i = 0; i < std::size(files); ++i) {
+        for (size_t j = i + 1; j < std::size(files); ++j) {
+            if (!files[i].name.empty() && !files[j].name.empty() &&
+                NameTheSameFile(files[i].name, files[j].name))
+                return BadArguments(std::string(files[i].option) + " '" + files[i].name + "' and " +
+                                    files[j].option + " '" + files[j].name + "' are the same file");
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -184,7 +214,14 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions* options)
         return BadArguments("--fps needs --gif FILE.gif");
     if (!options->presenter.empty() && options->screen.empty())
         return BadArguments("--presenter needs --screen FILE.png");
-    return 0;
+    // A profile that cannot be read would leave every setting at its default without a
+    // word, which is not what the user asked for.
+    if (!options->profile.empty()) {
+        const std::string problem = ProfileProblem(options->profile);
+        if (!problem.empty())
+            return BadArguments("--profile '" + options->profile + "': " + problem);
+    }
+    return CheckFilesApart(*options);
 }
 
 bool PrintInformation(const std::vector<std::string>& args) {
@@ -218,7 +255,8 @@ bool PrintInformation(const std::vector<std::string>& args) {
     }
     std::printf("\n\nEvery picture replaces its file only once complete and on the disk: a\n"
                 "symbolic link names its target, a name that is not a regular file is\n"
-                "refused, and a failure leaves the earlier file whole. Exit code: 0 when\n"
+                "refused, so is one file for two outputs, and a failure or a killed run\n"
+                "leaves the earlier file whole and no temporary file. Exit code: 0 when\n"
                 "written, 1 when a picture cannot be written, 2 for bad arguments.\n"
                 "See quenva-render(1).\n");
     return true;
