@@ -265,10 +265,12 @@ bool BeginReplacement(const std::string& path, ReplacementFile* file, std::strin
     *file = ReplacementFile{};
     if (!ResolveTarget(path, &file->target, error))
         return false;
+    // What a killed writer left, named (or, killed while its unnamed file took its name,
+    // under the fresh name of that moment), goes first.
+    RemoveDeadLeftovers(file->target);
     const mode_t mode = NewFileMode(file->target);
     int fd = OpenUnnamed(file->target, mode);
     if (fd < 0) {
-        RemoveDeadLeftovers(file->target);
         fd = OpenNamed(file->target, mode, &file->temporary, error);
         if (fd < 0)
             return false;

@@ -1024,6 +1024,35 @@ TEST_F(RenderTest, KilledRunLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(Out("long.png")), "the earlier picture");
 }
 
+// Beside a picture, a temporary file of its name that no writer holds (one that a killed
+// run left, as an older build left them) is removed by the next write of that picture,
+// with unnamed files or without; one that a live writer holds locked (flock here) stays,
+// and so do files of other names.
+TEST_F(RenderTest, NextWriteRemovesWhatNoWriterHolds) {
+    for (const char* preload : {"", "LD_PRELOAD='" NO_UNNAMED_FILES "'"}) {
+        SCOPED_TRACE(preload);
+        for (const char* name : {"x.png.Dead01", "x.png.Live01", "x.png.other", "y.png.Dead02"})
+            WriteBytes(Out(name), "a part of a picture");
+        TempFolder signals;
+        const std::string held = signals.File("held");
+        // The live writer: a process that holds the lock, and says so once it has it.
+        const std::string script = "(exec 9<'" + Out("x.png.Live01") + "'; flock 9; : >'" + held +
+                                   "'; exec sleep 30) & p=$!; n=0; until [ -e '" + held +
+                                   "' ] || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; env " +
+                                   preload + " " QUENVA_RENDER " --size 16x10 --ms 20 --profile '" +
+                                   Profile() + "' --out '" + Out("x.png") +
+                                   "'; code=$?; kill $p; exit $code";
+        const int status = std::system(script.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(
+            Listing(folder_.Path()),
+            (std::vector<std::string>{"x.png", "x.png.Live01", "x.png.other", "y.png.Dead02"}));
+        for (const std::string& name : Listing(folder_.Path()))
+            std::filesystem::remove(Out(name.c_str()));
+    }
+}
+
 // Where the file system offers no unnamed files, each picture is written to a named file
 // beside it, which its writer holds locked while it lives: the next write of that picture
 // removes what a killed writer left, and leaves a live writer's file in progress alone.
