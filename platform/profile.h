@@ -46,9 +46,11 @@ struct ProfileEntry {
 // WritePrivateProfileString would: afterwards the file holds every one of them, or it is
 // as it was. Returns 1 when they are written; 0 when the file is left as it was, with the
 // reason in *reason when `reason` is not null (the system's text for the error, such as
-// "Permission denied", "No space left on device" or "Is a directory").
+// "Permission denied", "No space left on device" or "Is a directory"). With `ownerOnly`
+// the file is afterwards readable and writable by its owner alone, whatever rights it had:
+// what a file that holds a password must be.
 BOOL WritePrivateProfileEntries(const ProfileEntry* entries, int count, const char* file,
-                                std::string* reason);
+                                std::string* reason, bool ownerOnly = false);
 
 // Why the file cannot be read, or the empty text when it can, or when there is no file
 // (nor the folder it would be in): what the reads then take as empty, though the file

@@ -96,5 +96,6 @@ BOOL StorePassword(const char* text, std::string* reason) {
     encoded[PasswordLength] = '\0';
     EncodePassword(encoded);
     const ProfileEntry entry{ShellStrings.SharedSection, ShellStrings.PasswordKey, encoded};
-    return WritePrivateProfileEntries(&entry, 1, ShellStrings.ProfileFile, reason);
+    // The scramble can be undone, so the file that holds it is its owner's alone.
+    return WritePrivateProfileEntries(&entry, 1, ShellStrings.ProfileFile, reason, true);
 }

@@ -303,7 +303,7 @@ bool LinkUnnamedFile(int fd, int folderFd, const std::string& name, std::string&
 // where the file system offers that; where it cannot be given a name in the end (no
 // /proc, say), the write is made again through a named one.
 bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& content,
-                 const struct stat* old, int folderFd, int& error) {
+                 const struct stat* old, mode_t keptRights, int folderFd, int& error) {
     for (bool unnamed : {true, false}) {
         std::string temporary; // the file's name in the folder, once it has one
         int fd = -1;
@@ -320,7 +320,7 @@ bool ReplaceFile(const std::string& folder, const std::string& name, const std::
             }
             temporary = path.substr(path.size() - TemporaryPrefix(name).size() - SuffixLength);
         }
-        bool ok = fchmod(fd, old != nullptr ? (old->st_mode & 07777) : 0600) == 0;
+        bool ok = fchmod(fd, old != nullptr ? (old->st_mode & keptRights) : 0600) == 0;
         if (!ok)
             error = errno;
         if (ok && old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid())) {
@@ -392,7 +392,8 @@ class FolderLock {
 
 // The whole write of a group of entries; false with `error` when the file is left as it
 // was.
-bool WriteEntries(const ProfileEntry* entries, int count, const char* file, int& error) {
+bool WriteEntries(const ProfileEntry* entries, int count, const char* file, bool ownerOnly,
+                  int& error) {
     error = EINVAL; // an entry that no line can hold, or no file named
     if (entries == nullptr || count < 0)
         return false;
@@ -449,9 +450,11 @@ bool WriteEntries(const ProfileEntry* entries, int count, const char* file, int&
         error = ENOMEM;
         return false;
     }
-    if (state == FileState::Read && updated == content)
+    // An owner-only file keeps none of the rights its group and others had.
+    const mode_t keptRights = ownerOnly ? 0700 : 07777;
+    if (state == FileState::Read && updated == content && (old.st_mode & 07777 & ~keptRights) == 0)
         return true;
-    return ReplaceFile(folder, name, updated, state == FileState::Read ? &old : nullptr,
+    return ReplaceFile(folder, name, updated, state == FileState::Read ? &old : nullptr, keptRights,
                        lock.Descriptor(), error);
 }
 
@@ -493,9 +496,9 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 }
 
 BOOL WritePrivateProfileEntries(const ProfileEntry* entries, int count, const char* file,
-                                std::string* reason) {
+                                std::string* reason, bool ownerOnly) {
     int error = 0;
-    if (WriteEntries(entries, count, file, error))
+    if (WriteEntries(entries, count, file, ownerOnly, error))
         return 1;
     if (reason != nullptr)
         *reason = ReasonText(error);

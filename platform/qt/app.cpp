@@ -8,6 +8,7 @@
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/text_rasterizer.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -68,15 +69,15 @@ class PlatformApplication : public QApplication {
 // routine stops it, or the process ends with it.
 PlatformApplication* application = nullptr;
 int defaultArgc = 1;
-char defaultName[] = "quenva";
-char* defaultArgv[] = {defaultName, nullptr};
+std::string defaultName; // the program's own name, as its facts give it
+char* defaultArgv[] = {nullptr, nullptr};
 
 // Where the windowing system finds no desktop to start on (no display, or one that does not
 // answer), it writes lines of its own and aborts with a core. While the application starts,
 // its messages are held back; a fatal one ends the program instead with one line that
 // says why, and the exit code that the program chose for that case.
 int exitCodeWithoutDesktop = 1;
-std::string programName = "quenva";
+std::string programName; // argv[0]'s name, else the program's own
 
 struct HeldMessage {
     QtMsgType type;
@@ -184,6 +185,7 @@ void StartApplication(int& argc, char** argv) {
     if (QApplication::instance() != nullptr) {
         return;
     }
+    programName = ProgramResources().facts.programName;
     if (argc > 0 && argv[0] != nullptr) {
         const char* slash = std::strrchr(argv[0], '/');
         programName = slash != nullptr ? slash + 1 : argv[0];
@@ -221,6 +223,8 @@ void SetExitCodeWithoutDesktop(int exitCode) {
 
 void EnsureApplication() {
     if (QApplication::instance() == nullptr) {
+        defaultName = ProgramResources().facts.programName;
+        defaultArgv[0] = defaultName.data();
         StartApplication(defaultArgc, defaultArgv);
     }
 }
