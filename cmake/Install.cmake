@@ -37,6 +37,7 @@ endif()
 # The Debian changelog holds the release that this version is: its latest entry must be
 # this version, and its date is the release's date in the AppStream metainfo.
 file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_lines)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
 list(GET changelog_lines 0 changelog_top)
 if(NOT changelog_top MATCHES "^plimora \\(([^)]+)\\) ")
     message(FATAL_ERROR "debian/changelog does not start with an entry: ${changelog_top}")
