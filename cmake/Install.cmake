@@ -15,6 +15,13 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/plimora_build.h.in
 foreach(program quenva quenva-render)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        # With Debian's flags the installed program also loses the compiler's
+        # identification, as dh_strip removes it, which stripping alone leaves.
+        if(PLIMORA_DEBIAN_FLAGS)
+            install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+        endif()
     endif()
 endforeach()
 

@@ -74,16 +74,18 @@ check_versions() {
         fail "the changelog starts: $(zcat "$root/share/doc/plimora/changelog.gz" | head -n 1)"
 }
 
-# $1: the metainfo file. appstreamcli finds no error, warning or hint, but the one that a
-# project without a public address of its own cannot mend: its component id is the reverse
-# of the contact address's domain, whose top level ".example" the validator does not know.
+# $1: validate (a metainfo file) or validate-tree (an installed root, whose metainfo is
+# checked with the desktop entry and icons it names). appstreamcli finds no error, warning
+# or hint, but the one that a project without a public address of its own cannot mend: its
+# component id is the reverse of the contact address's domain, whose top level ".example"
+# the validator does not know.
 check_metainfo() {
     local log=$work/appstream.log status=0
-    appstreamcli validate --no-net --pedantic --no-color "$1" >"$log" 2>&1 || status=$?
+    appstreamcli "$1" --no-net --pedantic --no-color "$2" >"$log" 2>&1 || status=$?
     cat "$log"
-    [ "$status" = 0 ] || fail "appstreamcli validate failed with status $status"
-    ! grep -E '^[EWIP]: ' "$log" | grep -v ' cid-maybe-not-rdns ' ||
-        fail "appstreamcli has findings beyond cid-maybe-not-rdns"
+    [ "$status" = 0 ] || fail "appstreamcli $1 failed with status $status"
+    ! grep -E '^ *[EWIP]: ' "$log" | grep -v ' cid-maybe-not-rdns ' ||
+        fail "appstreamcli $1 has findings beyond cid-maybe-not-rdns"
 }
 
 # $1: the actual list, one path a line.
@@ -120,7 +122,7 @@ tree)
             fail "icon: $(file "$icon")"
     done
 
-    check_metainfo "$prefix/$metainfo"
+    check_metainfo validate "$prefix/$metainfo"
     [ "$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$prefix/$metainfo")" = plimora.desktop ] &&
         [ "$(xmllint --xpath 'string(/component/provides/binary[1])' "$prefix/$metainfo")" = quenva ] &&
         [ "$(xmllint --xpath 'string(/component/provides/binary[2])' "$prefix/$metainfo")" = quenva-render ] ||
@@ -293,7 +295,8 @@ debian)
         [ -f "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
             fail "plimora-dbgsym has no symbols for $program (build id $id)"
     done
-    check_metainfo "$work/root/usr/$metainfo"
+    check_metainfo validate "$work/root/usr/$metainfo"
+    check_metainfo validate-tree "$work/root"
     check_versions "$work/root/usr"
     ;;
 *)
