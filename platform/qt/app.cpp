@@ -11,6 +11,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -206,6 +207,9 @@ void StartApplication(int& argc, char** argv) {
     InstallDialogKeyFilter();
     // Text on the emulated display is drawn in the desktop's fonts from now on.
     InstallTextRasterizer();
+    // A window whose class names no icon of its own (a dialog) shows the program's, by
+    // which the desktop's task list and window switcher show it.
+    QApplication::setWindowIcon(QIcon(ProgramIconPixmap()));
 }
 
 void StartApplicationWithoutDesktop(int& argc, char** argv) {
