@@ -52,6 +52,9 @@ struct ProgramResourceTables {
     const uint32_t* iconPalette = nullptr; // its 16 colours as 0xAARRGGBB
     const HelpTopic* helpTopics = nullptr;
     int helpTopicCount = 0;
+    // The name of the program's installed desktop entry, without ".desktop", by which the
+    // desktop knows its windows' program, name and icon (on Wayland only so).
+    const char* desktopEntry = nullptr;
 };
 
 // Hands the program's tables to the platform; they must live as long as the program.

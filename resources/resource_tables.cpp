@@ -14,5 +14,7 @@ ProgramResourceTables ResourceTables() {
     tables.iconPalette = kIconPalette16;
     tables.helpTopics = kHelpTopics;
     tables.helpTopicCount = kHelpTopicCount;
+    // resources/plimora.desktop, installed under its own name.
+    tables.desktopEntry = "plimora";
     return tables;
 }

@@ -8,6 +8,7 @@
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/text_rasterizer.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -208,8 +209,12 @@ void StartApplication(int& argc, char** argv) {
     // Text on the emulated display is drawn in the desktop's fonts from now on.
     InstallTextRasterizer();
     // A window whose class names no icon of its own (a dialog) shows the program's, by
-    // which the desktop's task list and window switcher show it.
+    // which the desktop's task list and window switcher show it; a Wayland compositor
+    // takes the icon from the desktop entry that the windows name.
     QApplication::setWindowIcon(QIcon(ProgramIconPixmap()));
+    if (const char* entry = ProgramResources().desktopEntry) {
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(entry));
+    }
 }
 
 void StartApplicationWithoutDesktop(int& argc, char** argv) {

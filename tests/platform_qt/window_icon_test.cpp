@@ -1,5 +1,6 @@
 // The program's icon on its windows: a dialog, whose class names no icon, shows icon 100
-// on the desktop as the saver's window does, pixel for pixel.
+// on the desktop as the saver's window does, pixel for pixel, and the windows name the
+// installed desktop entry, where a Wayland compositor finds the drawn icon.
 
 #include "tests/platform_qt/platform_fixture.h"
 
@@ -7,6 +8,7 @@
 #include "resources/icon.h"
 #include "resources/tresk.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QTimer>
@@ -50,6 +52,10 @@ TEST_F(WindowIconTest, ADialogShowsTheProgramsIcon) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(WindowIconTest, TheWindowsNameTheInstalledDesktopEntry) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "plimora");
 }
 
 } // namespace
