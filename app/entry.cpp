@@ -15,6 +15,7 @@
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "shell/help_hook.h"
+#include "shell/profile_failure.h"
 #include "shell/program_texts.h"
 
 #include <cstdio>
@@ -291,7 +292,10 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
     const ChosenMode chosen = ChooseMode(commandLine != nullptr ? commandLine : "");
     ShowOptions.InWindow = chosen.mode == Mode::Window ? 1 : 0;
     ShowOptions.ShowFps = chosen.fps;
-    if (chosen.mode == Mode::Saver)
+    // A profile that cannot be read might hold the protection flag: no saver then.
+    if (chosen.mode == Mode::Saver && !SaverProfileReadable())
+        exitCode = 1;
+    else if (chosen.mode == Mode::Saver)
         exitCode = CreateSaverWindow(instance, previous) ? RunSaverLoop() : int16_t(0);
     else if (chosen.mode == Mode::Module)
         exitCode =

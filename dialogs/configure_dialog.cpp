@@ -16,6 +16,9 @@
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "shell/change_password.h"
+#include "shell/profile_failure.h"
+
+#include <string>
 
 ConfigureDialogRecord ConfigureDialog;
 
@@ -112,13 +115,17 @@ void OpenConfiguration(HWND dialog) {
     }
     SetDlgItemText(dialog, IDC_PRICE_LABEL, PriceLabel);
 
+    // A profile that cannot be read gave the defaults above; OK will not write over it.
+    WarnOfUnreadableProfile(dialog);
     if (paletteSize == 0)
         MessageBox(dialog, InvalidModeText, InvalidModeCaption, MB_ICONEXCLAMATION);
 }
 
 // What the dialog edits goes into SaverSettings as typed, without range checks, and
-// then to the profile.
-void StoreConfiguration(HWND dialog) {
+// then to the profile, all of it at once. Answers 1 when it is written; otherwise the
+// message box has said why, and the settings are as they were.
+BOOL StoreConfiguration(HWND dialog) {
+    const SaverSettingsRecord before = SaverSettings;
     ConfigureDialog.PasswordProtected = IsDlgButtonChecked(dialog, IDC_PASSWORD_PROTECTED) ? 1 : 0;
     for (const ReflectionRow& row : Reflections) {
         if (IsDlgButtonChecked(dialog, row.id)) {
@@ -133,8 +140,15 @@ void StoreConfiguration(HWND dialog) {
     SaverSettings.*BreaksField.field = ReadFieldInteger(dialog, BreaksField.id);
     for (const IntegerFieldRow& row : FlagBoxes)
         SaverSettings.*row.field = IsDlgButtonChecked(dialog, row.id) ? 1 : 0;
+    BeginSettingsGroup();
     WritePatternSettings();
     WriteInteger(ShellStrings.ProtectedKey, ConfigureDialog.PasswordProtected);
+    std::string reason;
+    if (EndSettingsGroup(&reason))
+        return 1;
+    SaverSettings = before;
+    ShowProfileWriteFailure(dialog, reason);
+    return 0;
 }
 
 // Runs one of the dialogs that this one opens, owned by it; their results are not used.
@@ -159,8 +173,10 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         switch (int(LOWORD(uint32_t(wParam)))) {
         case IDOK:
-            StoreConfiguration(dialog);
-            EndDialog(dialog, 1);
+            // A profile that could not be written keeps the dialog open, with what the
+            // user typed.
+            if (StoreConfiguration(dialog))
+                EndDialog(dialog, 1);
             return 1;
         case IDCANCEL:
             EndDialog(dialog, 0);

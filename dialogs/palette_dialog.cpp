@@ -9,6 +9,9 @@
 #include "settings/profile_store.h"
 #include "shared/settings.h"
 #include "shared/shell_state.h"
+#include "shell/profile_failure.h"
+
+#include <string>
 
 namespace {
 
@@ -40,8 +43,11 @@ void OpenPalette(HWND dialog) {
 }
 
 // The lowest level lies in 0 .. 254 and the highest in lowest + 1 .. 255, so every
-// channel has at least two levels to walk between.
-void StorePalette(HWND dialog) {
+// channel has at least two levels to walk between. The nine entries are written at once;
+// answers 1 when they are, else the message box has said why and the settings are as
+// they were.
+BOOL StorePalette(HWND dialog) {
+    const SaverSettingsRecord before = SaverSettings;
     for (const ChannelRow& row : Channels) {
         int16_t low = ReadFieldInteger(dialog, row.minId);
         if (low >= 254)
@@ -60,12 +66,19 @@ void StorePalette(HWND dialog) {
     for (const ChannelRow& row : Channels)
         SaverSettings.*row.bands = ReadFieldReal(dialog, row.bandsId);
 
+    BeginSettingsGroup();
     for (const ChannelRow& row : Channels)
         WriteSetting(row.min);
     for (const ChannelRow& row : Channels)
         WriteSetting(row.max);
     for (const ChannelRow& row : Channels)
         WriteSetting(row.bands);
+    std::string reason;
+    if (EndSettingsGroup(&reason))
+        return 1;
+    SaverSettings = before;
+    ShowProfileWriteFailure(dialog, reason);
+    return 0;
 }
 
 } // namespace
@@ -79,8 +92,8 @@ BOOL PALETTEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         switch (int(LOWORD(uint32_t(wParam)))) {
         case IDOK:
-            StorePalette(dialog);
-            EndDialog(dialog, 1);
+            if (StorePalette(dialog))
+                EndDialog(dialog, 1);
             return 0;
         case IDCANCEL:
             EndDialog(dialog, 1);

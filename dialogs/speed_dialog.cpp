@@ -9,8 +9,10 @@
 #include "settings/profile_store.h"
 #include "shared/settings.h"
 #include "shared/shell_state.h"
+#include "shell/profile_failure.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -47,11 +49,21 @@ void UpdateSpeedLabel(HWND dialog) {
     SetDlgItemText(dialog, IDC_SPEED_LABEL, text);
 }
 
-void StoreSpeed(HWND dialog) {
+// Both entries at once; answers 1 when they are written, else the message box has said
+// why and the settings are as they were.
+BOOL StoreSpeed(HWND dialog) {
+    const SaverSettingsRecord before = SaverSettings;
     SaverSettings.SpeedGroupSize = CyclesOfField(ReadFieldInteger(dialog, IDC_CYCLES));
     SaverSettings.SpeedInterval = IntervalOfField(ReadFieldInteger(dialog, IDC_INTERVAL));
+    BeginSettingsGroup();
     WriteSetting(&SaverSettingsRecord::SpeedInterval);
     WriteSetting(&SaverSettingsRecord::SpeedGroupSize);
+    std::string reason;
+    if (EndSettingsGroup(&reason))
+        return 1;
+    SaverSettings = before;
+    ShowProfileWriteFailure(dialog, reason);
+    return 0;
 }
 
 } // namespace
@@ -72,8 +84,8 @@ BOOL SPEEDMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             UpdateSpeedLabel(dialog);
             return 0;
         case IDOK:
-            StoreSpeed(dialog);
-            EndDialog(dialog, 1);
+            if (StoreSpeed(dialog))
+                EndDialog(dialog, 1);
             return 0;
         case IDCANCEL:
             EndDialog(dialog, 1);

@@ -3,7 +3,7 @@
 // and failures of the next allocation. The system's own code never includes this.
 #pragma once
 
-#include "platform/core/emulated_display.h"
+#include "platform/display_surface.h"
 #include "platform/gdi.h"
 
 #include <array>

@@ -11,8 +11,11 @@
 HINSTANCE ProgramInstance();
 
 // Takes the saver's lock for this process: 1 when this process holds it (also when it
-// held it already), 0 when another process does. A lock file that cannot be made at
-// all is not taken as another copy running: the answer is then 1.
+// held it already), 0 when another process does. Where the lock cannot be taken, one
+// line on standard error says so and why: the answer is 1 where its folder cannot be had
+// at all (none named, or missing and not to be made), as no other saver can hold it
+// either, and 0 where the folder is there but holds no lock of this process (not
+// writable, the lock's name taken by a folder or a link), as every saver would then run.
 BOOL ClaimSaverInstance();
 
 // For tests: gives the lock up, so that a later claim takes it anew.

@@ -4,7 +4,7 @@
 #include <string>
 
 // The lock file that ClaimSaverInstance takes for this user and display: in the runtime
-// folder, else the profile's folder, named for the display ("quenva-saver-%3A1.lock" on
-// DISPLAY=:1, "quenva-saver.lock" with no display named); empty when there is no folder
-// for it at all.
+// folder, else the profile's folder, named by the program's lock name for the display
+// (NAME-%3A1.lock on DISPLAY=:1, NAME.lock with no display named, NAME the lock's name);
+// empty when there is no folder for it at all.
 std::string SaverLockFile();

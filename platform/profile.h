@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 // The entry's value as a 16-bit number, or `defaultValue` (its low 16 bits) when the
 // file, the section or the entry is absent, when the entry's value is empty, or when
 // the file cannot be read. A value is read as a number thus: blanks and tabs at the
@@ -32,6 +34,31 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // "=" in the key, a "]" in the section, an empty key or section).
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* text,
                                const char* file);
+
+// One entry of a group that is written at once.
+struct ProfileEntry {
+    const char* section;
+    const char* key;
+    const char* text;
+};
+
+// Writes the entries, in their order, as one replacement of the file, each as
+// WritePrivateProfileString would: afterwards the file holds every one of them, or it is
+// as it was. Returns 1 when they are written; 0 when the file is left as it was, with the
+// reason in *reason when `reason` is not null (the system's text for the error, such as
+// "Permission denied", "No space left on device" or "Is a directory"). With `ownerOnly`
+// the file is afterwards readable and writable by its owner alone, whatever rights it had:
+// what a file that holds a password must be.
+BOOL WritePrivateProfileEntries(const ProfileEntry* entries, int count, const char* file,
+                                std::string* reason, bool ownerOnly = false);
+
+// Why the file cannot be read, or the empty text when it can, or when there is no file
+// (nor the folder it would be in): what the reads then take as empty, though the file
+// exists, such as one without the right to read it or a folder in its place.
+std::string ProfileReadProblem(const char* file);
+
+// The path of the file that the name refers to, for messages; empty when there is none.
+std::string ProfileFilePath(const char* file);
 
 // The layer's own setting, for tools and tests: while `path` is set, every profile file
 // name refers to that one file. Null goes back to the names' own files.

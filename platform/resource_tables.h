@@ -1,8 +1,9 @@
 // The program's resources as the platform serves them: the string table (LoadString),
-// the dialog templates (FindDialogTemplate), icon 100 and the help text. The resources
-// are data of the program, not of the platform: the program hands its tables over when
-// it starts, and until then the platform holds none (no strings, templates, icon or help
-// topics).
+// the dialog templates (FindDialogTemplate), icon 100 and the help text, and the
+// program's facts by which the platform names what is the program's (its help file, its
+// folder, its lock, itself). The resources are data of the program, not of the platform:
+// the program hands its tables over when it starts, and until then the platform holds
+// none (no strings, templates, icon, help topics or facts).
 #pragma once
 
 #include "platform/dialog_template.h"
@@ -43,6 +44,22 @@ struct HelpTopic {
 // The index topic, the contents page shown for the index request, is the first.
 constexpr int kHelpIndexTopic = 0;
 
+// The names that are the program's, which the platform uses but does not choose. Each is
+// the empty text until the program hands its own over: the platform then knows no help
+// file, keeps no folder or lock of the program's, and begins its lines with no name.
+// Never null.
+struct ProgramFacts {
+    const char* helpFile = "";   // the help file that WinHelp shows, matched without regard to case
+    const char* helpTitle = "";  // the help window's title, before the topic's own
+    const char* folderName = ""; // the program's folder in the user's configuration directory
+    const char* lockName = "";   // the saver's lock file, before the display's part and ".lock"
+    const char* programName =
+        ""; // the executable, which begins the platform's lines on standard error
+    // The installed desktop entry, without ".desktop", by which the desktop knows the
+    // windows' program, name and icon (a Wayland compositor only so).
+    const char* desktopEntry = "";
+};
+
 struct ProgramResourceTables {
     const StringResource* strings = nullptr;
     size_t stringCount = 0;
@@ -52,9 +69,7 @@ struct ProgramResourceTables {
     const uint32_t* iconPalette = nullptr; // its 16 colours as 0xAARRGGBB
     const HelpTopic* helpTopics = nullptr;
     int helpTopicCount = 0;
-    // The name of the program's installed desktop entry, without ".desktop", by which the
-    // desktop knows its windows' program, name and icon (on Wayland only so).
-    const char* desktopEntry = nullptr;
+    ProgramFacts facts;
 };
 
 // Hands the program's tables to the platform; they must live as long as the program.

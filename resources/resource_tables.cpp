@@ -2,6 +2,7 @@
 
 #include "resources/help_text.h"
 #include "resources/icon.h"
+#include "resources/program_facts.h"
 #include "resources/string_table.h"
 
 ProgramResourceTables ResourceTables() {
@@ -14,7 +15,6 @@ ProgramResourceTables ResourceTables() {
     tables.iconPalette = kIconPalette16;
     tables.helpTopics = kHelpTopics;
     tables.helpTopicCount = kHelpTopicCount;
-    // resources/plimora.desktop, installed under its own name.
-    tables.desktopEntry = "plimora";
+    tables.facts = kProgramFacts;
     return tables;
 }

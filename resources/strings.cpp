@@ -1,3 +1,4 @@
+#include "resources/program_facts.h"
 #include "resources/string_table.h"
 #include "resources/tresk.h"
 
@@ -16,7 +17,7 @@ const StringResource StringTable[] = {
     {IDS_SECTION_NAME, "ScreenSaver.Tresk"},
     {IDS_HELP_MEMORY_TEXT, "Not enough memory to start Help.\n\nQuit one or more applications "
                            "to increase available memory, and then try again."},
-    {IDS_HELP_FILE, "tresk.hlp"},
+    {IDS_HELP_FILE, kProgramFacts.helpFile},
     // The about area's second line is 172 dialog units wide: with "see " the line of a
     // build for /usr/local no longer fit it at 192 dpi and lost its whole path.
     {IDS_CONTACT_LINE, "Contact: " PLIMORA_DOC_DIR "/README.md"},

@@ -1,13 +1,15 @@
 // The settings' entries in the saver's own profile section: their keys, defaults and
-// text forms, read and written entry by entry. Nothing is cached.
+// text forms, read and written entry by entry, or a dialog's group of them at once.
+// Nothing is cached.
 #pragma once
 
 #include "platform/types.h"
 #include "shared/settings.h"
+// The command-line options, which ReadAllSettings applies.
+#include "settings/setting_options.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // Reads every setting into SaverSettings, in the profile table's order.
 void ReadAllSettings();
@@ -34,31 +36,16 @@ BOOL WriteReal(const char* key, double value);
 // `defaultValue` when the entry is absent or empty.
 double ReadReal(const char* key, double defaultValue);
 
-// Command-line options: each sets one setting for the run over what the profile holds.
-// ReadAllSettings reads the profile as always, then puts the options' values in place of
-// the fields, through the same rules as the profile's entries (16-bit integers, bands in
-// whole hundredths). The profile itself is not written for them; only the pattern that
-// the randomizer draws is, when the saver ends, with "Randomized" as the profile holds it.
-enum class OptionTaken { NotAnOption, Taken, Refused };
+// A group of entries written as one replacement of the profile, so that a dialog's OK
+// saves all of its settings or none. Between BeginSettingsGroup and EndSettingsGroup the
+// writes above are collected (and answer 1); EndSettingsGroup writes them at once and
+// answers 1, or 0 when the profile is left as it was, with the reason in *reason. A group
+// begun inside another joins it, and its end writes nothing.
+void BeginSettingsGroup();
+BOOL EndSettingsGroup(std::string* reason);
 
-// Looks at words[*i]: "-NAME VALUE" for a number, "-NAME" or "-no-NAME" for a flag, with
-// one dash or two, the name without regard to case. Taken: the value is kept for the run
-// and *i is on the option's last word. Refused, with the one line of *error: the value is
-// missing, is not a number of the option's kind (a whole number, or a decimal one with an
-// optional exponent), or lies outside the option's range.
-OptionTaken TakeSettingOption(const std::vector<std::string>& words, size_t* i, std::string* error);
-// Drops the options taken so far.
-void ForgetSettingOptions();
-
-// The table's options, in the profile's reading order.
-struct SettingOption {
-    std::string name; // without the dash
-    std::string key;  // the profile key read
-    bool flag = false;
-    bool wholeNumber = false;
-    double low = 0, high = 0;
-};
-std::vector<SettingOption> SettingOptions();
-// The field of SaverSettings that the option named (without its dash) sets, as a double;
-// NaN for a name that is no option's.
-double SettingOptionField(const std::string& name);
+// Why the profile cannot be read though it exists (no right to read it, a folder in its
+// place), or the empty text when it can be, or is absent.
+std::string SettingsReadProblem();
+// The profile's path, for messages.
+std::string SettingsFilePath();

@@ -8,6 +8,9 @@
 #include "platform/window.h"
 #include "resources/tresk.h"
 #include "shared/shell_state.h"
+#include "shell/profile_failure.h"
+
+#include <string>
 
 ChangePasswordRecord ChangePassword;
 
@@ -99,9 +102,14 @@ BOOL ConfirmChangePassword(HWND dialog) {
         SetFocus(GetDlgItem(dialog, IDC_NEW_PASSWORD));
         return 0;
     }
+    // Both new fields empty store the empty text, which removes the password. A password
+    // that could not be stored keeps the dialog open, its fields as typed.
+    std::string reason;
+    if (!StorePassword(typed, &reason)) {
+        ShowProfileWriteFailure(dialog, reason);
+        return 0;
+    }
     EndDialog(dialog, 1);
-    // Both new fields empty store the empty text, which removes the password.
-    StorePassword(typed);
     QuitHelpIfShown(dialog);
     return 1;
 }

@@ -90,11 +90,12 @@ void ReadStoredPassword(char buffer[PasswordBufferSize]) {
                             PasswordBufferSize, ShellStrings.ProfileFile);
 }
 
-BOOL StorePassword(const char* text) {
+BOOL StorePassword(const char* text, std::string* reason) {
     char encoded[PasswordBufferSize];
     std::strncpy(encoded, text, PasswordLength);
     encoded[PasswordLength] = '\0';
     EncodePassword(encoded);
-    return WritePrivateProfileString(ShellStrings.SharedSection, ShellStrings.PasswordKey, encoded,
-                                     ShellStrings.ProfileFile);
+    const ProfileEntry entry{ShellStrings.SharedSection, ShellStrings.PasswordKey, encoded};
+    // The scramble can be undone, so the file that holds it is its owner's alone.
+    return WritePrivateProfileEntries(&entry, 1, ShellStrings.ProfileFile, reason, true);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 // The longest password that a password field takes, and the buffer that holds one.
 constexpr int PasswordLength = 20;
 constexpr int PasswordBufferSize = PasswordLength + 1;
@@ -28,5 +30,7 @@ BOOL CheckPassword(const char* typed, const char* stored);
 // the empty text when there is none.
 void ReadStoredPassword(char buffer[PasswordBufferSize]);
 
-// Encodes the text (its first 20 bytes) and stores the result as the password.
-BOOL StorePassword(const char* text);
+// Encodes the text (its first 20 bytes) and stores the result as the password. Answers 1
+// when it is stored; 0 when the profile is left as it was, with the reason in *reason
+// when `reason` is not null.
+BOOL StorePassword(const char* text, std::string* reason = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/display_testing.h"
 
+#include "platform/core/emulated_display.h"
 #include "platform/core/gdi_internal.h"
 #include "platform/core/window_record.h"
 

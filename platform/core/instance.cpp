@@ -2,11 +2,13 @@
 
 #include "platform/core/user_folders.h"
 #include "platform/instance_testing.h"
+#include "platform/resource_tables.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -74,6 +76,13 @@ std::string FileNamePart(const std::string& display) {
     return part;
 }
 
+// Says in one line on standard error why the lock is not taken, and what the saver does.
+void SayWhyNoLock(const std::string& why, bool runs) {
+    std::fprintf(stderr, "%s: the single-saver lock cannot be taken: %s; %s\n",
+                 ProgramResources().facts.programName, why.c_str(),
+                 runs ? "the saver runs without it" : "the saver does not start without it");
+}
+
 } // namespace
 
 HINSTANCE ProgramInstance() {
@@ -84,36 +93,53 @@ HINSTANCE ProgramInstance() {
 
 std::string SaverLockFile() {
     const std::string folder = LockFolder();
-    if (folder.empty())
+    const char* name = ProgramResources().facts.lockName;
+    if (folder.empty() || name[0] == '\0')
         return "";
     const std::string display = DisplayName();
-    return folder + "/quenva-saver" + (display.empty() ? "" : "-" + FileNamePart(display)) +
-           ".lock";
+    return folder + "/" + name + (display.empty() ? "" : "-" + FileNamePart(display)) + ".lock";
 }
 
 BOOL ClaimSaverInstance() {
     if (lockFd >= 0)
         return 1;
     const std::string path = SaverLockFile();
-    if (path.empty())
+    if (path.empty()) {
+        SayWhyNoLock("there is no folder for it (neither XDG_RUNTIME_DIR nor a home folder)", true);
         return 1;
+    }
+    const std::string folder = path.substr(0, path.rfind('/'));
     if (FolderFromEnvironment("XDG_RUNTIME_DIR").empty()) {
         // The profile's folder, and the configuration folder above it, may not exist yet.
-        const std::string folder = LockFolder();
         ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
     }
     // Not inherited by programs that the saver might start, and never through a link.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return 1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
         ::close(fd);
-        return held ? 0 : 1;
+        // Another saver holds it: that saver is the one copy, and this one gives up
+        // without a word.
+        if (error == EWOULDBLOCK)
+            return 0;
     }
-    lockFd = fd;
-    return 1;
+    if (error == 0) {
+        lockFd = fd;
+        return 1;
+    }
+    // Where the folder itself cannot be had (missing, and not to be made), no saver can
+    // hold the lock there, and this one runs as the only copy it can tell of. A folder
+    // that is there but holds no lock (not writable, the lock's name taken by a folder or
+    // a link) would let every saver run beside the others: none starts.
+    struct stat about {};
+    if (::stat(folder.c_str(), &about) != 0 || !S_ISDIR(about.st_mode)) {
+        SayWhyNoLock("no folder " + folder + " (" + std::strerror(error) + ")", true);
+        return 1;
+    }
+    SayWhyNoLock(path + " (" + std::strerror(error) + ")", false);
+    return 0;
 }
 
 void ReleaseSaverInstance() {

@@ -1,5 +1,7 @@
 #include "platform/core/user_folders.h"
 
+#include "platform/resource_tables.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -28,5 +30,6 @@ std::string ConfigFolder() {
 
 std::string ProgramConfigFolder() {
     const std::string config = ConfigFolder();
-    return config.empty() ? "" : config + "/plimora";
+    const char* name = ProgramResources().facts.folderName;
+    return config.empty() || name[0] == '\0' ? "" : config + "/" + name;
 }

@@ -16,7 +16,7 @@ std::string HomeFolder();
 // empty when there is no home folder.
 std::string ConfigFolder();
 
-// The program's own folder in it, "plimora", which holds the profile (and the saver's
-// lock file where there is no runtime folder); empty when there is no configuration
-// directory.
+// The program's own folder in it, named by the program's facts, which holds the profile
+// (and the saver's lock file where there is no runtime folder); empty when there is no
+// configuration directory or no such name.
 std::string ProgramConfigFolder();

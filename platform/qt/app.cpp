@@ -70,15 +70,15 @@ class PlatformApplication : public QApplication {
 // routine stops it, or the process ends with it.
 PlatformApplication* application = nullptr;
 int defaultArgc = 1;
-char defaultName[] = "quenva";
-char* defaultArgv[] = {defaultName, nullptr};
+std::string defaultName; // the program's own name, as its facts give it
+char* defaultArgv[] = {nullptr, nullptr};
 
 // Where the windowing system finds no desktop to start on (no display, or one that does not
 // answer), it writes lines of its own and aborts with a core. While the application starts,
 // its messages are held back; a fatal one ends the program instead with one line that
 // says why, and the exit code that the program chose for that case.
 int exitCodeWithoutDesktop = 1;
-std::string programName = "quenva";
+std::string programName; // argv[0]'s name, else the program's own
 
 struct HeldMessage {
     QtMsgType type;
@@ -186,6 +186,7 @@ void StartApplication(int& argc, char** argv) {
     if (QApplication::instance() != nullptr) {
         return;
     }
+    programName = ProgramResources().facts.programName;
     if (argc > 0 && argv[0] != nullptr) {
         const char* slash = std::strrchr(argv[0], '/');
         programName = slash != nullptr ? slash + 1 : argv[0];
@@ -212,7 +213,8 @@ void StartApplication(int& argc, char** argv) {
     // which the desktop's task list and window switcher show it; a Wayland compositor
     // takes the icon from the desktop entry that the windows name.
     QApplication::setWindowIcon(QIcon(ProgramIconPixmap()));
-    if (const char* entry = ProgramResources().desktopEntry) {
+    const char* entry = ProgramResources().facts.desktopEntry;
+    if (*entry != '\0') {
         QGuiApplication::setDesktopFileName(QString::fromUtf8(entry));
     }
 }
@@ -230,6 +232,8 @@ void SetExitCodeWithoutDesktop(int exitCode) {
 
 void EnsureApplication() {
     if (QApplication::instance() == nullptr) {
+        defaultName = ProgramResources().facts.programName;
+        defaultArgv[0] = defaultName.data();
         StartApplication(defaultArgc, defaultArgv);
     }
 }

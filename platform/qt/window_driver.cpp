@@ -5,6 +5,7 @@
 #include "platform/core/window_record.h"
 #include "platform/cursor.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QWidget>
@@ -27,6 +28,8 @@ void InstallQtWindowDriver() {
     driver.titleChanged = &ShowTitle;
     AddNativeWindows(driver);
     InstallWindowDriver(driver);
+    // The help window is one of the driver's windows too.
+    InstallQtHelpDriver();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_driver.h"
 #include "platform/qt/x11_lock.h"
+#include "platform/resource_tables.h"
 
 #include <QIcon>
 
@@ -19,9 +20,10 @@ BOOL HostWindowInEnvironment() {
 }
 
 HWND OpenHostWindow(const char*) {
-    std::fputs("quenva: this build of the program draws into no other program's window (it was "
-               "built without X11)\n",
-               stderr);
+    std::fprintf(stderr,
+                 "%s: this build of the program draws into no other program's window (it was "
+                 "built without X11)\n",
+                 ProgramResources().facts.programName);
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/resource_tables.h"
 #include "platform/window.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ unsigned long ParseWindowId(const char* text) {
 }
 
 void SayWhy(const std::string& line) {
-    std::fprintf(stderr, "quenva: %s\n", line.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramResources().facts.programName, line.c_str());
 }
 
 std::string Hex(unsigned long id) {

@@ -1,4 +1,5 @@
 #include "palette/palette.h"
+#include "platform/core/emulated_display.h"
 
 #include "tests/support/engine_state.h"
 

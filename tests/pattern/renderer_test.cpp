@@ -1,4 +1,5 @@
 #include "pattern/renderer.h"
+#include "platform/core/emulated_display.h"
 
 #include "pattern/spiral.h"
 #include "tests/support/engine_state.h"

@@ -1,3 +1,4 @@
+#include "platform/core/emulated_display.h"
 #include "platform/display_testing.h"
 
 #include <gtest/gtest.h>

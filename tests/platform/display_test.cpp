@@ -1,4 +1,5 @@
 // The emulated display behind the drawing, palette and memory services.
+#include "platform/core/emulated_display.h"
 #include "platform/display_testing.h"
 #include "platform/gdi.h"
 #include "platform/memory.h"

@@ -7,6 +7,10 @@
 #include "resources/help_text.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -80,6 +84,50 @@ TEST_F(HelpTest, QuitClosesTheWindow) {
     EXPECT_EQ(HelpTesting::ShownText(), "");
     // Quitting when nothing is shown is harmless.
     EXPECT_NE(WinHelp(nullptr, "tresk.hlp", HELP_QUIT, 0), 0);
+}
+
+// The window that shows help, found by its title.
+QWidget* ShownHelpWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle().startsWith("Plimora Help"))
+            return widget;
+    }
+    return nullptr;
+}
+
+// The window's own input reaches the engine, which decides: Escape closes it, another
+// key does not, and its buttons show the contents and close it.
+TEST_F(HelpTest, TheWindowsKeysAndButtonsDoWhatTheEngineSays) {
+    WinHelp(nullptr, "tresk.hlp", HELP_KEY, Key("Palette"));
+    QWidget* window = ShownHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Plimora Help - The palette");
+    QPushButton* contents = nullptr;
+    QPushButton* close = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        (button->text() == "&Contents" ? contents : close) = button;
+    }
+    ASSERT_NE(contents, nullptr);
+    ASSERT_NE(close, nullptr);
+    contents->click();
+    EXPECT_EQ(HelpTesting::ShownTopic(), kHelpIndexTopic);
+    EXPECT_EQ(window->windowTitle(), "Plimora Help");
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(window, &other);
+    EXPECT_EQ(HelpTesting::ShownTopic(), kHelpIndexTopic);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &escape);
+    EXPECT_EQ(HelpTesting::ShownTopic(), -1);
+    EXPECT_FALSE(window->isVisible());
+    WinHelp(nullptr, "tresk.hlp", HELP_INDEX, 0);
+    ASSERT_EQ(ShownHelpWindow(), window);
+    close->click();
+    EXPECT_EQ(HelpTesting::ShownTopic(), -1);
+    EXPECT_FALSE(window->isVisible());
+    // The windowing system's close is the engine's too.
+    WinHelp(nullptr, "tresk.hlp", HELP_INDEX, 0);
+    window->close();
+    EXPECT_EQ(HelpTesting::ShownTopic(), -1);
 }
 
 TEST_F(HelpTest, HelpThatCannotBeShownAnswersZero) {

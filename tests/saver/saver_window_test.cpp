@@ -2,6 +2,7 @@
 // the virtual clock: creation, the pace of drawing, the space bar, the pause while the
 // window is disabled, tear-down.
 
+#include "platform/core/emulated_display.h"
 #include "tests/support/saver_fixture.h"
 
 #include "platform/cursor.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -145,3 +146,26 @@ TEST_F(PasswordStore, ProtectionFlagIsReadAnewAtEveryCall) {
 }
 
 } // namespace
+
+// The scramble can be undone, so whatever rights a hand-made profile had, storing a
+// password leaves it to its owner alone, even when the stored text does not change; the
+// owner's own rights and the rest of the file stay.
+TEST_F(PasswordStore, StoringAPasswordMakesTheProfileTheOwnersAlone) {
+    struct Case {
+        mode_t before;
+        mode_t after;
+    };
+    const Case cases[] = {{0644, 0600}, {0666, 0600}, {0600, 0600}, {0640, 0600}, {0755, 0700}};
+    for (const Case& c : cases) {
+        for (const char* existing : {"", "[ScreenSaver]\nPassword=ABC\n"}) {
+            SCOPED_TRACE(testing::Message() << std::oct << c.before << " " << existing);
+            HandWrite(std::string("[Other]\nKey=1\n") + existing);
+            ASSERT_EQ(chmod(ProfilePath().c_str(), c.before), 0);
+            ASSERT_EQ(StorePassword("abc"), 1);
+            struct stat st;
+            ASSERT_EQ(stat(ProfilePath().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.after);
+            EXPECT_NE(ReadBytes(ProfilePath()).find("[Other]\nKey=1\n"), std::string::npos);
+        }
+    }
+}
