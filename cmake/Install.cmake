@@ -43,35 +43,14 @@ endif()
 
 # The Debian changelog holds the release that this version is: its latest entry must be
 # this version, and its date is the release's date in the AppStream metainfo.
-file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_lines)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
-list(GET changelog_lines 0 changelog_top)
-if(NOT changelog_top MATCHES "^plimora \\(([^)]+)\\) ")
-    message(FATAL_ERROR "debian/changelog does not start with an entry: ${changelog_top}")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "debian/changelog's latest entry is ${CMAKE_MATCH_1}, the project "
+include(${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake)
+plimora_changelog_release(${PROJECT_SOURCE_DIR}/debian/changelog changelog_version
+                          PLIMORA_RELEASE_DATE)
+if(NOT changelog_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "debian/changelog's latest entry is ${changelog_version}, the project "
                         "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
 endif()
-foreach(line ${changelog_lines})
-    if(line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-        set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-        list(FIND month_names ${CMAKE_MATCH_2} month)
-        math(EXPR month "${month} + 1")
-        math(EXPR day "${CMAKE_MATCH_1}")
-        foreach(part month day)
-            string(LENGTH "${${part}}" length)
-            if(length EQUAL 1)
-                set(${part} "0${${part}}")
-            endif()
-        endforeach()
-        set(PLIMORA_RELEASE_DATE "${CMAKE_MATCH_3}-${month}-${day}")
-        break()
-    endif()
-endforeach()
-if(NOT PLIMORA_RELEASE_DATE)
-    message(FATAL_ERROR "debian/changelog's latest entry has no date")
-endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
 
 # The AppStream metainfo, named as its component: what software centres list.
 set(PLIMORA_APPSTREAM_ID example.c_seed_e81a147d.plimora)
