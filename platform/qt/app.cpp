@@ -12,6 +12,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -208,6 +209,14 @@ void StartApplication(int& argc, char** argv) {
     InstallDialogKeyFilter();
     // Text on the emulated display is drawn in the desktop's fonts from now on.
     InstallTextRasterizer();
+    // A window whose class names no icon of its own (a dialog) shows the program's, by
+    // which the desktop's task list and window switcher show it; a Wayland compositor
+    // takes the icon from the desktop entry that the windows name.
+    QApplication::setWindowIcon(QIcon(ProgramIconPixmap()));
+    const char* entry = ProgramResources().facts.desktopEntry;
+    if (*entry != '\0') {
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(entry));
+    }
 }
 
 void StartApplicationWithoutDesktop(int& argc, char** argv) {

@@ -73,6 +73,8 @@ void ApplyCursor(QWidget* widget);
 
 // The picture of an icon handle (LoadIcon), or a null pixmap.
 QPixmap IconPixmap(HICON icon);
+// The program's icon (its icon resource), or a null pixmap where it has none.
+QPixmap ProgramIconPixmap();
 
 // Keeps the layer's keyboard focus (platform/core/input_routing.h) where Qt moves its own.
 void FollowQtFocus();
