@@ -250,8 +250,8 @@ terminate)
             find "/proc/$module/fd" -lname 'socket:*' | grep -q . && break
         sleep 0.01
     done
-    # Time for the module to settle into its wait, and then for a signal that it did not
-    # hold to end it: neither shows but in the time.
+    # Time for the module to settle into that wait (nothing tells it but the time it stays
+    # there); after the signal, time for one that it did not hold to end it.
     sleep 0.1
     caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$module/status")
     kill -s TERM "$module"
