@@ -117,6 +117,14 @@ class ScreenLock : public QObject {
     void Changed();
     void Look();
     bool KeepSaverWindow(Display* display, HostWindow* host);
+    void FollowDesktop(HostWindow* host);
+    void ForgetGoneDialogs();
+    std::vector<Window> OurWindows(Display* display, HostWindow* host,
+                                   std::vector<QWidget*>* dialogs);
+    static void KeepOnTop(Display* display, const std::vector<Window>& ours, HostWindow* host,
+                          const std::vector<QWidget*>& dialogs);
+    void KeepFocus(Display* display, const std::vector<Window>& ours) const;
+    static void KeepGrabs(Display* display, HostWindow* host, const std::vector<Window>& ours);
     std::vector<QWidget*> LockDialogs();
 
     HWND saver_;
@@ -261,6 +269,8 @@ void ScreenLock::Changed() {
     }
 }
 
+// One look at the display: the saver window kept, the desktop followed, the windows of
+// the lock kept on top in their order with the focus and the grabs.
 void ScreenLock::Look() {
     sinceLook_.start();
     HostWindow* host = CoveringHost(saver_);
@@ -273,36 +283,53 @@ void ScreenLock::Look() {
     if (FindWindowRecord(saver_) == nullptr) {
         return;
     }
-    // The desktop may have grown or shrunk, or its monitors moved.
-    const QRect desktop = DesktopGeometry();
-    if (host->geometry() != desktop) {
-        host->setGeometry(desktop);
-        ResizeSurfaceWindow(saver_, ToDevice(desktop.width()), ToDevice(desktop.height()));
-        // A dialog left (partly) off the smaller desktop comes back, centred on the
-        // primary screen as the prompt centres itself: its field must stay in sight.
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        for (auto& [dialog, where] : placed_) {
-            if (primary != nullptr && !desktop.contains(where)) {
-                where.moveCenter(primary->geometry().center());
-            }
-        }
-    }
+    FollowDesktop(host);
     if (!shown) {
         XFlush(display);
         return;
     }
+    ForgetGoneDialogs();
+    std::vector<QWidget*> dialogs; // the widgets of ours after the saver's
+    const std::vector<Window> ours = OurWindows(display, host, &dialogs);
+    KeepOnTop(display, ours, host, dialogs);
+    KeepFocus(display, ours);
+    KeepGrabs(display, host, ours);
+    XFlush(display);
+}
 
-    // What is kept of dialogs that are gone is forgotten: a prompt opens at every close
-    // attempt, and the saver may run for days.
+// The desktop may have grown or shrunk, or its monitors moved: the saver window takes its
+// rectangle, and a dialog left (partly) off the smaller desktop comes back, centred on
+// the primary screen as the prompt centres itself: its field must stay in sight.
+void ScreenLock::FollowDesktop(HostWindow* host) {
+    const QRect desktop = DesktopGeometry();
+    if (host->geometry() == desktop) {
+        return;
+    }
+    host->setGeometry(desktop);
+    ResizeSurfaceWindow(saver_, ToDevice(desktop.width()), ToDevice(desktop.height()));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (auto& [dialog, where] : placed_) {
+        if (primary != nullptr && !desktop.contains(where)) {
+            where.moveCenter(primary->geometry().center());
+        }
+    }
+}
+
+// What is kept of dialogs that are gone is forgotten: a prompt opens at every close
+// attempt, and the saver may run for days.
+void ScreenLock::ForgetGoneDialogs() {
     const auto gone = [](HWND dialog) { return FindWindowRecord(dialog) == nullptr; };
     std::erase_if(placed_, [&](const auto& entry) { return gone(entry.first); });
     std::erase_if(closed_, gone);
+}
 
-    // Our windows, lowest first: the saver, then its dialogs in their order.
+// Our windows, lowest first: the saver, then its dialogs in their order (their widgets in
+// `dialogs`). A dialog moved or resized by another program is put back, one unmapped is
+// mapped again, one destroyed is closed.
+std::vector<Window> ScreenLock::OurWindows(Display* display, HostWindow* host,
+                                           std::vector<QWidget*>* dialogs) {
     std::vector<Window> ours{Window(host->winId())};
-    std::vector<QWidget*> dialogs; // the widgets of ours after the saver's
     for (QWidget* dialog : LockDialogs()) {
-        // Moved or resized by another program: put back.
         const HWND handle = HandleOf(dialog);
         auto placed = placed_.find(handle);
         if (placed == placed_.end()) {
@@ -315,11 +342,11 @@ void ScreenLock::Look() {
         KeepTransientFor(display, id, Window(host->winId()));
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
-            dialogs.push_back(dialog);
+            dialogs->push_back(dialog);
         } else if (exists) {
             XMapRaised(display, id);
             ours.push_back(id);
-            dialogs.push_back(dialog);
+            dialogs->push_back(dialog);
         } else if (handle != nullptr) {
             // Another program destroyed it: a close request, which a dialog takes as
             // Cancel; the saver goes on.
@@ -327,9 +354,14 @@ void ScreenLock::Look() {
             PostMessage(handle, WM_CLOSE, 0, 0);
         }
     }
+    return ours;
+}
 
-    // On top of everything, in that order: nothing viewable of another program's above
-    // the saver window.
+// On top of everything, in that order: nothing viewable of another program's above the
+// saver window. One of ours that another program put inside a window of its own goes
+// back to the root, where it was.
+void ScreenLock::KeepOnTop(Display* display, const std::vector<Window>& ours, HostWindow* host,
+                           const std::vector<QWidget*>& dialogs) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
     bool restack = false;
@@ -345,8 +377,6 @@ void ScreenLock::Look() {
             }
         }
         restack = restack || next != ours.size();
-        // One of ours that another program put inside a window of its own goes back
-        // to the root, where it was.
         for (size_t k = 0; k < ours.size(); ++k) {
             if (std::find(children, children + count, ours[k]) == children + count) {
                 const QWidget* widget = k == 0 ? host : dialogs[k - 1];
@@ -363,32 +393,36 @@ void ScreenLock::Look() {
             XRaiseWindow(display, id);
         }
     }
+}
 
-    // The input focus of the display stays with the topmost of ours. Not through XWayland:
-    // there the compositor decides which of the X server's windows gets its keyboard, and
-    // its window manager puts back at once any focus that it did not give (none, as it
-    // gives none to windows that bypass it): the focus would change hands at every look,
-    // Qt would see our windows lose and take the focus again and again, and a key typed
-    // meanwhile could reach the saver window rather than the prompt. The keyboard grab
-    // sends every key to the saver window all the same.
-    if (!onXWayland_) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
-            XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
-        }
+// The input focus of the display stays with the topmost of ours. Not through XWayland:
+// there the compositor decides which of the X server's windows gets its keyboard, and its
+// window manager puts back at once any focus that it did not give (none, as it gives none
+// to windows that bypass it): the focus would change hands at every look, Qt would see our
+// windows lose and take the focus again and again, and a key typed meanwhile could reach
+// the saver window rather than the prompt. The keyboard grab sends every key to the saver
+// window all the same.
+void ScreenLock::KeepFocus(Display* display, const std::vector<Window>& ours) const {
+    if (onXWayland_) {
+        return;
     }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
+        XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+    }
+}
 
-    // The grabs, taken again at every look: a grab already held is kept as it is, one
-    // lost (its window unmapped) or refused (another program holds it) is asked for anew.
+// The grabs, taken again at every look: a grab already held is kept as it is, one lost
+// (its window unmapped) or refused (another program holds it) is asked for anew.
+void ScreenLock::KeepGrabs(Display* display, HostWindow* host, const std::vector<Window>& ours) {
     if (QWidget::keyboardGrabber() != host) {
         host->grabKeyboard(); // Qt hands every key to the saver window's widget
     }
     XGrabKeyboard(display, ours.front(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XGrabPointer(display, ours.front(), True, kPointerEvents, GrabModeAsync, GrabModeAsync, 0, 0,
                  CurrentTime);
-    XFlush(display);
 }
 
 } // namespace
