@@ -1,20 +1,17 @@
-// What the graphics processor's presenter and its two contexts share: a texture read at
-// its texel centres, EGL's extensions and errors, and the presenter started in a context.
-// Internal to the presenter's files: it brings EGL's and OpenGL ES's headers.
+// What the graphics processor's two contexts (offscreen, on a window) share: EGL's
+// extensions and errors, and the presenter started in a context. Internal to the
+// presenter's files: it brings EGL's and OpenGL ES's headers.
 #pragma once
 
 #include "platform/qt/gl_presenter.h"
+#include "platform/qt/gl_texture.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 
 #include <memory>
 #include <string>
 
-// A texture read at its texel centres exactly: nearest, no mipmaps, clamped (which also
-// lets a side that is not a power of two be used on OpenGL ES 2).
-GLuint NearestTexture();
 // Whether the space-separated list of extensions names `name`.
 bool HasExtension(const char* extensions, const char* name);
 // The reason given when an EGL call failed: its name and EGL's error.

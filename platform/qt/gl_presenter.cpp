@@ -1,4 +1,6 @@
-#include "platform/qt/gl_common.h"
+#include "platform/qt/gl_presenter.h"
+
+#include "platform/qt/gl_texture.h"
 
 #include <algorithm>
 #include <cctype>

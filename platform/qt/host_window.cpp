@@ -40,7 +40,7 @@ int RefreshIntervalMs() {
     return std::max(1, int(std::floor(1000.0 / rate)));
 }
 
-HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+HostWindow::HostWindow(HWND window, QWidget* parent) : PresentedWindow(parent), window_(window) {
     TieWidget(this, window);
     setMouseTracking(true); // every movement over the window, not only while dragging
     setFocusPolicy(Qt::StrongFocus);

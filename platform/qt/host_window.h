@@ -3,8 +3,11 @@
 // current colours.
 #pragma once
 
+#include "platform/qt/frame_result.h"
 #include "platform/qt/present_report.h"
+#include "platform/qt/presented_window.h"
 #include "platform/qt/surface_presenter.h"
+#include "platform/qt/wayland_frames.h"
 #include "platform/types.h"
 
 #include <QPointer>
@@ -18,14 +21,7 @@
 
 class EmulatedSurface;
 class GlWindow;
-struct WaylandFrames;
-struct WaylandFramesDeleter {
-    void operator()(WaylandFrames* frames) const;
-};
 class OutputView;
-
-// What putting a frame on a window came to.
-enum class FrameResult { Shown, NotShown, NoMemory };
 
 // Saver mode on X11: the frames put straight on the widget's own X window from a
 // shared-memory image, through a connection of their own, as module mode puts its
@@ -45,29 +41,10 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* repo
 // Puts the surface's frame when it changed, or `again` (the window was exposed).
 FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
 
-// What a frame put on a window's own surface came to, taken by the widget: shown, the
-// surface has what an exposure asked for; without memory for it, the frames go through
-// the widget's backing store from then on.
-template <typename Output>
-void TakeFrameResult(FrameResult result, QWidget* widget, Output& output, bool* exposed) {
-    switch (result) {
-    case FrameResult::Shown:
-        *exposed = false;
-        break;
-    case FrameResult::NotShown:
-        break;
-    case FrameResult::NoMemory:
-        output.reset();
-        widget->setAttribute(Qt::WA_PaintOnScreen, false);
-        widget->update();
-        break;
-    }
-}
-
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();
 
-class HostWindow : public QWidget {
+class HostWindow : public PresentedWindow {
     Q_OBJECT
   public:
     HostWindow(HWND window, QWidget* parent);
@@ -93,15 +70,16 @@ class HostWindow : public QWidget {
     void FollowOutputs();
     // Paints the surface onto `target` (this window or one of its views) through
     // `presenter`, `source` (a surface pixel) at the target's top-left corner.
-    void PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter, QPoint source);
+    void PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter,
+                   QPoint source) override;
     // Input that reached one of the views, taken as this window's own: `source` is the
     // surface pixel at the view's top-left corner. False for an event that is no input.
-    bool PartInput(QEvent* event, QPoint source);
+    bool PartInput(QEvent* event, QPoint source) override;
     // The views show the cursor that the window shows.
     void ShareCursor();
     // Puts a frame that changed on the window and its views: at every refresh, and as
     // soon as a compositor that held one back is ready for it.
-    void CheckForNewFrame();
+    void CheckForNewFrame() override;
 
   protected:
     bool event(QEvent* event) override;

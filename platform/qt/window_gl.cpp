@@ -1,4 +1,4 @@
-#include "platform/qt/gl_common.h"
+#include "platform/qt/egl_context.h"
 
 namespace {
 
