@@ -281,9 +281,9 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, const XWindowAttr
     const auto red = uint32_t(visual->red_mask), green = uint32_t(visual->green_mask),
                blue = uint32_t(visual->blue_mask);
     if (!swap && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF) {
-        f.presenter = std::make_unique<SurfacePresenter>(BuildColourTable);
+        f.presenter = std::make_unique<FrameConverter>(BuildColourTable);
     } else {
-        f.presenter = std::make_unique<SurfacePresenter>(
+        f.presenter = std::make_unique<FrameConverter>(
             [=](const std::array<Rgb, 256>& colours, ColourTable* table) {
                 BuildMaskedColourTable(colours, red, green, blue, swap, table);
             });

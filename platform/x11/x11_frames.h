@@ -9,6 +9,7 @@
 // Include it after every Qt header: Xlib's macros (None, Bool, Status, ...) break them.
 #pragma once
 
+#include "platform/core/frame_converter.h"
 #include "platform/core/presenter_choice.h"
 #include "platform/qt/gl_presenter.h"
 #include "platform/qt/host_window.h"
@@ -36,7 +37,7 @@ struct X11Frames {
     XShmSegmentInfo segment{};
     bool putPending = false;
     int refreshesPending = 0;
-    std::unique_ptr<SurfacePresenter> presenter;
+    std::unique_ptr<FrameConverter> presenter;
     std::unique_ptr<WindowGl>
         gl; // the graphics processor presents, where PLIMORA_PRESENTER chose it
     PresentReport* report = nullptr; // counts the frames put, where given
