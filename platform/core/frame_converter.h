@@ -13,6 +13,9 @@
 
 class EmulatedSurface;
 
+// What putting a frame on a window came to.
+enum class FrameResult { Shown, NotShown, NoMemory };
+
 class FrameConverter {
   public:
     using TableBuilder = std::function<void(const std::array<Rgb, 256>&, ColourTable*)>;

@@ -31,6 +31,7 @@ void SendActivateApp(Qt::ApplicationState state) {
 } // namespace
 
 void StartApplication(int& argc, char** argv) {
+    GiveX11Services();
     if (QApplication::instance() != nullptr) {
         return;
     }

@@ -2,10 +2,9 @@
 // frames themselves (an X window's, a Wayland surface's) and the widgets that take them.
 #pragma once
 
-#include <QWidget>
+#include "platform/core/frame_converter.h"
 
-// What putting a frame on a window came to.
-enum class FrameResult { Shown, NotShown, NoMemory };
+#include <QWidget>
 
 // What a frame put on a window's own surface came to, taken by the widget: shown, the
 // surface has what an exposure asked for; without memory for it, the frames go through

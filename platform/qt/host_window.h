@@ -8,6 +8,7 @@
 #include "platform/qt/presented_window.h"
 #include "platform/qt/surface_presenter.h"
 #include "platform/qt/wayland_frames.h"
+#include "platform/qt/x11_given.h"
 #include "platform/types.h"
 
 #include <QPointer>
@@ -22,24 +23,6 @@
 class EmulatedSurface;
 class GlWindow;
 class OutputView;
-
-// Saver mode on X11: the frames put straight on the widget's own X window from a
-// shared-memory image, through a connection of their own, as module mode puts its
-// frames on the daemon's window; no backing store between. The X11 driver gives it
-// (platform/x11/x11_frames.cpp); without that driver there is none.
-struct X11WindowOutput;
-struct X11WindowOutputDeleter {
-    void operator()(X11WindowOutput* output) const;
-};
-using X11WindowOutputPtr = std::unique_ptr<X11WindowOutput, X11WindowOutputDeleter>;
-// Null where the display cannot be reached or the window's visual is not drawn into. The
-// frames put are counted in `report`. On a display with a writable colour table the
-// window's own is installed, and with `coversScreen` installed again whenever another
-// program's takes its place.
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report,
-                                       bool coversScreen);
-// Puts the surface's frame when it changed, or `again` (the window was exposed).
-FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
 
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();

@@ -9,12 +9,12 @@
 
 // The counts of one presenter, said on standard error once a second from its first
 // frame on, where PLIMORA_PRESENT_STATS=1 asks for them (seconds without a frame say 0).
-class PresentReport {
+class PresentReport : public FrameCounter {
   public:
     explicit PresentReport(const char* presenter);
-    void SetPresenter(const char* presenter) { presenter_ = presenter; }
+    void SetPresenter(const char* presenter) override { presenter_ = presenter; }
     // A frame presented, or (`newFrame` false) more of the same frame, on another output.
-    void Count(uint64_t bytes, bool newFrame = true);
+    void Count(uint64_t bytes, bool newFrame = true) override;
 
   private:
     void Say();

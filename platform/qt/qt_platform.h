@@ -7,6 +7,7 @@
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/message_loop.h"
+#include "platform/qt/x11_given.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -77,8 +78,5 @@ QPixmap IconPixmap(HICON icon);
 // Keeps the layer's keyboard focus (platform/core/input_routing.h) where Qt moves its own.
 void FollowQtFocus();
 
-// Module mode (platform/x11/x11_host.cpp): starts showing such a window in the other program's
-// window, erasing it first, once; ends the connection to the other program's window
-// when its record is destroyed.
-void PresentInHostWindow(HWND window);
-void CloseHostWindow(HWND host);
+// Hands the X11 driver what it needs of Qt (x11_given.h); nothing without that driver.
+void GiveX11Services();

@@ -6,13 +6,12 @@
 // own window. On a display with a writable colour table (8-bit PseudoColor) the image
 // holds the codes themselves, put in the rows that changed, and the colours go to a table
 // of the saver's own (x11_palette.h).
-// Include it after every Qt header: Xlib's macros (None, Bool, Status, ...) break them.
 #pragma once
 
 #include "platform/core/frame_converter.h"
+#include "platform/core/present_stats.h"
 #include "platform/core/presenter_choice.h"
-#include "platform/qt/gl_presenter.h"
-#include "platform/qt/host_window.h"
+#include "platform/qt/x11_given.h"
 
 #include <memory>
 #include <string>
@@ -38,9 +37,8 @@ struct X11Frames {
     bool putPending = false;
     int refreshesPending = 0;
     std::unique_ptr<FrameConverter> presenter;
-    std::unique_ptr<WindowGl>
-        gl; // the graphics processor presents, where PLIMORA_PRESENTER chose it
-    PresentReport* report = nullptr; // counts the frames put, where given
+    std::unique_ptr<X11Gl> gl; // the graphics processor presents, where PLIMORA_PRESENTER chose it
+    FrameCounter* report = nullptr; // counts the frames put, where given
 };
 
 // Makes ready to put frames on the window of the visual and depth of `attributes`: the
@@ -62,6 +60,9 @@ bool TakeFrameCompletion(X11Frames& frames, const XEvent& event);
 // Puts the surface's frame when its pixels or colours changed, or `again` (the window was
 // exposed), once the last put is done; an image of the surface's size is made first.
 FrameResult ShowFrame(X11Frames& frames, const EmulatedSurface& surface, bool again);
+
+// What the Qt driver gave (GiveX11).
+const X11Given& GivenX11();
 
 // Errors of the display arrive as events: from KeepXErrors on, the last one's code is kept
 // (LastXError), for the requests that check it after a round trip, and none ends the
