@@ -1,4 +1,5 @@
-// What the X11 driver (platform/x11) does for the Qt driver on an X server. A build
+// What the X11 driver (platform/x11) does for the Qt driver on an X server, in Qt's terms
+// (x11_glue.cpp asks the X11 driver through x11_given.h). A build
 // without it (PLIMORA_X11=OFF) takes platform/qt/without_x11.cpp instead, where none of
 // it applies: no window of another program to draw into, no lock over the display, the
 // frames through Qt's backing store. The X11 driver's other parts are declared where

@@ -89,3 +89,7 @@ FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surf
 // when its record is destroyed.
 void PresentInHostWindow(HWND window);
 void CloseHostWindow(HWND host);
+
+// The size of the X server's root window in pixels on `display` (an Xlib connection);
+// false without a display, or where it cannot be read.
+bool X11RootSize(void* display, int* width, int* height);

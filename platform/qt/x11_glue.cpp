@@ -8,7 +8,10 @@
 #include "platform/qt/host_window.h"
 #include "platform/qt/present_report.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/x11_driver.h"
 #include "platform/qt/x11_given.h"
+
+#include <QGuiApplication>
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -87,4 +90,13 @@ void GiveX11Services() {
 HWND OpenHostWindow(const char* windowId) {
     GiveX11Services();
     return X11OpenHostWindow(windowId, [] { EnsureApplication(); });
+}
+
+QSize X11RootWindowSize() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    int width = 0, height = 0;
+    if (x11 != nullptr && X11RootSize(x11->display(), &width, &height)) {
+        return QSize(width, height);
+    }
+    return QSize();
 }
