@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class EmulatedSurface;
 class FrameCounter;
@@ -21,14 +22,32 @@ class FrameCounter;
 class X11Watch {
   public:
     virtual ~X11Watch() = default;
+    virtual void SetEnabled(bool enabled) = 0;
 };
 
-// A timer on the event loop, to the millisecond, run at its interval from Start on (Start
-// again begins the interval anew) until it is destroyed.
+// A timer on the event loop, run at its interval (or once) from Start on (Start again
+// begins the interval anew) until it is stopped or destroyed.
 class X11Timer {
   public:
     virtual ~X11Timer() = default;
     virtual void Start() = 0;
+    // Starts it with another interval.
+    virtual void StartIn(int intervalMs) = 0;
+    virtual void Stop() = 0;
+    virtual bool Active() const = 0;
+};
+
+// A rectangle of Qt's logical pixels on the desktop.
+struct X11Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const X11Place&) const = default;
+};
+
+// A window of the lock: its record, its X window, where it is.
+struct X11LockWindow {
+    HWND handle = nullptr;
+    unsigned long id = 0;
+    X11Place where;
 };
 
 // The graphics processor's presenter on an X window.
@@ -43,7 +62,12 @@ class X11Gl {
 struct X11Given {
     std::function<std::unique_ptr<X11Watch>(int socket, std::function<void()> readable)>
         watchSocket;
-    std::function<std::unique_ptr<X11Timer>(int intervalMs, std::function<void()> due)> timer;
+    // A timer to the millisecond where `precise`, else within Qt's coarse margin.
+    std::function<std::unique_ptr<X11Timer>(int intervalMs, bool precise, bool once,
+                                            std::function<void()> due)>
+        timer;
+    // Runs `work` from the event loop, once.
+    std::function<void(std::function<void()> work)> later;
     // The period at which frames are checked for changes: one refresh of the screen.
     std::function<int()> refreshIntervalMs;
     // The counts of a presenter of that name (PLIMORA_PRESENT_STATS).
@@ -58,9 +82,33 @@ struct X11Given {
         openGl;
     // Whether a context of no window (surfaceless, or a pbuffer) has a software renderer.
     std::function<bool()> windowlessGlIsSoftware;
+
+    // The lock's (x11_lock.h). Qt's own connection to the X server (an Xlib Display), or
+    // null.
+    std::function<void*()> display;
+    // Whether Qt's screens are named after XWayland.
+    std::function<bool()> screensOfXWayland;
+    // The saver's covering window (its X window made where it has none yet); false where
+    // the saver has none.
+    std::function<bool(HWND saver, X11LockWindow* window)> saverWindow;
+    // The visible dialogs and message boxes of the lock that have an X window, lowest first.
+    std::function<std::vector<X11LockWindow>(HWND saver)> lockDialogs;
+    // Moves and sizes a window of the lock (its widget).
+    std::function<void(HWND window, const X11Place& where)> place;
+    // The desktop, and the primary screen (false where there is none).
+    std::function<X11Place()> desktop;
+    std::function<bool(X11Place* screen)> primaryScreen;
+    // Logical pixels to device pixels.
+    std::function<int(int logical)> toDevice;
+    // Qt sends every key to the saver window's widget (grabbed again where it is not).
+    std::function<void(HWND saver)> grabKeyboard;
+    // Makes the saver's covering window anew, after another program destroyed it.
+    std::function<void(HWND saver)> remake;
 };
 
 void GiveX11(X11Given given);
+// What the Qt driver gave.
+const X11Given& GivenX11();
 
 // Module mode (platform/host_window.h): OpenHostWindow, which starts the application with
 // `startApplication` once the window to draw into is known.
@@ -93,3 +141,11 @@ void CloseHostWindow(HWND host);
 // The size of the X server's root window in pixels on `display` (an Xlib connection);
 // false without a display, or where it cannot be read.
 bool X11RootSize(void* display, int* width, int* height);
+
+// The lock of a covering window on an X server (x11_lock.h asks for it): kept from Start
+// until Stop; the saver whose lock it is, or null; a window of the lock that the layer
+// placed stays there.
+void X11StartLock(HWND saver);
+void X11StopLock(HWND saver);
+HWND X11LockSaver();
+void X11LockPlaced(HWND window, const X11Place& where);

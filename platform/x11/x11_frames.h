@@ -61,9 +61,6 @@ bool TakeFrameCompletion(X11Frames& frames, const XEvent& event);
 // exposed), once the last put is done; an image of the surface's size is made first.
 FrameResult ShowFrame(X11Frames& frames, const EmulatedSurface& surface, bool again);
 
-// What the Qt driver gave (GiveX11).
-const X11Given& GivenX11();
-
 // Errors of the display arrive as events: from KeepXErrors on, the last one's code is kept
 // (LastXError), for the requests that check it after a round trip, and none ends the
 // program.

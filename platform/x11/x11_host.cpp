@@ -286,7 +286,8 @@ HWND X11OpenHostWindow(const char* windowId, const std::function<void()>& startA
     HostConnection* open = c.release();
     open->events =
         GivenX11().watchSocket(ConnectionNumber(open->display), [open] { HandleEvents(*open); });
-    open->refresh = GivenX11().timer(GivenX11().refreshIntervalMs(), [open] { Refresh(*open); });
+    open->refresh =
+        GivenX11().timer(GivenX11().refreshIntervalMs(), true, false, [open] { Refresh(*open); });
     connection = open;
     return record.handle;
 }
