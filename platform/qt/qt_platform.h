@@ -7,9 +7,9 @@
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/message_loop.h"
-#include "platform/qt/x11_given.h"
 #include "platform/types.h"
 #include "platform/window.h"
+#include "platform/x11/x11_driver.h"
 
 #include <QPoint>
 #include <QRect>
@@ -78,5 +78,6 @@ QPixmap IconPixmap(HICON icon);
 // Keeps the layer's keyboard focus (platform/core/input_routing.h) where Qt moves its own.
 void FollowQtFocus();
 
-// Hands the X11 driver what it needs of Qt (x11_given.h); nothing without that driver.
+// Hands the X11 driver what it needs of Qt (platform/x11/x11_driver.h); nothing without that
+// driver.
 void GiveX11Services();

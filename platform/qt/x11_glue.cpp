@@ -1,7 +1,7 @@
-// What the Qt driver gives the X11 driver (x11_given.h): a socket watched and a timer run
-// on Qt's event loop, the frames counted, the graphics processor's presenter on an X
-// window; and module mode opened with the application's start. Built with the X11
-// driver only (without it, without_x11.cpp).
+// What the Qt driver gives the X11 driver (platform/x11/x11_driver.h): a socket watched and a timer
+// run on Qt's event loop, the frames counted, the graphics processor's presenter on an X window;
+// and module mode opened with the application's start. Built with the X11 driver only (without it,
+// without_x11.cpp).
 
 #include "platform/host_window.h"
 
@@ -12,8 +12,8 @@
 #include "platform/qt/present_report.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_driver.h"
-#include "platform/qt/x11_given.h"
 #include "platform/qt/x11_lock.h"
+#include "platform/x11/x11_driver.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 // The desktop as the X server itself has it.
 
-#include "platform/qt/x11_given.h"
+#include "platform/x11/x11_driver.h"
 
 #include <X11/Xlib.h>
 

@@ -11,7 +11,7 @@
 #include "platform/core/frame_converter.h"
 #include "platform/core/present_stats.h"
 #include "platform/core/presenter_choice.h"
-#include "platform/qt/x11_given.h"
+#include "platform/x11/x11_driver.h"
 
 #include <memory>
 #include <string>

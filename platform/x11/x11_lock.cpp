@@ -24,7 +24,7 @@
 #include "platform/core/window_record.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
-#include "platform/qt/x11_given.h"
+#include "platform/x11/x11_driver.h"
 #include "platform/window.h"
 
 #include <algorithm>

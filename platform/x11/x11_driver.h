@@ -1,8 +1,12 @@
-// What the Qt driver gives the X11 driver, so that the X11 driver needs nothing of Qt's:
-// the application started, a socket watched and a timer run on Qt's event loop, the
-// frames counted, and the graphics processor's presenter on an X window. The Qt driver
-// hands them over as the application starts (GiveX11), before any frame goes to an X
-// window; module mode is handed the application's start itself, as it opens.
+// The X11 driver's interface, all that the Qt driver includes of it: what the X11 driver
+// does on an X server (module mode, the frames put on the saver's own X window, the
+// saver's lock over the display, the root window's size), and what the Qt driver gives it
+// so that it needs nothing of Qt's (GiveX11: the event loop's socket watches, timers and
+// later work, the frames counted, the graphics processor's presenter on an X window, and
+// for the lock its windows, their places, the desktop and the keyboard grab). The Qt
+// driver hands them over as the application starts, before any frame goes to an X
+// window; module mode is handed the application's start itself, as it opens. The X11
+// driver never calls the Qt driver.
 #pragma once
 
 #include "platform/core/frame_converter.h"
