@@ -8,8 +8,8 @@
 #include "platform/qt/presented_window.h"
 #include "platform/qt/surface_presenter.h"
 #include "platform/qt/wayland_frames.h"
-#include "platform/x11/x11_driver.h"
 #include "platform/types.h"
+#include "platform/x11/x11_driver.h"
 
 #include <QPointer>
 #include <QRegion>

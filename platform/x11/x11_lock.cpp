@@ -24,8 +24,8 @@
 #include "platform/core/window_record.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
-#include "platform/x11/x11_driver.h"
 #include "platform/window.h"
+#include "platform/x11/x11_driver.h"
 
 #include <algorithm>
 #include <chrono>
