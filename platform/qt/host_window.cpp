@@ -139,6 +139,7 @@ void HostWindow::CheckForNewFrame() {
     if (!x11Tried_ && exposed_ && isWindow() &&
         QGuiApplication::platformName() == QLatin1String("xcb")) {
         x11Tried_ = true;
+        GiveX11Services();
         x11Output_ = OpenX11WindowOutput(winId(), &report_, coversScreen_);
         if (x11Output_) {
             setAttribute(Qt::WA_PaintOnScreen);

@@ -122,7 +122,7 @@ class ScreenLock {
     void Changed();
     void Look();
     bool KeepSaverWindow(Display* display, const X11LockWindow& host);
-    void FollowDesktop(const X11LockWindow& host);
+    void FollowDesktop(X11LockWindow* host);
     void ForgetGoneDialogs();
     std::vector<Window> OurWindows(Display* display, const X11LockWindow& host,
                                    std::vector<X11LockWindow>* dialogs);
@@ -278,7 +278,7 @@ void ScreenLock::Look() {
     if (FindWindowRecord(saver_) == nullptr) {
         return;
     }
-    FollowDesktop(host);
+    FollowDesktop(&host);
     if (!shown) {
         XFlush(display);
         return;
@@ -295,12 +295,13 @@ void ScreenLock::Look() {
 // The desktop may have grown or shrunk, or its monitors moved: the saver window takes its
 // rectangle, and a dialog left (partly) off the smaller desktop comes back, centred on
 // the primary screen as the prompt centres itself: its field must stay in sight.
-void ScreenLock::FollowDesktop(const X11LockWindow& host) {
+void ScreenLock::FollowDesktop(X11LockWindow* host) {
     const X11Place desktop = Given().desktop();
-    if (host.where == desktop) {
+    if (host->where == desktop) {
         return;
     }
     Given().place(saver_, desktop);
+    host->where = desktop;
     ResizeSurfaceWindow(saver_, Given().toDevice(desktop.width), Given().toDevice(desktop.height));
     X11Place primary;
     const bool havePrimary = Given().primaryScreen(&primary);
