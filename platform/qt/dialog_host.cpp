@@ -258,13 +258,6 @@ void ApplyText(HWND control) {
 
 // ---- dialog units ----
 
-DialogUnits UnitsOfFont(const QFont& font) {
-    QFontMetrics metrics(font);
-    return UnitsOfFontMetrics(metrics.horizontalAdvance(QStringLiteral(
-                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-                              metrics.height());
-}
-
 // The old desktop's dialog faces, which this desktop does not have. DejaVu Sans takes
 // their place: the templates' texts fit their rectangles in it, as measured at 96 dpi and
 // at twice that (tests/platform_qt/dialog_look_test.cpp), where a narrower face rounds
