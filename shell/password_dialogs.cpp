@@ -43,8 +43,8 @@ bool TypedPasswordIsRight(HWND dialog) {
 }
 
 // The login password through PAM. The field is emptied before the check, so that the
-// text stays nowhere once it is done; answers the delay (in milliseconds, at least 1)
-// that a wrong password must wait, or 0 for the right one.
+// text stays nowhere once it is done. A wrong password comes with the delay, in whole
+// milliseconds, that PAM asks it to wait (0 where it asks none).
 struct LoginAnswer {
     bool right;
     UINT delayMs;
@@ -106,11 +106,13 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                     EndDialog(dialog, 1);
                     return 1;
                 }
-                if (answer.delayMs > 0) {
-                    // The notice waits until the delay is over; the saver keeps drawing.
+                // The notice waits until the delay is over, the prompt greyed and the
+                // loop running meanwhile (the lock keeps watching the screen). Without
+                // its timer the notice comes at once rather than never.
+                if (answer.delayMs > 0 &&
+                    SetTimer(dialog, FailDelayTimer, answer.delayMs, nullptr) != 0) {
                     PasswordDialogs.FailDelayRunning = 1;
                     EnablePromptInput(dialog, 0);
-                    SetTimer(dialog, FailDelayTimer, answer.delayMs, nullptr);
                     return 0;
                 }
             } else if (TypedPasswordIsRight(dialog)) {
