@@ -67,19 +67,29 @@ TEST_F(LoginPasswordTest, WrongPasswordsAreRefusedWithPamsDelay) {
     EXPECT_EQ(CheckLoginPassword(nullptr).right, 0);
 }
 
+// A service that has no file, and one whose module cannot reach its password file (it
+// answers nothing but an error): wrong, with one line of ours, the password not in it.
 TEST_F(LoginPasswordTest, AnUnavailableServiceIsAWrongPasswordWithOneLine) {
-    testing::internal::CaptureStderr();
-    const LoginCheck check = CheckLoginPassword(TestPassword, "plimora-missing");
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(check.right, 0);
-    EXPECT_NE(said.find("the login password cannot be checked"), std::string::npos) << said;
-    EXPECT_EQ(said.find(TestPassword), std::string::npos);
-    // Ours is one line (pam_wrapper adds its own copies of PAM's log).
-    size_t lines = 0;
-    for (size_t at = said.find("quenva: "); at != std::string::npos;
-         at = said.find("quenva: ", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << said;
+    const struct {
+        const char* service;
+        const char* passdb;
+    } cases[] = {{"plimora-missing", nullptr}, {"plimora", "/nonexistent/passdb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        setenv("PAM_MATRIX_PASSWD", c.passdb != nullptr ? c.passdb : passdb_.c_str(), 1);
+        testing::internal::CaptureStderr();
+        const LoginCheck check = CheckLoginPassword(TestPassword, c.service);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(check.right, 0);
+        EXPECT_NE(said.find("the login password cannot be checked"), std::string::npos) << said;
+        EXPECT_EQ(said.find(TestPassword), std::string::npos);
+        // Ours is one line (pam_wrapper adds its own copies of PAM's log).
+        size_t lines = 0;
+        for (size_t at = said.find("quenva: "); at != std::string::npos;
+             at = said.find("quenva: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << said;
+    }
 }
 
 // A password file that names another user: this process's user is not in it, and no
