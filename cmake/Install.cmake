@@ -27,6 +27,9 @@ endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/plimora.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The PAM service that checks the login password, in the vendor folder that libpam reads
+# after /etc/pam.d (so that an administrator's /etc/pam.d/plimora takes its place).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/plimora.pam DESTINATION lib/pam.d RENAME plimora)
 # XScreenSaver's settings program lists the modules described in this folder.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/quenva.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

@@ -181,7 +181,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
             SetProtection(dialog, int16_t(1 - ConfigureDialog.PasswordProtected));
             return 0;
         case IDC_SET_PASSWORD:
-            RunOwnedDialog(dialog, IDD_CHANGEPASSWORD, DLGCHANGEPASSWORD);
+            OfferPasswordChange(dialog);
             SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ConfigureDialog.OkButton),
                         1);
             return 0;

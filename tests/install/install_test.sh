@@ -27,6 +27,7 @@ fail() {
 expected=(
     bin/quenva
     bin/quenva-render
+    lib/pam.d/plimora
     share/applications/plimora.desktop
     share/doc-base/plimora.plimora
     share/doc/plimora/README.md
