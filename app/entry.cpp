@@ -32,7 +32,8 @@ enum class Mode {
     Configuration,
     Module,
     Window,
-    BadModuleLine,
+    BadOptionLine, // a module or saver line with a word or a value that it does not take
+    UnknownOption, // a line that starts with "--" and is no line of the program's
     Help,
     Version
 };
@@ -45,9 +46,11 @@ struct ModeRow {
 
 // The command line is compared whole with each form, without regard to case; the saver
 // forms come first. An empty line with a window named in the environment is how a
-// screen-saver daemon may start a module. "--help" and "--version" print a text and end.
-// Any other text that is not a module line (below), the empty one among them, opens the
-// configuration without owner.
+// screen-saver daemon may start a module. "--help" (or "-h") and "--version" print a text
+// and end. A saver form followed by setting options runs the saver with them; a module
+// line (below) is read word by word; a line that starts with "--" and is none of these is
+// refused. Any other text, the empty one among them, opens the configuration without
+// owner.
 constexpr ModeRow kModes[] = {
     {"/s", Mode::Saver, 0},
     {"-s", Mode::Saver, 0},
@@ -57,8 +60,12 @@ constexpr ModeRow kModes[] = {
     {"c", Mode::OwnedConfiguration, 0},
     {"", Mode::Module, 1},
     {"--help", Mode::Help, 0},
+    {"-h", Mode::Help, 0},
     {"--version", Mode::Version, 0},
 };
+
+// The words that start a saver line, which setting options may follow.
+constexpr const char* kSaverWords[] = {"/s", "-s", "s"};
 
 // The words of a module line: a screen-saver daemon starts its modules with "-root" (the
 // daemon and its settings preview name their window in the environment), "-window-id ID",
@@ -94,6 +101,16 @@ struct ChosenMode {
     BOOL fps = 0;
 };
 
+// The one line for a line of two dashes that is no line of the program's: a word that it
+// does not know, or "--help" or "--version" with more after it.
+std::string UnknownOptionLine(const std::string& first) {
+    for (const char* alone : {"--help", "--version"}) {
+        if (lstrcmpi(first.c_str(), alone) == 0)
+            return first + " takes nothing after it; see quenva --help";
+    }
+    return "unknown option \"" + first + "\"; see quenva --help";
+}
+
 const ModuleWord* FindModuleWord(const std::string& word) {
     for (const ModuleWord& row : kModuleWords) {
         if (lstrcmpi(word.c_str(), row.word) == 0)
@@ -119,8 +136,41 @@ std::vector<std::string> WordsOf(const char* line) {
     return words;
 }
 
+bool IsSaverWord(const std::string& word) {
+    for (const char* form : kSaverWords) {
+        if (lstrcmpi(word.c_str(), form) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether words[i] is a setting option (taken or refused); nothing is kept for the run.
+bool IsSettingOption(const std::vector<std::string>& words, size_t i) {
+    std::string refused;
+    const bool option = TakeSettingOption(words, &i, &refused) != OptionTaken::NotAnOption;
+    ForgetSettingOptions();
+    return option;
+}
+
+// A saver line: its first word a saver form, every later word a setting option's, whose
+// values hold for the run as a module line's do.
+ChosenMode ChooseSaverLine(const std::vector<std::string>& words) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        std::string refused;
+        const OptionTaken taken = TakeSettingOption(words, &i, &refused);
+        if (taken == OptionTaken::Refused)
+            return {Mode::BadOptionLine, {}, 0, refused};
+        if (taken == OptionTaken::NotAnOption)
+            return {Mode::BadOptionLine,
+                    {},
+                    0,
+                    "\"" + words[i] + "\" is not a setting option (the saver takes those only)"};
+    }
+    return {Mode::Saver, {}, 0, {}};
+}
+
 ChosenMode ChooseMode(const char* commandLine) {
-    // Only a module line's own options hold for the run.
+    // Only a module or saver line's own options hold for the run.
     ForgetSettingOptions();
     for (const ModeRow& row : kModes) {
         if (row.needsHostInEnvironment && !HostWindowInEnvironment())
@@ -129,22 +179,28 @@ ChosenMode ChooseMode(const char* commandLine) {
             return {row.mode, {}, 0, {}};
     }
     const std::vector<std::string> words = WordsOf(commandLine);
-    std::string refused;
-    size_t first = 0;
-    if (FindModuleWord(words.front()) == nullptr &&
-        TakeSettingOption(words, &first, &refused) == OptionTaken::NotAnOption)
+    // "/s x" opens the configuration, as any other text does; "/s -x-reps 4" is a saver line.
+    if (IsSaverWord(words.front()) && words.size() > 1 && IsSettingOption(words, 1))
+        return ChooseSaverLine(words);
+    if (FindModuleWord(words.front()) == nullptr && !IsSettingOption(words, 0)) {
+        // A word of two dashes is always meant as an option: one that the program does not
+        // know is a mistake to be told, not a reason to open the dialog (a daemon would
+        // open it at every idle time).
+        if (words.front().rfind("--", 0) == 0)
+            return {Mode::UnknownOption, {}, 0, UnknownOptionLine(words.front())};
         return {Mode::Configuration, {}, 0, {}};
-    ForgetSettingOptions();
+    }
     ChosenMode chosen{Mode::Module, {}, 0, {}};
+    std::string refused;
     BOOL root = 0, window = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         const ModuleWord* row = FindModuleWord(words[i]);
         if (row == nullptr) {
             const OptionTaken taken = TakeSettingOption(words, &i, &refused);
             if (taken == OptionTaken::Refused)
-                return {Mode::BadModuleLine, {}, 0, refused};
+                return {Mode::BadOptionLine, {}, 0, refused};
             if (taken == OptionTaken::NotAnOption)
-                return {Mode::BadModuleLine,
+                return {Mode::BadOptionLine,
                         {},
                         0,
                         "\"" + words[i] +
@@ -164,7 +220,7 @@ ChosenMode ChooseMode(const char* commandLine) {
     }
     const BOOL daemonWindow = root || chosen.windowIdGiven;
     if (window && daemonWindow)
-        return {Mode::BadModuleLine,
+        return {Mode::BadOptionLine,
                 {},
                 0,
                 "-window (a window of its own) goes with neither -root nor -window-id "
@@ -241,12 +297,12 @@ BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId) {
 
 BOOL SelectsModuleMode(const char* commandLine) {
     const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "").mode;
-    return mode == Mode::Module || mode == Mode::BadModuleLine ? 1 : 0;
+    return mode == Mode::Module || mode == Mode::BadOptionLine ? 1 : 0;
 }
 
 BOOL SelectsTextMode(const char* commandLine) {
     const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "").mode;
-    return mode == Mode::Help || mode == Mode::Version ? 1 : 0;
+    return mode == Mode::Help || mode == Mode::Version || mode == Mode::UnknownOption ? 1 : 0;
 }
 
 int16_t ExitCodeWithoutDesktop(const char* commandLine) {
@@ -308,9 +364,9 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
         PrintProgramHelp();
     else if (chosen.mode == Mode::Version)
         PrintProgramVersion();
-    else if (chosen.mode == Mode::BadModuleLine) {
+    else if (chosen.mode == Mode::BadOptionLine || chosen.mode == Mode::UnknownOption) {
         std::fprintf(stderr, "quenva: %s\n", chosen.badWord.c_str());
-        exitCode = 1;
+        exitCode = chosen.mode == Mode::UnknownOption ? 2 : 1;
     } else
         exitCode = RunConfiguration(instance, chosen.mode == Mode::OwnedConfiguration ? 1 : 0);
     RemoveHelpHook();

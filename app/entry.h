@@ -11,8 +11,9 @@ extern const char SaverClassName[];
 // (instance, previous instance, command line, show command) -> exit code: 0 in saver
 // mode, 1 in configuration mode (0 when its dialog cannot be made), 0 in module mode
 // (1 when there is no window to draw into) and in a window of its own (1 when it cannot
-// be made), 0 after the help or version text, 1 for a module line with a word or a value
-// that it does not take.
+// be made), 0 after the help or version text, 1 for a module or saver line with a word or
+// a value that it does not take, 2 for a line that starts with "--" and is no line of the
+// program's.
 int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
 
 // 1 when the saver window exists, else 0.
@@ -23,8 +24,9 @@ BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId);
 // Whether the command line (with the environment) selects module mode, which needs no
 // desktop connection of the windowing application's own.
 BOOL SelectsModuleMode(const char* commandLine);
-// Whether the command line asks only for a text ("--help", "--version"), which the entry
-// routine prints without any window, so that no windowing application is needed.
+// Whether the command line asks only for a text ("--help", "--version", or the one line
+// that refuses an unknown option), which the entry routine prints without any window, so
+// that no windowing application is needed.
 BOOL SelectsTextMode(const char* commandLine);
 // The exit code of the command line's mode when there is no desktop to show it on: 0 for
 // the saver (as when its window cannot be made), 1 otherwise.

@@ -1,6 +1,7 @@
-// quenva: the screen saver's program. "/s" runs the saver, "-root" or "-window-id ID"
-// draws it into a screen-saver daemon's window, "-window" in an ordinary window of its
-// own (each with "-fps" and the settings' options), "/c" (or anything else) opens the
+// quenva: the screen saver's program. "/s" runs the saver (with the settings' options
+// after it, or none), "-root" or "-window-id ID" draws it into a screen-saver daemon's
+// window, "-window" in an ordinary window of its own (each with "-fps" and the settings'
+// options), "/c" (or anything else but an unknown option of two dashes) opens the
 // configuration.
 
 #include "app/entry.h"
@@ -32,7 +33,8 @@ std::string CommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     SetProgramResources(ResourceTables());
-    // The help and version texts need no windowing application at all.
+    // The help and version texts, and the line that refuses an unknown option, need no
+    // windowing application at all.
     const std::string givenLine = CommandLine(argc, argv);
     if (SelectsTextMode(givenLine.c_str()))
         return WinMain(ProgramInstance(), nullptr, givenLine.c_str(), SW_SHOWNORMAL);

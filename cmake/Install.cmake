@@ -15,23 +15,51 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/plimora_build.h.in
 foreach(program quenva quenva-render)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        # With Debian's flags the installed program also loses the compiler's
+        # identification, as dh_strip removes it, which stripping alone leaves.
+        if(PLIMORA_DEBIAN_FLAGS)
+            install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+        endif()
     endif()
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/plimora.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The PAM service that checks the login password, in the vendor folder that libpam reads
+# after /etc/pam.d (so that an administrator's /etc/pam.d/plimora takes its place).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/plimora.pam DESTINATION lib/pam.d RENAME plimora)
 # XScreenSaver's settings program lists the modules described in this folder.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/quenva.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
+# The drawn icon, and the sizes that cmake/Icon.cmake makes of it.
+install(FILES ${PLIMORA_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${PLIMORA_ICON_SIZES})
+    install(FILES ${PLIMORA_ICONS_DIR}/${size}x${size}/plimora.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 if(TARGET installed-resources)
-    foreach(size 32 64)
-        install(FILES ${PLIMORA_INSTALL_FILES_DIR}/plimora-${size}.png
-                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-                RENAME plimora.png)
-    endforeach()
     install(FILES ${PLIMORA_INSTALL_FILES_DIR}/help.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+
+# The Debian changelog holds the release that this version is: its latest entry must be
+# this version, and its date is the release's date in the AppStream metainfo.
+include(${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake)
+plimora_changelog_release(${PROJECT_SOURCE_DIR}/debian/changelog changelog_version
+                          PLIMORA_RELEASE_DATE)
+if(NOT changelog_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "debian/changelog's latest entry is ${changelog_version}, the project "
+                        "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
+
+# The AppStream metainfo, named as its component: what software centres list.
+set(PLIMORA_APPSTREAM_ID example.c_seed_e81a147d.plimora)
+set(metainfo ${PROJECT_BINARY_DIR}/documents/${PLIMORA_APPSTREAM_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/resources/plimora.metainfo.xml.in ${metainfo} @ONLY)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual pages, with this build's version and installed places, and the Debian
 # changelog, compressed as Debian wants them (gzip -9n: no name, no time stamp).
@@ -43,27 +71,32 @@ foreach(page quenva.6 quenva-render.1)
     install(FILES ${documents_dir}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
     list(APPEND compressed_documents ${documents_dir}/${page})
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/resources/changelog ${documents_dir}/changelog.Debian COPYONLY)
-list(APPEND compressed_documents ${documents_dir}/changelog.Debian)
+add_custom_command(OUTPUT ${documents_dir}/changelog.gz
+                   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/debian/changelog
+                           ${documents_dir}/changelog
+                   COMMAND gzip -9nf ${documents_dir}/changelog
+                   DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog VERBATIM)
 foreach(document ${compressed_documents})
     add_custom_command(OUTPUT ${document}.gz COMMAND gzip -9nkf ${document} DEPENDS ${document}
                        VERBATIM)
 endforeach()
 list(TRANSFORM compressed_documents APPEND .gz)
-add_custom_target(compressed-documents ALL DEPENDS ${compressed_documents})
+add_custom_target(compressed-documents ALL DEPENDS ${compressed_documents}
+                                                   ${documents_dir}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The copyright file in Debian's machine-readable form: the licence of LICENSE, its text
-# indented by one space and its blank lines written as " .".
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" license_body "${license}")
-string(REGEX REPLACE "\n+$" "" license_body "${license_body}")
-string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
-string(REPLACE "\n" "\n " PLIMORA_LICENSE_BODY " ${license_body}")
+# The copyright file, the changelog and the help page's doc-base registration, as Debian
+# keeps them in debian/. A package built from debian/ installs them itself (dh_installdocs,
+# dh_installchangelogs), so its build turns this off; the changelog is a native
+# package's, "changelog.gz".
+option(PLIMORA_DEBIAN_DOCUMENTS "Install debian/copyright, debian/changelog and doc-base" ON)
+if(PLIMORA_DEBIAN_DOCUMENTS)
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${documents_dir}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/plimora.doc-base
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base RENAME plimora.plimora)
+endif()
 set(CPACK_PACKAGE_CONTACT "Plimora maintainers <maintainers@users.noreply.c-seed-e81a147d.example>")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${documents_dir}/copyright @ONLY)
-install(FILES ${documents_dir}/copyright ${documents_dir}/changelog.Debian.gz
-              ${PROJECT_SOURCE_DIR}/README.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `cmake --build BUILD --target package` writes plimora_<version>_<arch>.deb; its
 # dependencies are the packages of the shared libraries that the programs link.

@@ -13,8 +13,25 @@ if(PLIMORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-find_package(GTest REQUIRED)
-include(GoogleTest)
+if(PLIMORA_DEBIAN_FLAGS)
+    # Debian's hardening on top of the build type's own options: everything that
+    # dpkg-buildpackage would set, with every hardening feature (bindnow among them).
+    set(ENV{DEB_BUILD_MAINT_OPTIONS} "hardening=+all")
+    foreach(flags CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
+        execute_process(COMMAND dpkg-buildflags --get ${flags} OUTPUT_VARIABLE debian_${flags}
+                        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    string(APPEND CMAKE_C_FLAGS " ${debian_CPPFLAGS} ${debian_CFLAGS}")
+    string(APPEND CMAKE_CXX_FLAGS " ${debian_CPPFLAGS} ${debian_CXXFLAGS}")
+    foreach(kind EXE SHARED MODULE)
+        string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${debian_LDFLAGS}")
+    endforeach()
+endif()
+
+if(PLIMORA_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
 
 # plimora_library(NAME SOURCES... [DEPS libs...])
 function(plimora_library name)

@@ -1,6 +1,7 @@
 #include "dialogs/configure_dialog.h"
 
 #include "dialogs/dialog_fields.h"
+#include "dialogs/dialog_settings.h"
 #include "dialogs/palette_dialog.h"
 #include "dialogs/speed_dialog.h"
 #include "platform/dialog.h"
@@ -143,12 +144,7 @@ BOOL StoreConfiguration(HWND dialog) {
     BeginSettingsGroup();
     WritePatternSettings();
     WriteInteger(ShellStrings.ProtectedKey, ConfigureDialog.PasswordProtected);
-    std::string reason;
-    if (EndSettingsGroup(&reason))
-        return 1;
-    SaverSettings = before;
-    ShowProfileWriteFailure(dialog, reason);
-    return 0;
+    return EndDialogSettings(dialog, before);
 }
 
 // Runs one of the dialogs that this one opens, owned by it; their results are not used.
@@ -185,7 +181,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
             SetProtection(dialog, int16_t(1 - ConfigureDialog.PasswordProtected));
             return 0;
         case IDC_SET_PASSWORD:
-            RunOwnedDialog(dialog, IDD_CHANGEPASSWORD, DLGCHANGEPASSWORD);
+            OfferPasswordChange(dialog);
             SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ConfigureDialog.OkButton),
                         1);
             return 0;

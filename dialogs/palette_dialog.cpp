@@ -2,6 +2,7 @@
 
 #include "dialogs/centre_over_owner.h"
 #include "dialogs/dialog_fields.h"
+#include "dialogs/dialog_settings.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/messages.h"
@@ -9,9 +10,7 @@
 #include "settings/profile_store.h"
 #include "shared/settings.h"
 #include "shared/shell_state.h"
-#include "shell/profile_failure.h"
 
-#include <string>
 
 namespace {
 
@@ -73,12 +72,7 @@ BOOL StorePalette(HWND dialog) {
         WriteSetting(row.max);
     for (const ChannelRow& row : Channels)
         WriteSetting(row.bands);
-    std::string reason;
-    if (EndSettingsGroup(&reason))
-        return 1;
-    SaverSettings = before;
-    ShowProfileWriteFailure(dialog, reason);
-    return 0;
+    return EndDialogSettings(dialog, before);
 }
 
 } // namespace

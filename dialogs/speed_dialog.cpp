@@ -2,6 +2,7 @@
 
 #include "dialogs/centre_over_owner.h"
 #include "dialogs/dialog_fields.h"
+#include "dialogs/dialog_settings.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/messages.h"
@@ -9,10 +10,8 @@
 #include "settings/profile_store.h"
 #include "shared/settings.h"
 #include "shared/shell_state.h"
-#include "shell/profile_failure.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -58,12 +57,7 @@ BOOL StoreSpeed(HWND dialog) {
     BeginSettingsGroup();
     WriteSetting(&SaverSettingsRecord::SpeedInterval);
     WriteSetting(&SaverSettingsRecord::SpeedGroupSize);
-    std::string reason;
-    if (EndSettingsGroup(&reason))
-        return 1;
-    SaverSettings = before;
-    ShowProfileWriteFailure(dialog, reason);
-    return 0;
+    return EndDialogSettings(dialog, before);
 }
 
 } // namespace

@@ -55,6 +55,9 @@ struct ProgramFacts {
     const char* lockName = "";   // the saver's lock file, before the display's part and ".lock"
     const char* programName =
         ""; // the executable, which begins the platform's lines on standard error
+    // The installed desktop entry, without ".desktop", by which the desktop knows the
+    // windows' program, name and icon (a Wayland compositor only so).
+    const char* desktopEntry = "";
 };
 
 struct ProgramResourceTables {

@@ -70,9 +70,8 @@ const DialogControl ConfigureControls[] = {
     {Button, GroupBox | WS_GROUP, "Password Options", -1, 4, 111, 182, 29},
     {Static, SS_GRAYRECT, nullptr, IDC_ABOUT_OUTER, 4, 163, 182, 25},
     {Static, SS_WHITERECT, nullptr, IDC_ABOUT_INNER, 7, 166, 176, 19},
-    {Static, LeftText | SS_NOPREFIX,
-     "Plimora " PLIMORA_SHORT_VERSION ", spirals in a turning palette", IDC_NOTICE_LINE, 8, 167,
-     147, 8},
+    {Static, LeftText | SS_NOPREFIX, "Plimora " PLIMORA_VERSION ", spirals in a turning palette",
+     IDC_NOTICE_LINE, 8, 167, 147, 8},
     {Static, LeftText | SS_NOPREFIX, "---", IDC_CONTACT_LINE, 9, 175, 172, 8},
     {Static, RightText | SS_NOPREFIX, nullptr, IDC_PRICE_LABEL, 159, 167, 22, 8},
 };

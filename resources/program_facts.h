@@ -11,4 +11,5 @@ inline constexpr ProgramFacts kProgramFacts{
     .folderName = "plimora",
     .lockName = "quenva-saver",
     .programName = "quenva",
+    .desktopEntry = "plimora", // resources/plimora.desktop, installed under its own name
 };

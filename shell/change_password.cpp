@@ -16,6 +16,11 @@ ChangePasswordRecord ChangePassword;
 
 namespace {
 
+// What "Set Password..." says when the saver asks for the login password.
+const char LoginPasswordNote[] =
+    "Quenvale asks for your login password, so it has no password of its own to set.  "
+    "Change your login password as you always do (with passwd, for example).";
+
 // The help topic of this dialog.
 constexpr DWORD PasswordHelpContext = 9000;
 
@@ -155,4 +160,13 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     default:
         return 0;
     }
+}
+
+void OfferPasswordChange(HWND owner) {
+    if (ReadPasswordSource() == PasswordSource::Login) {
+        MessageBox(owner, LoginPasswordNote, ShellStrings.ChangeCaption, MB_ICONINFORMATION);
+        return;
+    }
+    // Procedure instances cannot fail to be made on this desktop.
+    DialogBox(InstanceHandle, WORD(IDD_CHANGEPASSWORD), owner, DLGCHANGEPASSWORD);
 }

@@ -15,3 +15,8 @@ extern ChangePasswordRecord ChangePassword;
 
 // Ends with 1 when the new password was stored, 0 when cancelled or closed.
 BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The configuration's "Set Password..." button: the change-password dialog, owned by
+// `owner`, for the saver's own password; with the login password, which is the
+// account's and changed with it, a message box that says so in place of the dialog.
+void OfferPasswordChange(HWND owner);

@@ -4,6 +4,8 @@
 // two forms compared.
 #pragma once
 
+#include "login/login_password.h"
+#include "login/password_source.h"
 #include "platform/types.h"
 
 #include <string>
@@ -34,3 +36,16 @@ void ReadStoredPassword(char buffer[PasswordBufferSize]);
 // when it is stored; 0 when the profile is left as it was, with the reason in *reason
 // when `reason` is not null.
 BOOL StorePassword(const char* text, std::string* reason = nullptr);
+
+// Which password unlocks the saver: the "PasswordSource" entry of the saver's section,
+// read anew at every call (absent: the saver's own password).
+PasswordSource ReadPasswordSource();
+
+// The most characters that the prompt's field takes for the source: 20 for the saver's
+// own password, a login password's length for the login password.
+int PromptPasswordLength(PasswordSource source);
+
+// Checks the typed text (ANSI bytes, as the field holds it) against the user's login
+// password through PAM, turned into UTF-8 as the login's own texts are. Every copy that
+// it makes is wiped; `typed` is the caller's to wipe.
+LoginCheck CheckTypedLoginPassword(const char* typed);

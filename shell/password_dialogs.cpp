@@ -3,6 +3,7 @@
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
 #include "shared/shell_state.h"
@@ -27,12 +28,42 @@ void CentreOnScreen(HWND dialog) {
     MoveWindow(dialog, corner.x, corner.y, r.right - r.left, r.bottom - r.top, 0);
 }
 
+// The timer of the wait after a wrong login password.
+constexpr UINT FailDelayTimer = 1;
+
 bool TypedPasswordIsRight(HWND dialog) {
     char typed[PasswordBufferSize] = {};
     GetDlgItemText(dialog, IDC_PASSWORD, typed, PasswordBufferSize);
     char stored[PasswordBufferSize] = {};
     ReadStoredPassword(stored);
-    return CheckPassword(typed, stored) != 0;
+    const bool right = CheckPassword(typed, stored) != 0;
+    WipeSecret(typed, sizeof typed);
+    WipeSecret(stored, sizeof stored);
+    return right;
+}
+
+// The login password through PAM. The field is emptied before the check, so that the
+// text stays nowhere once it is done. A wrong password comes with the delay, in whole
+// milliseconds, that PAM asks it to wait (0 where it asks none).
+struct LoginAnswer {
+    bool right;
+    UINT delayMs;
+};
+
+LoginAnswer CheckLoginPasswordOfField(HWND dialog) {
+    char typed[LoginPasswordLength + 1] = {};
+    GetDlgItemText(dialog, IDC_PASSWORD, typed, sizeof typed);
+    SetDlgItemText(dialog, IDC_PASSWORD, "");
+    const LoginCheck check = CheckTypedLoginPassword(typed);
+    WipeSecret(typed, sizeof typed);
+    if (check.right == 1)
+        return {true, 0};
+    return {false, UINT((check.delayMicroseconds + 999) / 1000)};
+}
+
+void EnablePromptInput(HWND dialog, BOOL enable) {
+    for (int id : {IDC_PASSWORD, IDOK, IDCANCEL})
+        EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
 // A wrong password: the notice, owned by the prompt, then the prompt ends with 0.
@@ -57,14 +88,34 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                            reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_EXCLAMATION)), 0);
         SetWindowText(dialog, ShortName);
         CentreOnScreen(dialog);
-        PostMessage(GetDlgItem(dialog, IDC_PASSWORD), EM_LIMITTEXT, PasswordLength, 0);
+        PasswordDialogs.Source = ReadPasswordSource();
+        PasswordDialogs.FailDelayRunning = 0;
+        PostMessage(GetDlgItem(dialog, IDC_PASSWORD), EM_LIMITTEXT,
+                    WPARAM(PromptPasswordLength(PasswordDialogs.Source)), 0);
         ShowWindow(dialog, SW_SHOWNORMAL);
         EnableMenuItem(GetSystemMenu(dialog, 0), UINT(SC_CLOSE), MF_BYCOMMAND | MF_GRAYED);
         return 1; // the focus goes to the password field
     case WM_COMMAND:
         switch (LOWORD(uint32_t(wParam))) {
         case IDOK:
-            if (TypedPasswordIsRight(dialog)) {
+            if (PasswordDialogs.FailDelayRunning)
+                return 0;
+            if (PasswordDialogs.Source == PasswordSource::Login) {
+                const LoginAnswer answer = CheckLoginPasswordOfField(dialog);
+                if (answer.right) {
+                    EndDialog(dialog, 1);
+                    return 1;
+                }
+                // The notice waits until the delay is over, the prompt greyed and the
+                // loop running meanwhile (the lock keeps watching the screen). Without
+                // its timer the notice comes at once rather than never.
+                if (answer.delayMs > 0 &&
+                    SetTimer(dialog, FailDelayTimer, answer.delayMs, nullptr) != 0) {
+                    PasswordDialogs.FailDelayRunning = 1;
+                    EnablePromptInput(dialog, 0);
+                    return 0;
+                }
+            } else if (TypedPasswordIsRight(dialog)) {
                 EndDialog(dialog, 1);
                 return 1;
             }
@@ -72,10 +123,21 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             EndDialog(dialog, 0);
             return 0;
         case IDCANCEL:
+            // Not while a wrong password's delay runs: a new prompt would skip it.
+            if (PasswordDialogs.FailDelayRunning)
+                return 0;
             EndDialog(dialog, 0);
             return 0;
         }
         return 0;
+    case WM_TIMER:
+        if (wParam != FailDelayTimer || !PasswordDialogs.FailDelayRunning)
+            return 0;
+        KillTimer(dialog, FailDelayTimer);
+        PasswordDialogs.FailDelayRunning = 0;
+        ShowWrongPasswordNotice(dialog);
+        EndDialog(dialog, 0);
+        return 1;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:

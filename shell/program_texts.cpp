@@ -9,12 +9,13 @@
 
 namespace {
 
-// The command lines, as the mode table reads them: /s, /c, --help and --version are
-// compared whole, without regard to case; a line that starts with a module word or a
-// setting option is read word by word; any other text (the empty one too) opens the
-// configuration dialog.
+// The command lines, as the mode table reads them: /s, /c, --help (-h) and --version are
+// compared whole, without regard to case; /s followed by setting options, and a line that
+// starts with a module word or a setting option, are read word by word; a line that
+// starts with "--" and is none of these is refused; any other text (the empty one too)
+// opens the configuration dialog.
 const char kHead[] =
-    "usage: quenva [/s | /c | --help | --version]\n"
+    "usage: quenva [/s [SETTING...] | /c | --help | --version]\n"
     "       quenva -root [-window-id ID] [-fps] [SETTING...]\n"
     "       quenva -window-id ID [-fps] [SETTING...]\n"
     "       quenva -window [-fps] [SETTING...]\n"
@@ -23,9 +24,11 @@ const char kHead[] =
     "\n"
     "  /s, -s, s        run the saver: a full-screen window that a key, a click or a\n"
     "                   movement of the mouse ends, through the screen-saver password\n"
-    "                   when protection is on\n"
+    "                   when protection is on; setting options after it hold for\n"
+    "                   the run\n"
     "  /c, -c, c        open the configuration dialog, owned by the active window\n"
-    "  (no argument)    open the configuration dialog; so does any other text (with\n"
+    "  (no argument)    open the configuration dialog; so does any other text but an\n"
+    "                   unknown option of two dashes, which is refused (with\n"
     "                   XSCREENSAVER_WINDOW set, no argument is a module, as -root)\n"
     "  -root            an XScreenSaver module: draw into the window that it names in\n"
     "                   XSCREENSAVER_WINDOW, else into the root window\n"
@@ -34,7 +37,7 @@ const char kHead[] =
     "                   its close ends; so do -fps and setting options without -root\n"
     "                   or -window-id; -window goes with neither of them\n"
     "  -fps             draw the frame rate in the lower left corner\n"
-    "  --help           print this text\n"
+    "  --help, -h       print this text\n"
     "  --version        print the version\n"
     "\n"
     "Setting options, each a setting for the run over the profile, which is left as\n"
@@ -45,7 +48,7 @@ const char kTail[] =
     "Profile: $XDG_CONFIG_HOME/plimora/control.ini (by default\n"
     "~/.config/plimora/control.ini). Exit code: 0 after the saver, a module's show\n"
     "and the window of its own; 1 after the configuration dialog, and for a module\n"
-    "line that is refused or cannot draw.\n"
+    "or saver line that is refused or cannot draw; 2 for an unknown option.\n"
     "See quenva(6).\n";
 
 // What each setting option sets, by its name in the profile store's table, which gives

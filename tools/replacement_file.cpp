@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +102,162 @@ bool CommitFailed(ReplacementFile* file, int code, std::string* error) {
     return false;
 }
 
+// What tells one file from another: its device and number where it exists, else the
+// real path of its folder with its own name.
+struct FileIdentity {
+    bool known = false;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t number = 0;
+    std::string path;
+};
+
+FileIdentity IdentityOf(const std::string& name) {
+    FileIdentity identity;
+    std::string target, ignored;
+    if (!ResolveTarget(name, &target, &ignored))
+        return identity;
+    identity.known = true;
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        identity.exists = true;
+        identity.device = st.st_dev;
+        identity.number = st.st_ino;
+        return identity;
+    }
+    // A folder that cannot be found leaves the name as it is written; it is refused when
+    // its file is begun.
+    char folder[PATH_MAX];
+    const size_t slash = target.rfind('/');
+    identity.path = (realpath(FolderOf(target).c_str(), folder) != nullptr ? std::string(folder)
+                                                                           : FolderOf(target)) +
+                    "/" + (slash == std::string::npos ? target : target.substr(slash + 1));
+    return identity;
+}
+
+// The six characters that mkostemp puts at the end of a temporary file's name.
+bool IsTemporarySuffix(const char* suffix) {
+    for (int i = 0; i < 6; ++i) {
+        const char c = suffix[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return suffix[6] == '\0';
+}
+
+// A writer holds a lock on its temporary file for as long as it lives; the kernel drops
+// it when the writer dies however it dies. So a temporary file of the target's name that
+// nobody holds is a dead writer's leftover (a run killed by SIGKILL, or by a power cut),
+// and is removed; a live writer's file in progress is left alone. Only the user's own
+// regular files of that exact form are looked at.
+void RemoveDeadLeftovers(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    const int folderFd = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0 ||
+            !IsTemporarySuffix(name + prefix.size()))
+            continue;
+        const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, named;
+        // Still the same file under the name when it is removed, and nobody's lock on it.
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            unlinkat(folderFd, name, 0);
+        close(fd);
+    }
+    closedir(folder);
+}
+
+// An unnamed file in the target's folder, where the file system offers them: it has no
+// name until it is complete, so a writer that dies leaves nothing behind. -1 where there
+// is none (an older kernel, a file system without them, or no /proc to link it through).
+int OpenUnnamed(const std::string& target, mode_t mode) {
+    if (access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    const int fd = open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (fchmod(fd, mode) != 0 || flock(fd, LOCK_EX) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A named temporary file beside the target, locked as its writer's own. Between its making
+// and its lock another writer may take it for a leftover and remove it; then it is made
+// again.
+int OpenNamed(const std::string& target, mode_t mode, std::string* temporary, std::string* error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target + ".XXXXXX";
+        const int fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            *error = std::strerror(errno);
+            return -1;
+        }
+        struct stat held, named;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            if (fchmod(fd, mode) != 0) {
+                *error = std::strerror(errno);
+                close(fd);
+                unlink(name.c_str());
+                return -1;
+            }
+            *temporary = name;
+            return fd;
+        }
+        close(fd);
+    }
+    *error = "the temporary file was taken away again and again";
+    return -1;
+}
+
+// Gives the complete unnamed file the target's name: straight where no file has the name,
+// else under a fresh name beside it that is then renamed over the target. The fresh name
+// is the form of a temporary file, so that a writer killed between the two steps leaves
+// only what the next write removes.
+int LinkUnnamed(int fd, const std::string& target) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        static const char kLetters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            return errno != 0 ? errno : EIO;
+        std::string name = target + ".";
+        for (unsigned char r : random)
+            name += kLetters[r % 62];
+        if (linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        if (std::rename(name.c_str(), target.c_str()) != 0) {
+            const int failure = errno;
+            unlink(name.c_str());
+            return failure;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
 } // namespace
 
 bool BeginReplacement(const std::string& path, ReplacementFile* file, std::string* error) {
@@ -106,20 +265,17 @@ bool BeginReplacement(const std::string& path, ReplacementFile* file, std::strin
     *file = ReplacementFile{};
     if (!ResolveTarget(path, &file->target, error))
         return false;
-    std::string temporary = file->target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // What a killed writer left, named (or, killed while its unnamed file took its name,
+    // under the fresh name of that moment), goes first.
+    RemoveDeadLeftovers(file->target);
+    const mode_t mode = NewFileMode(file->target);
+    int fd = OpenUnnamed(file->target, mode);
     if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    if (fchmod(fd, NewFileMode(file->target)) != 0) {
-        *error = std::strerror(errno);
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
+        fd = OpenNamed(file->target, mode, &file->temporary, error);
+        if (fd < 0)
+            return false;
     }
     file->fd = fd;
-    file->temporary = temporary;
     file->buffer.reserve(kBufferSize);
     return true;
 }
@@ -150,13 +306,21 @@ bool CommitReplacement(ReplacementFile* file, std::string* error) {
     // A disk that is full may say so only when the data reaches it.
     if (fsync(file->fd) != 0)
         return CommitFailed(file, errno, error);
+    // The file takes its name while it is still open, and so still locked as a live
+    // writer's.
+    if (file->temporary.empty()) {
+        if (const int failure = LinkUnnamed(file->fd, file->target); failure != 0)
+            return CommitFailed(file, failure, error);
+    } else if (std::rename(file->temporary.c_str(), file->target.c_str()) != 0) {
+        return CommitFailed(file, errno, error);
+    }
+    file->temporary.clear();
     const int fd = file->fd;
     file->fd = -1;
-    if (close(fd) != 0)
-        return CommitFailed(file, errno, error);
-    if (std::rename(file->temporary.c_str(), file->target.c_str()) != 0)
-        return CommitFailed(file, errno, error);
-    file->temporary.clear();
+    if (close(fd) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
     // The new name reaches the disk with the folder. A file system that cannot flush a
     // folder (EINVAL) keeps its names by its own rules.
     const int folder = open(FolderOf(file->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -168,6 +332,13 @@ bool CommitReplacement(ReplacementFile* file, std::string* error) {
     }
     close(folder);
     return true;
+}
+
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+    const FileIdentity x = IdentityOf(a), y = IdentityOf(b);
+    if (!x.known || !y.known || x.exists != y.exists)
+        return false;
+    return x.exists ? x.device == y.device && x.number == y.number : x.path == y.path;
 }
 
 void AbandonReplacement(ReplacementFile* file) {

@@ -1,8 +1,11 @@
-// A picture file written in full before it takes its name: the bytes go to a temporary
-// file beside the file being replaced, in the same folder so that the rename is atomic;
-// the temporary file is flushed to the disk, renamed over the target, and the folder is
-// flushed too. Until then the target is as it was, and a failure or an abandoned file
-// leaves no partial file behind.
+// A picture file written in full before it takes its name. Where the file system offers
+// unnamed files (O_TMPFILE), the bytes go to one in the target's folder, which is flushed
+// to the disk and linked into place when complete: a writer that dies, even by SIGKILL,
+// leaves nothing behind. Elsewhere they go to a named temporary file beside the target,
+// in the same folder so that the rename is atomic, which its writer holds locked while it
+// lives; the next replacement of the same target removes such a file that nobody holds
+// (a dead writer's), never a live writer's. The folder is flushed too. Until then the
+// target is as it was, and a failure or an abandoned file leaves no partial file behind.
 //
 // A name that is a symbolic link names its target: the target is replaced and the link
 // stays a link. A target that exists and is not a regular file (a folder, a pipe, a
@@ -15,7 +18,7 @@
 
 struct ReplacementFile {
     std::string target;    // the file that is replaced, links followed
-    std::string temporary; // beside it, until committed or abandoned
+    std::string temporary; // beside it, until committed or abandoned; empty when unnamed
     int fd = -1;
     int writeError = 0; // errno of the first write that failed
     std::vector<unsigned char> buffer;
@@ -35,3 +38,8 @@ bool CommitReplacement(ReplacementFile* file, std::string* error);
 
 // Closes the file, if open, and removes the temporary file.
 void AbandonReplacement(ReplacementFile* file);
+
+// True when the two names lead to one file, links followed: the same file where it
+// exists (a link to it, another path to it, a second hard link), else the same name in
+// the same folder. A name that cannot lead to a file (a loop of links) names none.
+bool NameTheSameFile(const std::string& a, const std::string& b);

@@ -16,3 +16,12 @@ struct PresentCounts {
 bool PresentStatsWanted();
 // The line for one second: "present: cpu, 50 frames, 414720000 bytes".
 std::string PresentStatsLine(const char* presenter, const PresentCounts& counts);
+
+// Where a presenter counts what it sends: the presenter's name, then each frame's bytes,
+// or (`newFrame` false) more of the same frame, on another output.
+class FrameCounter {
+  public:
+    virtual ~FrameCounter() = default;
+    virtual void SetPresenter(const char* presenter) = 0;
+    virtual void Count(uint64_t bytes, bool newFrame = true) = 0;
+};

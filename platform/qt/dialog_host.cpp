@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -46,6 +47,35 @@ class AnsiValidator : public QValidator {
             }
         }
         return Acceptable;
+    }
+};
+
+// A password field takes typed keys only. What the clipboard or the selection holds
+// (pasted by key, by the middle button or dropped) may be a password another program or
+// an earlier user left there; over the lock, pasting it would be a way in without
+// knowing it.
+class TypedOnlyEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool shiftInsert = event->key() == Qt::Key_Insert &&
+                                 (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+        if (event->matches(QKeySequence::Paste) || shiftInsert) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    // The selection goes in on the middle button's release, where the windowing system has
+    // one.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::MiddleButton) {
+            event->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
     }
 };
 
@@ -137,11 +167,13 @@ QWidget* MakeButton(const DialogControl& control, HWND handle, QWidget* parent) 
 }
 
 QWidget* MakeEdit(const DialogControl& control, HWND handle, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+    const bool password = (control.style & ES_PASSWORD) != 0;
+    auto* edit = password ? new TypedOnlyEdit(parent) : new QLineEdit(parent);
     edit->setValidator(new AnsiValidator(edit));
     edit->setFrame((control.style & WS_BORDER) != 0);
-    if ((control.style & ES_PASSWORD) != 0) {
+    if (password) {
         edit->setEchoMode(QLineEdit::Password);
+        edit->setAcceptDrops(false);
     }
     if ((control.style & ES_READONLY) != 0) {
         edit->setReadOnly(true);
@@ -224,13 +256,6 @@ void ApplyText(HWND control) {
 } // namespace
 
 // ---- dialog units ----
-
-DialogUnits UnitsOfFont(const QFont& font) {
-    QFontMetrics metrics(font);
-    return UnitsOfFontMetrics(metrics.horizontalAdvance(QStringLiteral(
-                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-                              metrics.height());
-}
 
 // The old desktop's dialog faces, which this desktop does not have. DejaVu Sans takes
 // their place: the templates' texts fit their rectangles in it, as measured at 96 dpi and

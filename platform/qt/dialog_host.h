@@ -4,6 +4,7 @@
 
 #include "platform/core/dialog_driver.h"
 #include "platform/dialog_template.h"
+#include "platform/qt/dialog_style.h"
 #include "platform/types.h"
 
 #include <QDialog>
@@ -36,8 +37,6 @@ class DialogHost : public QDialog {
 // with no Minimise or Maximise in its title bar or window menu.
 void ApplyModalFrame(QWidget* window);
 
-// The dialog units of a font, in Qt's logical pixels.
-DialogUnits UnitsOfFont(const QFont& font);
 QFont DialogFont(const DialogTemplate& dialogTemplate);
 
 // Has the dialog manager build the template's controls and makes their widgets inside

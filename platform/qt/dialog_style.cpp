@@ -1,8 +1,7 @@
 #include "platform/qt/dialog_style.h"
 
-#include "platform/qt/dialog_host.h"
-
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -143,6 +142,13 @@ class DialogControlProxy : public QProxyStyle {
 };
 
 } // namespace
+
+DialogUnits UnitsOfFont(const QFont& font) {
+    QFontMetrics metrics(font);
+    return UnitsOfFontMetrics(metrics.horizontalAdvance(QStringLiteral(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                              metrics.height());
+}
 
 QStyle* DialogControlStyle() {
     static QPointer<QStyle> style;

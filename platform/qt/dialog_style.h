@@ -15,7 +15,13 @@
 // Everything else is the application's style.
 #pragma once
 
+#include "platform/core/dialog_driver.h"
+
+class QFont;
 class QStyle;
+
+// The dialog units of a font, in Qt's logical pixels.
+DialogUnits UnitsOfFont(const QFont& font);
 
 // The one style of every dialog control that draws an indicator or a group frame; made
 // on first use, it lives as long as the application.

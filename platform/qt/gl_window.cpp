@@ -1,7 +1,7 @@
 #include "platform/qt/gl_window.h"
 
 #include "platform/core/presenter_choice.h"
-#include "platform/qt/host_window.h"
+#include "platform/qt/presented_window.h"
 
 #include <QExposeEvent>
 #include <QOpenGLContext>
@@ -29,7 +29,7 @@ QSurfaceFormat GlesFormat() {
 
 } // namespace
 
-GlWindow::GlWindow(HostWindow* host, QPoint source) : host_(host), source_(source) {
+GlWindow::GlWindow(PresentedWindow* host, QPoint source) : host_(host), source_(source) {
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(GlesFormat());
 }
@@ -42,7 +42,7 @@ GlWindow::~GlWindow() {
     }
 }
 
-GlWindow* GlWindow::Open(HostWindow* host, QPoint source, bool takeSoftware, bool* software,
+GlWindow* GlWindow::Open(PresentedWindow* host, QPoint source, bool takeSoftware, bool* software,
                          std::string* why) {
     *software = false;
     auto* window = new GlWindow(host, source);
@@ -148,7 +148,7 @@ void GlWindow::Fit(QWidget* target) {
     }
 }
 
-GlWindow* CoverWithGl(HostWindow* host, QWidget* target, QPoint source) {
+GlWindow* CoverWithGl(PresentedWindow* host, QWidget* target, QPoint source) {
     // 0: not yet decided, 1: the graphics processor, 2: the processor.
     static int chosen = 0;
     const PresenterSetting setting = PresenterSettingOfEnvironment();

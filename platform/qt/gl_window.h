@@ -14,7 +14,7 @@
 #include <string>
 
 class GlWindow;
-class HostWindow;
+class PresentedWindow;
 class QOpenGLContext;
 class QWidget;
 
@@ -22,7 +22,7 @@ class QWidget;
 // surface from `source` on, where PLIMORA_PRESENTER chooses the graphics processor and a
 // context can be made (decided once for the process, its note said once); null
 // otherwise, and the processor presents.
-GlWindow* CoverWithGl(HostWindow* host, QWidget* target, QPoint source);
+GlWindow* CoverWithGl(PresentedWindow* host, QWidget* target, QPoint source);
 
 class GlWindow : public QWindow {
     Q_OBJECT
@@ -30,7 +30,7 @@ class GlWindow : public QWindow {
     // Null, with the reason in `why`, where no context can be made; `software` tells
     // whether the renderer is a software one, which `takeSoftware` false refuses before
     // any shader is built.
-    static GlWindow* Open(HostWindow* host, QPoint source, bool takeSoftware, bool* software,
+    static GlWindow* Open(PresentedWindow* host, QPoint source, bool takeSoftware, bool* software,
                           std::string* why);
     ~GlWindow() override;
     void SetSource(QPoint source) { source_ = source; }
@@ -52,10 +52,10 @@ class GlWindow : public QWindow {
     void exposeEvent(QExposeEvent* event) override;
 
   private:
-    friend GlWindow* CoverWithGl(HostWindow* host, QWidget* target, QPoint source);
-    GlWindow(HostWindow* host, QPoint source);
+    friend GlWindow* CoverWithGl(PresentedWindow* host, QWidget* target, QPoint source);
+    GlWindow(PresentedWindow* host, QPoint source);
 
-    QPointer<HostWindow> host_;
+    QPointer<PresentedWindow> host_;
     QPointer<QWidget> container_;
     QPoint source_;
     std::unique_ptr<QOpenGLContext> context_;

@@ -4,7 +4,6 @@
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
-#include "platform/qt/ansi_text.h"
 #include "platform/qt/gl_window.h"
 #include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
@@ -27,102 +26,12 @@
 #include <cmath>
 #include <cstdio>
 
-bool SurfacePresenter::Stale(const EmulatedSurface& surface) const {
-    return !presented_ || surface.Generation() != surfaceGeneration_ ||
-           EmulatedDisplay::ColourGeneration() != colourGeneration_ || surface.Width() != width_ ||
-           surface.Height() != height_;
-}
+namespace {
 
-void SurfacePresenter::UpdateTable() {
-    const uint64_t colours = EmulatedDisplay::ColourGeneration();
-    if (!haveTable_ || colours != tableColourGeneration_) {
-        build_(EmulatedDisplay::Colours(), &table_);
-        haveTable_ = true;
-        tableColourGeneration_ = colours;
-    }
-}
-
-void SurfacePresenter::Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels,
-                               size_t rowPixels, QPoint at) {
-    UpdateTable();
-    const auto width = size_t(surface.Width());
-    area &= QRect(0, 0, surface.Width(), surface.Height());
-    area &= QRect(at, QSize(surface.Width(), surface.Height()));
-    if (pixels == nullptr || area.isEmpty()) {
-        return;
-    }
-    const uint8_t* codes = surface.Codes().data();
-    const auto left = size_t(area.left()), top = size_t(area.top());
-    const auto columns = size_t(area.width()), rows = size_t(area.height());
-    const auto atX = size_t(at.x()), atY = size_t(at.y());
-    if (columns == width && rowPixels == width && atX == 0) {
-        // Rows without gaps on either side: one run, which the fastest look-up needs.
-        ConvertCodesToPixels(codes + top * width, rows * width, table_,
-                             pixels + (top - atY) * width);
-    } else {
-        for (size_t y = top; y < top + rows; ++y) {
-            ConvertCodesToPixels(codes + y * width + left, columns, table_,
-                                 pixels + (y - atY) * rowPixels + (left - atX));
-        }
-    }
-    ++framesConverted_;
-}
-
-void SurfacePresenter::MarkPresented(const EmulatedSurface& surface) {
-    presented_ = true;
-    width_ = surface.Width();
-    height_ = surface.Height();
-    surfaceGeneration_ = surface.Generation();
-    colourGeneration_ = EmulatedDisplay::ColourGeneration();
-}
-
-void SurfacePresenter::ConvertInto(const EmulatedSurface& surface, uint32_t* pixels,
-                                   size_t rowPixels) {
-    Convert(surface, QRect(0, 0, surface.Width(), surface.Height()), pixels, rowPixels);
-    MarkPresented(surface);
-}
-
-const QImage& SurfacePresenter::Frame(const EmulatedSurface& surface, double deviceRatio) {
-    if (frame_.width() != surface.Width() || frame_.height() != surface.Height()) {
-        frame_ = QImage(surface.Width(), surface.Height(), QImage::Format_RGB32);
-    }
-    frame_.setDevicePixelRatio(deviceRatio);
-    // QImage rows are 32-bit aligned, so a frame of 32-bit pixels has no padding.
-    Convert(surface, QRect(0, 0, surface.Width(), surface.Height()),
-            frame_.isNull() ? nullptr : reinterpret_cast<uint32_t*>(frame_.bits()),
-            size_t(surface.Width()));
-    return frame_;
-}
-
-// The counts are said once a second.
-constexpr int kReportIntervalMs = 1000;
 // The refresh rate of a screen that reports none (or a nonsensical one): the common one.
 constexpr double kAssumedRefreshRate = 60.0;
 
-PresentReport::PresentReport(const char* presenter) : presenter_(presenter) {
-    // A second to the millisecond: Qt would let a coarse timer of a second run 5% early
-    // or late, and the frames it counts with it.
-    second_.setTimerType(Qt::PreciseTimer);
-    second_.setInterval(kReportIntervalMs);
-    QObject::connect(&second_, &QTimer::timeout, [this] { Say(); });
-}
-
-void PresentReport::Count(uint64_t bytes, bool newFrame) {
-    if (!PresentStatsWanted()) {
-        return;
-    }
-    counts_.frames += newFrame ? 1 : 0;
-    counts_.bytes += bytes;
-    if (!second_.isActive()) {
-        second_.start();
-    }
-}
-
-void PresentReport::Say() {
-    std::fputs(PresentStatsLine(presenter_, counts_).c_str(), stderr);
-    std::fflush(stderr);
-    counts_ = PresentCounts{};
-}
+} // namespace
 
 int RefreshIntervalMs() {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -131,7 +40,7 @@ int RefreshIntervalMs() {
     return std::max(1, int(std::floor(1000.0 / rate)));
 }
 
-HostWindow::HostWindow(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+HostWindow::HostWindow(HWND window, QWidget* parent) : PresentedWindow(parent), window_(window) {
     TieWidget(this, window);
     setMouseTracking(true); // every movement over the window, not only while dragging
     setFocusPolicy(Qt::StrongFocus);
@@ -230,6 +139,7 @@ void HostWindow::CheckForNewFrame() {
     if (!x11Tried_ && exposed_ && isWindow() &&
         QGuiApplication::platformName() == QLatin1String("xcb")) {
         x11Tried_ = true;
+        GiveX11Services();
         x11Output_ = OpenX11WindowOutput(winId(), &report_, coversScreen_);
         if (x11Output_) {
             setAttribute(Qt::WA_PaintOnScreen);
@@ -450,170 +360,4 @@ void HostWindow::CountPresented(QWidget* target, const QRegion& region,
     }
     // The views show the same frame on other outputs.
     report_.Count(pixels * sizeof(uint32_t), target == this);
-}
-
-bool HostWindow::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!remaking_) {
-            SendActivation(window_, true);
-        }
-        break;
-    case QEvent::WindowDeactivate:
-        if (!remaking_) {
-            SendActivation(window_, false);
-        }
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void HostWindow::Key(QKeyEvent* event, bool release) {
-    std::string characters;
-    if (!release) {
-        // The key's text in the ANSI set, for TranslateMessage; characters that the set
-        // cannot hold give no character message.
-        for (QChar c : event->text()) {
-            if (AnsiCanHold(c)) {
-                characters += ToAnsi(QString(c));
-            }
-        }
-    }
-    PostKeyInput(window_, event, KeyMessageOf(event, release), VirtualKeyOf(event),
-                 KeyLParam(event, release), characters);
-    event->accept();
-}
-
-void HostWindow::keyPressEvent(QKeyEvent* event) {
-    Key(event, false);
-}
-void HostWindow::keyReleaseEvent(QKeyEvent* event) {
-    Key(event, true);
-}
-
-LPARAM HostWindow::ClientPoint(const QPointF& position, QPoint source) const {
-    double ratio = devicePixelRatioF();
-    auto x = static_cast<int16_t>(std::lround(position.x() * ratio) + source.x());
-    auto y = static_cast<int16_t>(std::lround(position.y() * ratio) + source.y());
-    return LPARAM(MAKELONG(WORD(x), WORD(y)));
-}
-
-WPARAM HostWindow::MouseKeys(const QMouseEvent* event) const {
-    WPARAM keys = 0;
-    Qt::MouseButtons buttons = event->buttons();
-    keys |= buttons.testFlag(Qt::LeftButton) ? MK_LBUTTON : 0;
-    keys |= buttons.testFlag(Qt::RightButton) ? MK_RBUTTON : 0;
-    keys |= buttons.testFlag(Qt::MiddleButton) ? MK_MBUTTON : 0;
-    keys |= event->modifiers().testFlag(Qt::ShiftModifier) ? MK_SHIFT : 0;
-    keys |= event->modifiers().testFlag(Qt::ControlModifier) ? MK_CONTROL : 0;
-    return keys;
-}
-
-void HostWindow::SendSetCursor(UINT mouseMessage) {
-    SendMessage(window_, WM_SETCURSOR, reinterpret_cast<WPARAM>(window_),
-                LPARAM(MAKELONG(HTCLIENT, WORD(mouseMessage))));
-    ApplyCursor(this);
-}
-
-void HostWindow::mouseMoveEvent(QMouseEvent* event) {
-    Move(event, source_);
-}
-
-void HostWindow::Move(QMouseEvent* event, QPoint source) {
-    SendSetCursor(WM_MOUSEMOVE);
-    PostInput(window_, WM_MOUSEMOVE, MouseKeys(event), ClientPoint(event->position(), source));
-    event->accept();
-}
-
-void HostWindow::Button(QMouseEvent* event, bool release, bool doubleClick, QPoint source) {
-    struct ButtonRow {
-        Qt::MouseButton button;
-        UINT down, up, dblclk;
-    };
-    static constexpr ButtonRow kButtons[] = {
-        {Qt::LeftButton, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
-        {Qt::RightButton, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
-        {Qt::MiddleButton, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
-    };
-    WindowRecord* record = FindWindowRecord(window_);
-    bool classTakesDoubleClicks = record != nullptr && (record->classStyle & CS_DBLCLKS) != 0;
-    for (const ButtonRow& row : kButtons) {
-        if (row.button != event->button()) {
-            continue;
-        }
-        UINT message = release                                 ? row.up
-                       : doubleClick && classTakesDoubleClicks ? row.dblclk
-                                                               : row.down;
-        if (!release) {
-            SendSetCursor(message);
-        }
-        PostInput(window_, message, MouseKeys(event), ClientPoint(event->position(), source));
-    }
-    event->accept();
-}
-
-void HostWindow::mousePressEvent(QMouseEvent* event) {
-    Button(event, false, false, source_);
-}
-void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
-    Button(event, true, false, source_);
-}
-void HostWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    Button(event, false, true, source_);
-}
-
-bool HostWindow::PartInput(QEvent* event, QPoint source) {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        Key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyRelease);
-        return true;
-    case QEvent::MouseMove:
-        Move(static_cast<QMouseEvent*>(event), source);
-        return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        Button(static_cast<QMouseEvent*>(event), event->type() == QEvent::MouseButtonRelease,
-               event->type() == QEvent::MouseButtonDblClick, source);
-        return true;
-    case QEvent::Enter:
-        SendSetCursor(WM_MOUSEMOVE);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void HostWindow::ShareCursor() {
-    if (gl_) {
-        gl_->setCursor(cursor());
-    }
-    for (OutputView* view : views_) {
-        view->setCursor(cursor());
-        if (view->gl) {
-            view->gl->setCursor(cursor());
-        }
-    }
-}
-
-void HostWindow::enterEvent(QEnterEvent*) {
-    SendSetCursor(WM_MOUSEMOVE);
-    ShowCursorOnEnter(this);
-}
-
-// The window manager decides what a new size means (an ordinary top-level window's
-// surface takes it, black again, and the procedure gets WM_SIZE).
-void HostWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    NativeResized(window_, ToDevice(event->size().width()), ToDevice(event->size().height()));
-}
-
-void HostWindow::closeEvent(QCloseEvent* event) {
-    // The window manager's close is the system command; the window goes only if its
-    // procedure lets the default processing destroy it.
-    event->ignore();
-    SendMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }

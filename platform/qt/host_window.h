@@ -3,137 +3,31 @@
 // current colours.
 #pragma once
 
-#include "platform/core/frame_conversion.h"
-#include "platform/core/present_stats.h"
+#include "platform/qt/frame_result.h"
+#include "platform/qt/present_report.h"
+#include "platform/qt/presented_window.h"
+#include "platform/qt/surface_presenter.h"
+#include "platform/qt/wayland_frames.h"
 #include "platform/types.h"
+#include "platform/x11/x11_driver.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QTransform>
 #include <QWidget>
 
-#include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
 class EmulatedSurface;
 class GlWindow;
-struct WaylandFrames;
-struct WaylandFramesDeleter {
-    void operator()(WaylandFrames* frames) const;
-};
 class OutputView;
-
-// Shows a surface through the colour table. The codes are converted straight into the
-// memory that goes to the display (the backing store's image, a shared-memory image),
-// and only when the pixels or the colours changed since the frame last presented;
-// devices that take no pixels of the table's layout get a frame of the presenter's own
-// (Frame), drawn onto them. The table builder gives the pixel layout.
-class SurfacePresenter {
-  public:
-    using TableBuilder = std::function<void(const std::array<Rgb, 256>&, ColourTable*)>;
-    SurfacePresenter() : build_(BuildColourTable) {}
-    explicit SurfacePresenter(TableBuilder build) : build_(std::move(build)) {}
-    // Whether the screen's frame is older than the surface or the colours.
-    bool Stale(const EmulatedSurface& surface) const;
-    // Converts the codes of `area` (clipped to the surface) into `pixels`, where the
-    // surface's pixel (x, y) is pixels[(y - at.y) * rowPixels + x - at.x]; `area` lies
-    // right of and below `at`.
-    void Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels, size_t rowPixels,
-                 QPoint at = QPoint(0, 0));
-    // The screen now shows the surface as it is: not stale until it or the colours change.
-    void MarkPresented(const EmulatedSurface& surface);
-    // Converts the whole surface into `pixels`, rows `rowPixels` apart (at least the
-    // surface's width), and marks it presented.
-    void ConvertInto(const EmulatedSurface& surface, uint32_t* pixels, size_t rowPixels);
-    // The surface converted into a frame of the presenter's own, for a device that
-    // cannot take the pixels directly; whether it reaches the screen is the caller's.
-    const QImage& Frame(const EmulatedSurface& surface, double deviceRatio);
-    // Forgets the last frame: the next one is converted whatever changed.
-    void Invalidate() { presented_ = false; }
-    uint64_t FramesConverted() const { return framesConverted_; }
-    // Whether a frame of the presenter's own was ever needed.
-    bool MadeOwnFrame() const { return !frame_.isNull(); }
-
-  private:
-    void UpdateTable();
-
-    TableBuilder build_;
-    QImage frame_;
-    ColourTable table_{};
-    bool presented_ = false;
-    bool haveTable_ = false;
-    uint64_t tableColourGeneration_ = 0;
-    int width_ = 0, height_ = 0;
-    uint64_t surfaceGeneration_ = 0;
-    uint64_t colourGeneration_ = 0;
-    uint64_t framesConverted_ = 0;
-};
-
-// The counts of one presenter, said on standard error once a second from its first
-// frame on, where PLIMORA_PRESENT_STATS=1 asks for them (seconds without a frame say 0).
-class PresentReport {
-  public:
-    explicit PresentReport(const char* presenter);
-    void SetPresenter(const char* presenter) { presenter_ = presenter; }
-    // A frame presented, or (`newFrame` false) more of the same frame, on another output.
-    void Count(uint64_t bytes, bool newFrame = true);
-
-  private:
-    void Say();
-
-    const char* presenter_;
-    PresentCounts counts_;
-    QTimer second_;
-};
-
-// What putting a frame on a window came to.
-enum class FrameResult { Shown, NotShown, NoMemory };
-
-// Saver mode on X11: the frames put straight on the widget's own X window from a
-// shared-memory image, through a connection of their own, as module mode puts its
-// frames on the daemon's window; no backing store between. The X11 driver gives it
-// (platform/x11/x11_frames.cpp); without that driver there is none.
-struct X11WindowOutput;
-struct X11WindowOutputDeleter {
-    void operator()(X11WindowOutput* output) const;
-};
-using X11WindowOutputPtr = std::unique_ptr<X11WindowOutput, X11WindowOutputDeleter>;
-// Null where the display cannot be reached or the window's visual is not drawn into. The
-// frames put are counted in `report`. On a display with a writable colour table the
-// window's own is installed, and with `coversScreen` installed again whenever another
-// program's takes its place.
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report,
-                                       bool coversScreen);
-// Puts the surface's frame when it changed, or `again` (the window was exposed).
-FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
-
-// What a frame put on a window's own surface came to, taken by the widget: shown, the
-// surface has what an exposure asked for; without memory for it, the frames go through
-// the widget's backing store from then on.
-template <typename Output>
-void TakeFrameResult(FrameResult result, QWidget* widget, Output& output, bool* exposed) {
-    switch (result) {
-    case FrameResult::Shown:
-        *exposed = false;
-        break;
-    case FrameResult::NotShown:
-        break;
-    case FrameResult::NoMemory:
-        output.reset();
-        widget->setAttribute(Qt::WA_PaintOnScreen, false);
-        widget->update();
-        break;
-    }
-}
 
 // The period at which frames are checked for changes: one refresh of the primary screen.
 int RefreshIntervalMs();
 
-class HostWindow : public QWidget {
+class HostWindow : public PresentedWindow {
     Q_OBJECT
   public:
     HostWindow(HWND window, QWidget* parent);
@@ -159,15 +53,16 @@ class HostWindow : public QWidget {
     void FollowOutputs();
     // Paints the surface onto `target` (this window or one of its views) through
     // `presenter`, `source` (a surface pixel) at the target's top-left corner.
-    void PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter, QPoint source);
+    void PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter,
+                   QPoint source) override;
     // Input that reached one of the views, taken as this window's own: `source` is the
     // surface pixel at the view's top-left corner. False for an event that is no input.
-    bool PartInput(QEvent* event, QPoint source);
+    bool PartInput(QEvent* event, QPoint source) override;
     // The views show the cursor that the window shows.
     void ShareCursor();
     // Puts a frame that changed on the window and its views: at every refresh, and as
     // soon as a compositor that held one back is ready for it.
-    void CheckForNewFrame();
+    void CheckForNewFrame() override;
 
   protected:
     bool event(QEvent* event) override;

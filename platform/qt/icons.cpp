@@ -55,6 +55,10 @@ HICON LoadIcon(HINSTANCE instance, int icon) {
     return icon == kProgramIcon ? reinterpret_cast<HICON>(kResourceIcon | kProgramIcon) : nullptr;
 }
 
+QPixmap ProgramIconPixmap() {
+    return IconPixmap(reinterpret_cast<HICON>(kResourceIcon | kProgramIcon));
+}
+
 QPixmap IconPixmap(HICON icon) {
     EnsureApplication();
     auto value = reinterpret_cast<uintptr_t>(icon);

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "platform/qt/gl_window.h"
-#include "platform/qt/host_window.h"
+#include "platform/qt/presented_window.h"
+#include "platform/qt/surface_presenter.h"
 #include "platform/qt/wayland_frames.h"
 
 #include <QPointer>
@@ -24,10 +25,14 @@ bool WindowsSpanOutputs();
 // (the saver mapped under it).
 void ShowCursorOnEnter(QWidget* widget);
 
+// A part shown from `source` (a surface pixel) on, where `current` was: every presenter of
+// it draws it anew. False where the part stays where it was.
+bool MoveSource(QPoint source, QPoint* current, SurfacePresenter* presenter, GlWindow* gl);
+
 class OutputView : public QWidget {
     Q_OBJECT
   public:
-    explicit OutputView(HostWindow* host);
+    explicit OutputView(PresentedWindow* host);
     // Shows the view full-screen on `screen`, with the surface pixel `source` at its
     // top-left corner.
     void Place(QScreen* screen, QPoint source);
@@ -47,7 +52,7 @@ class OutputView : public QWidget {
     QPaintEngine* paintEngine() const override;
 
   private:
-    QPointer<HostWindow> host_;
+    QPointer<PresentedWindow> host_;
     QPointer<QScreen> output_;
     QPoint source_;
     SurfacePresenter presenter_;

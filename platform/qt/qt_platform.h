@@ -9,6 +9,7 @@
 #include "platform/message_loop.h"
 #include "platform/types.h"
 #include "platform/window.h"
+#include "platform/x11/x11_driver.h"
 
 #include <QPoint>
 #include <QRect>
@@ -73,12 +74,12 @@ void ApplyCursor(QWidget* widget);
 
 // The picture of an icon handle (LoadIcon), or a null pixmap.
 QPixmap IconPixmap(HICON icon);
+// The program's icon (its icon resource), or a null pixmap where it has none.
+QPixmap ProgramIconPixmap();
 
 // Keeps the layer's keyboard focus (platform/core/input_routing.h) where Qt moves its own.
 void FollowQtFocus();
 
-// Module mode (platform/x11/x11_host.cpp): starts showing such a window in the other program's
-// window, erasing it first, once; ends the connection to the other program's window
-// when its record is destroyed.
-void PresentInHostWindow(HWND window);
-void CloseHostWindow(HWND host);
+// Hands the X11 driver what it needs of Qt (platform/x11/x11_driver.h); nothing without that
+// driver.
+void GiveX11Services();

@@ -1,6 +1,7 @@
 #include "platform/qt/wayland_frames.h"
 
 #include "platform/core/emulated_display.h"
+#include "platform/qt/surface_presenter.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>

@@ -7,13 +7,22 @@
 // passes over the frame instead of one. Internal to the Qt driver.
 #pragma once
 
-#include "platform/qt/host_window.h"
+#include "platform/qt/frame_result.h"
+#include "platform/qt/present_report.h"
+
+#include <QPoint>
 
 #include <functional>
 #include <memory>
 
+class EmulatedSurface;
 class QObject;
 class QWindow;
+
+struct WaylandFrames;
+struct WaylandFramesDeleter {
+    void operator()(WaylandFrames* frames) const;
+};
 
 using WaylandFramesPtr = std::unique_ptr<WaylandFrames, WaylandFramesDeleter>;
 

@@ -27,6 +27,8 @@ HWND OpenHostWindow(const char*) {
     return nullptr;
 }
 
+void GiveX11Services() {}
+
 void PresentInHostWindow(HWND) {}
 void CloseHostWindow(HWND) {}
 
@@ -34,7 +36,7 @@ struct X11WindowOutput {};
 void X11WindowOutputDeleter::operator()(X11WindowOutput* output) const {
     delete output;
 }
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long, PresentReport*, bool) {
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long, FrameCounter*, bool) {
     return nullptr;
 }
 FrameResult ShowOnX11Window(X11WindowOutput&, const EmulatedSurface&, bool) {

@@ -1,9 +1,6 @@
 #include "platform/core/emulated_display.h"
 #include "platform/core/frame_conversion.h"
 #include "platform/core/presenter_choice.h"
-#include "platform/qt/host_window.h"
-
-#include <QSocketNotifier>
 
 #include <bit>
 #include <cstdio>
@@ -123,11 +120,7 @@ bool WindowThere(X11Frames& f) {
 // Whether a context of no window (surfaceless, or a pbuffer) has a software renderer,
 // asked once: the window's would be one too.
 bool WindowlessRendererIsSoftware() {
-    static const bool software = [] {
-        std::string why;
-        const std::unique_ptr<OffscreenGl> gl = OffscreenGl::Open(&why);
-        return gl != nullptr && gl->Software();
-    }();
+    static const bool software = [] { return GivenX11().windowlessGlIsSoftware(); }();
     return software;
 }
 
@@ -156,8 +149,8 @@ bool OpenChosenPresenter(X11Frames& f) {
     // auto refuses a software renderer before building anything on it.
     std::string reason, note;
     bool software = false;
-    f.gl = WindowGl::Open(f.display, f.window, XVisualIDFromVisual(f.visual),
-                          setting == PresenterSetting::Gpu, &software, &reason);
+    f.gl = GivenX11().openGl(f.display, f.window, XVisualIDFromVisual(f.visual),
+                             setting == PresenterSetting::Gpu, &software, &reason);
     if (ChoosePresenter(setting, f.gl != nullptr || software, software, &note) ==
         PresenterKind::Cpu) {
         f.gl.reset(); // its window's surface goes while the window is sure to be there
@@ -238,6 +231,23 @@ bool ShowGlFrame(X11Frames& f, const EmulatedSurface& surface) {
 
 } // namespace
 
+namespace {
+
+X11Given& Given() {
+    static X11Given given;
+    return given;
+}
+
+} // namespace
+
+void GiveX11(X11Given given) {
+    Given() = std::move(given);
+}
+
+const X11Given& GivenX11() {
+    return Given();
+}
+
 void KeepXErrors() {
     XSetErrorHandler(KeepXError);
 }
@@ -281,9 +291,9 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, const XWindowAttr
     const auto red = uint32_t(visual->red_mask), green = uint32_t(visual->green_mask),
                blue = uint32_t(visual->blue_mask);
     if (!swap && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF) {
-        f.presenter = std::make_unique<SurfacePresenter>(BuildColourTable);
+        f.presenter = std::make_unique<FrameConverter>(BuildColourTable);
     } else {
-        f.presenter = std::make_unique<SurfacePresenter>(
+        f.presenter = std::make_unique<FrameConverter>(
             [=](const std::array<Rgb, 256>& colours, ColourTable* table) {
                 BuildMaskedColourTable(colours, red, green, blue, swap, table);
             });
@@ -391,7 +401,7 @@ FrameResult ShowFrame(X11Frames& f, const EmulatedSurface& surface, bool again) 
 
 struct X11WindowOutput {
     X11Frames frames;
-    std::unique_ptr<QSocketNotifier> events;
+    std::unique_ptr<X11Watch> events;
 };
 
 void X11WindowOutputDeleter::operator()(X11WindowOutput* output) const {
@@ -414,7 +424,7 @@ void TakeEvents(X11WindowOutput& output) {
 
 } // namespace
 
-X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* report,
+X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, FrameCounter* report,
                                        bool coversScreen) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -441,10 +451,7 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, PresentReport* repo
     XSelectInput(display, Window(window), ColourTableEvents(output->frames.colours));
     output->frames.report = report;
     X11WindowOutput* open = output.get();
-    open->events =
-        std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    QObject::connect(open->events.get(), &QSocketNotifier::activated,
-                     [open] { TakeEvents(*open); });
+    open->events = GivenX11().watchSocket(ConnectionNumber(display), [open] { TakeEvents(*open); });
     return output;
 }
 

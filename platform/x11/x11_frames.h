@@ -6,12 +6,12 @@
 // own window. On a display with a writable colour table (8-bit PseudoColor) the image
 // holds the codes themselves, put in the rows that changed, and the colours go to a table
 // of the saver's own (x11_palette.h).
-// Include it after every Qt header: Xlib's macros (None, Bool, Status, ...) break them.
 #pragma once
 
+#include "platform/core/frame_converter.h"
+#include "platform/core/present_stats.h"
 #include "platform/core/presenter_choice.h"
-#include "platform/qt/gl_presenter.h"
-#include "platform/qt/host_window.h"
+#include "platform/x11/x11_driver.h"
 
 #include <memory>
 #include <string>
@@ -36,10 +36,9 @@ struct X11Frames {
     XShmSegmentInfo segment{};
     bool putPending = false;
     int refreshesPending = 0;
-    std::unique_ptr<SurfacePresenter> presenter;
-    std::unique_ptr<WindowGl>
-        gl; // the graphics processor presents, where PLIMORA_PRESENTER chose it
-    PresentReport* report = nullptr; // counts the frames put, where given
+    std::unique_ptr<FrameConverter> presenter;
+    std::unique_ptr<X11Gl> gl; // the graphics processor presents, where PLIMORA_PRESENTER chose it
+    FrameCounter* report = nullptr; // counts the frames put, where given
 };
 
 // Makes ready to put frames on the window of the visual and depth of `attributes`: the

@@ -10,18 +10,13 @@
 
 #include "platform/core/emulated_display.h"
 #include "platform/core/frame_conversion.h"
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
-#include "platform/qt/host_window.h"
-#include "platform/qt/qt_platform.h"
 #include "platform/resource_tables.h"
 #include "platform/window.h"
-
-#include <QCoreApplication>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <cctype>
 #include <cerrno>
@@ -92,9 +87,9 @@ struct HostConnection {
     bool exposed = false; // the window needs the last frame again
     bool mapped = true;   // frames are sent only while the window is on the screen
     bool gone = false;    // the window went away while the module started
-    std::unique_ptr<QSocketNotifier> events;
-    std::unique_ptr<QTimer> refresh;
-    PresentReport report{"cpu"};
+    std::unique_ptr<X11Watch> events;
+    std::unique_ptr<X11Timer> refresh;
+    std::unique_ptr<FrameCounter> report;
 };
 
 // The one window of another program that this process draws into.
@@ -229,7 +224,7 @@ BOOL HostWindowInEnvironment() {
     return text != nullptr && text[0] != '\0' ? 1 : 0;
 }
 
-HWND OpenHostWindow(const char* windowId) {
+HWND X11OpenHostWindow(const char* windowId, const std::function<void()>& startApplication) {
     unsigned long id = 0;
     if (!ChooseWindow(windowId, &id)) {
         return nullptr;
@@ -243,7 +238,7 @@ HWND OpenHostWindow(const char* windowId) {
         SayWhy("no X display to draw into (DISPLAY is not set)");
         return nullptr;
     }
-    EnsureApplication();
+    startApplication();
     auto c = std::make_unique<HostConnection>();
     c->display = XOpenDisplay(nullptr);
     if (c->display == nullptr) {
@@ -263,7 +258,8 @@ HWND OpenHostWindow(const char* windowId) {
         return nullptr;
     }
     c->mapped = attributes.map_state != IsUnmapped;
-    c->frames.report = &c->report;
+    c->report = GivenX11().frameCounter("cpu");
+    c->frames.report = c->report.get();
     std::string why;
     if (!OpenFrames(c->frames, c->display, c->window, attributes, false, &c->gone, &why)) {
         SayWhy("window " + Hex(id) + " has " + why);
@@ -289,13 +285,9 @@ HWND OpenHostWindow(const char* windowId) {
 
     HostConnection* open = c.release();
     open->events =
-        std::make_unique<QSocketNotifier>(ConnectionNumber(open->display), QSocketNotifier::Read);
-    QObject::connect(open->events.get(), &QSocketNotifier::activated,
-                     [open] { HandleEvents(*open); });
-    open->refresh = std::make_unique<QTimer>();
-    open->refresh->setTimerType(Qt::PreciseTimer);
-    open->refresh->setInterval(RefreshIntervalMs());
-    QObject::connect(open->refresh.get(), &QTimer::timeout, [open] { Refresh(*open); });
+        GivenX11().watchSocket(ConnectionNumber(open->display), [open] { HandleEvents(*open); });
+    open->refresh =
+        GivenX11().timer(GivenX11().refreshIntervalMs(), true, false, [open] { Refresh(*open); });
     connection = open;
     return record.handle;
 }
@@ -308,7 +300,7 @@ void PresentInHostWindow(HWND window) {
     connection->shown = window;
     connection->exposed = true;
     EraseBackgroundOnce(window);
-    connection->refresh->start();
+    connection->refresh->Start();
 }
 
 void CloseHostWindow(HWND host) {

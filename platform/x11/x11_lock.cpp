@@ -19,37 +19,23 @@
 // saver is covered again at once. A slower watch takes the looks besides: a grab asked
 // for again, the focus, the desktop's size.
 
-#include "platform/qt/x11_lock.h"
-
-#include "platform/qt/covering_window.h"
-
 #include "platform/core/input_routing.h"
+#include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
+#include "platform/message_loop.h"
 #include "platform/messages.h"
-#include "platform/qt/host_window.h"
-#include "platform/qt/qt_platform.h"
 #include "platform/window.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QScreen>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <QWidget>
+#include "platform/x11/x11_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
-// After Qt's headers: Xlib's macros (None, Bool, Status) would clash with Qt's names.
 #include <X11/Xlib.h>
-// Xlib's event numbers of these names would shadow Qt's event types, which this file uses.
-#undef KeyPress
-#undef KeyRelease
 
 namespace {
 
@@ -65,10 +51,34 @@ constexpr int kMostMissingMs = 900;
 constexpr long kPointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
+using Clock = std::chrono::steady_clock;
+
+const X11Given& Given() {
+    return GivenX11();
+}
+
 Display* XDisplay() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    return x11 != nullptr ? x11->display() : nullptr;
+    return static_cast<Display*>(Given().display());
+}
+
+int64_t MsSince(Clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// Qt's rectangles' rules, on the lock's: whether `inner` lies inside `outer`, and `place`
+// moved to have its centre at the centre of `around`.
+bool Contains(const X11Place& outer, const X11Place& inner) {
+    if ((outer.width == 0 && outer.height == 0) || (inner.width == 0 && inner.height == 0)) {
+        return false;
+    }
+    return inner.x >= outer.x && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y >= outer.y && inner.y + inner.height <= outer.y + outer.height;
+}
+void MoveCentre(X11Place* place, const X11Place& around) {
+    const int centreX = int((int64_t(around.x) + around.x + around.width - 1) / 2);
+    const int centreY = int((int64_t(around.y) + around.y + around.height - 1) / 2);
+    place->x = centreX - (place->width - 1) / 2;
+    place->y = centreY - (place->height - 1) / 2;
 }
 
 // Whether the X server is a Wayland compositor's (XWayland): it offers its own extension
@@ -78,26 +88,21 @@ bool OnXWayland(Display* display) {
     if (display != nullptr && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
         return true;
     }
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
-        return screen->name().startsWith(QLatin1String("XWAYLAND"));
-    });
+    return Given().screensOfXWayland();
 }
 
-class ScreenLock : public QObject {
+class ScreenLock {
   public:
-    explicit ScreenLock(HWND saver) : saver_(saver), onXWayland_(OnXWayland(XDisplay())) {
-        watch_.setInterval(kWatchIntervalMs);
-        QObject::connect(&watch_, &QTimer::timeout, this, [this] { Look(); });
-        watch_.start();
-        changeLook_.setSingleShot(true);
-        QObject::connect(&changeLook_, &QTimer::timeout, this, [this] { Look(); });
+    explicit ScreenLock(HWND saver)
+        : saver_(saver), onXWayland_(OnXWayland(XDisplay())),
+          watch_(Given().timer(kWatchIntervalMs, false, false, [this] { Look(); })),
+          changeLook_(Given().timer(0, false, true, [this] { Look(); })) {
+        watch_->Start();
         HearChanges();
-        RefuseDisabledInput();
         Look();
     }
-    ~ScreenLock() override {
-        delete changes_;
+    ~ScreenLock() {
+        changes_.reset();
         if (changesDisplay_ != nullptr) {
             XCloseDisplay(changesDisplay_);
         }
@@ -109,30 +114,40 @@ class ScreenLock : public QObject {
     }
     HWND Saver() const { return saver_; }
     // Where the layer put a dialog of the lock: where it stays whatever others ask.
-    void Placed(HWND dialog, const QRect& where) { placed_[dialog] = where; }
+    void Placed(HWND dialog, const X11Place& where) { placed_[dialog] = where; }
 
   private:
     void HearChanges();
     void StopWatching();
     void Changed();
     void Look();
-    bool KeepSaverWindow(Display* display, HostWindow* host);
-    std::vector<QWidget*> LockDialogs();
+    bool KeepSaverWindow(Display* display, const X11LockWindow& host);
+    void FollowDesktop(X11LockWindow* host);
+    void ForgetGoneDialogs();
+    std::vector<Window> OurWindows(Display* display, const X11LockWindow& host,
+                                   std::vector<X11LockWindow>* dialogs);
+    static void KeepOnTop(Display* display, const std::vector<Window>& ours,
+                          const X11LockWindow& host, const std::vector<X11LockWindow>& dialogs);
+    void KeepFocus(Display* display, const std::vector<Window>& ours) const;
+    static void KeepGrabs(Display* display, HWND saver, const std::vector<Window>& ours);
+    std::vector<X11LockWindow> LockDialogs();
 
     HWND saver_;
     bool onXWayland_;
-    QTimer watch_;
+    std::unique_ptr<X11Timer> watch_;
     // The lock's own connection, which selects the root window's substructure changes
     // (one client's selection on a window is its own: Qt's stays as it is), and the
     // notifier of its events.
     Display* changesDisplay_ = nullptr;
-    QSocketNotifier* changes_ = nullptr;
-    QTimer changeLook_; // a look that a change asked for, held to the least gap
-    QElapsedTimer sinceLook_;
-    QElapsedTimer missing_; // since when the saver window has been missing
+    std::unique_ptr<X11Watch> changes_;
+    std::unique_ptr<X11Timer> changeLook_; // a look that a change asked for, held to the least gap
+    std::optional<Clock::time_point> sinceLook_;
+    std::optional<Clock::time_point> missing_; // since when the saver window has been missing
     bool remaking_ = false;
     std::set<HWND> closed_; // dialogs whose windows another program destroyed
-    std::map<HWND, QRect> placed_;
+    std::map<HWND, X11Place> placed_;
+    // Whether the lock is still there, for what it left to the event loop.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 ScreenLock* theLock = nullptr;
@@ -161,11 +176,11 @@ void KeepTransientFor(Display* display, Window dialog, Window saver) {
 
 // The saver window is there and mapped, or made and mapped again; false when it is not
 // there at this look.
-bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
+bool ScreenLock::KeepSaverWindow(Display* display, const X11LockWindow& host) {
     bool exists = false;
-    const auto id = Window(host->winId());
+    const auto id = Window(host.id);
     if (Viewable(display, id, &exists)) {
-        missing_.invalidate();
+        missing_.reset();
         return true;
     }
     if (exists) {
@@ -176,45 +191,33 @@ bool ScreenLock::KeepSaverWindow(Display* display, HostWindow* host) {
     // Both happen once this look is over: they reach the window's procedure, which may
     // open the prompt and its modal loop, and the looks must go on meanwhile.
     const HWND saver = saver_;
-    if (!missing_.isValid()) {
-        missing_.start();
-    } else if (missing_.elapsed() > kMostMissingMs) {
+    if (!missing_) {
+        missing_ = Clock::now();
+    } else if (MsSince(*missing_) > kMostMissingMs) {
         StopWatching();
         // Ends the saver, and with it the single-saver lock.
-        QTimer::singleShot(0, qApp, [saver] { DestroyWindow(saver); });
+        Given().later([saver] { DestroyWindow(saver); });
         return false;
     }
     if (!remaking_) {
         remaking_ = true;
-        QTimer::singleShot(0, this, [this, saver] {
-            remaking_ = false;
-            if (HostWindow* h = CoveringHost(saver)) {
-                h->Remake();
+        Given().later([this, saver, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.expired()) {
+                return;
             }
+            remaking_ = false;
+            Given().remake(saver);
         });
     }
     return false;
 }
 
-// The visible dialogs and message boxes of the lock, lowest first.
-std::vector<QWidget*> ScreenLock::LockDialogs() {
-    std::vector<WindowRecord*> records;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (record.parent == nullptr && record.handle != saver_ && record.visible &&
-            !record.destroying && record.host != nullptr &&
-            CoveringOwner(record.handle) == saver_ && closed_.count(record.handle) == 0) {
-            records.push_back(&record);
-        }
-    });
-    std::sort(records.begin(), records.end(),
-              [](const WindowRecord* a, const WindowRecord* b) { return a->zOrder < b->zOrder; });
-    std::vector<QWidget*> dialogs;
-    for (WindowRecord* record : records) {
-        auto* widget = static_cast<QWidget*>(record->host);
-        if (widget->isVisible() && widget->internalWinId() != 0) {
-            dialogs.push_back(widget);
-        }
-    }
+// The visible dialogs and message boxes of the lock, lowest first, but for those whose
+// windows another program destroyed.
+std::vector<X11LockWindow> ScreenLock::LockDialogs() {
+    std::vector<X11LockWindow> dialogs = Given().lockDialogs(saver_);
+    std::erase_if(
+        dialogs, [this](const X11LockWindow& dialog) { return closed_.count(dialog.handle) != 0; });
     return dialogs;
 }
 
@@ -229,16 +232,15 @@ void ScreenLock::HearChanges() {
     }
     XSelectInput(changesDisplay_, DefaultRootWindow(changesDisplay_), SubstructureNotifyMask);
     XFlush(changesDisplay_);
-    changes_ = new QSocketNotifier(ConnectionNumber(changesDisplay_), QSocketNotifier::Read);
-    QObject::connect(changes_, &QSocketNotifier::activated, this, [this] { Changed(); });
+    changes_ = Given().watchSocket(ConnectionNumber(changesDisplay_), [this] { Changed(); });
 }
 
 // No more looks, timed or asked for by changes.
 void ScreenLock::StopWatching() {
-    watch_.stop();
-    changeLook_.stop();
+    watch_->Stop();
+    changeLook_->Stop();
     if (changes_ != nullptr) {
-        changes_->setEnabled(false);
+        changes_->SetEnabled(false);
     }
 }
 
@@ -250,22 +252,25 @@ void ScreenLock::Changed() {
         XEvent event;
         XNextEvent(changesDisplay_, &event);
     }
-    if (changeLook_.isActive()) {
+    if (changeLook_->Active()) {
         return;
     }
-    const qint64 since = sinceLook_.isValid() ? sinceLook_.elapsed() : kLeastChangeLookGapMs;
+    const int64_t since = sinceLook_ ? MsSince(*sinceLook_) : kLeastChangeLookGapMs;
     if (since >= kLeastChangeLookGapMs) {
         Look();
     } else {
-        changeLook_.start(int(kLeastChangeLookGapMs - since));
+        changeLook_->StartIn(int(kLeastChangeLookGapMs - since));
     }
 }
 
+// One look at the display: the saver window kept, the desktop followed, the windows of
+// the lock kept on top in their order with the focus and the grabs.
 void ScreenLock::Look() {
-    sinceLook_.start();
-    HostWindow* host = CoveringHost(saver_);
+    sinceLook_ = Clock::now();
+    X11LockWindow host;
+    const bool hosted = Given().saverWindow(saver_, &host);
     Display* display = XDisplay();
-    if (host == nullptr || display == nullptr) {
+    if (!hosted || display == nullptr) {
         StopWatching();
         return;
     }
@@ -273,53 +278,73 @@ void ScreenLock::Look() {
     if (FindWindowRecord(saver_) == nullptr) {
         return;
     }
-    // The desktop may have grown or shrunk, or its monitors moved.
-    const QRect desktop = DesktopGeometry();
-    if (host->geometry() != desktop) {
-        host->setGeometry(desktop);
-        ResizeSurfaceWindow(saver_, ToDevice(desktop.width()), ToDevice(desktop.height()));
-        // A dialog left (partly) off the smaller desktop comes back, centred on the
-        // primary screen as the prompt centres itself: its field must stay in sight.
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        for (auto& [dialog, where] : placed_) {
-            if (primary != nullptr && !desktop.contains(where)) {
-                where.moveCenter(primary->geometry().center());
-            }
-        }
-    }
+    FollowDesktop(&host);
     if (!shown) {
         XFlush(display);
         return;
     }
+    ForgetGoneDialogs();
+    std::vector<X11LockWindow> dialogs; // the windows of ours after the saver's
+    const std::vector<Window> ours = OurWindows(display, host, &dialogs);
+    KeepOnTop(display, ours, host, dialogs);
+    KeepFocus(display, ours);
+    KeepGrabs(display, saver_, ours);
+    XFlush(display);
+}
 
-    // What is kept of dialogs that are gone is forgotten: a prompt opens at every close
-    // attempt, and the saver may run for days.
+// The desktop may have grown or shrunk, or its monitors moved: the saver window takes its
+// rectangle, and a dialog left (partly) off the smaller desktop comes back, centred on
+// the primary screen as the prompt centres itself: its field must stay in sight.
+void ScreenLock::FollowDesktop(X11LockWindow* host) {
+    const X11Place desktop = Given().desktop();
+    if (host->where == desktop) {
+        return;
+    }
+    Given().place(saver_, desktop);
+    host->where = desktop;
+    ResizeSurfaceWindow(saver_, Given().toDevice(desktop.width), Given().toDevice(desktop.height));
+    X11Place primary;
+    const bool havePrimary = Given().primaryScreen(&primary);
+    for (auto& [dialog, where] : placed_) {
+        if (havePrimary && !Contains(desktop, where)) {
+            MoveCentre(&where, primary);
+        }
+    }
+}
+
+// What is kept of dialogs that are gone is forgotten: a prompt opens at every close
+// attempt, and the saver may run for days.
+void ScreenLock::ForgetGoneDialogs() {
     const auto gone = [](HWND dialog) { return FindWindowRecord(dialog) == nullptr; };
     std::erase_if(placed_, [&](const auto& entry) { return gone(entry.first); });
     std::erase_if(closed_, gone);
+}
 
-    // Our windows, lowest first: the saver, then its dialogs in their order.
-    std::vector<Window> ours{Window(host->winId())};
-    std::vector<QWidget*> dialogs; // the widgets of ours after the saver's
-    for (QWidget* dialog : LockDialogs()) {
-        // Moved or resized by another program: put back.
-        const HWND handle = HandleOf(dialog);
+// Our windows, lowest first: the saver, then its dialogs in their order (their widgets in
+// `dialogs`). A dialog moved or resized by another program is put back, one unmapped is
+// mapped again, one destroyed is closed.
+std::vector<Window> ScreenLock::OurWindows(Display* display, const X11LockWindow& host,
+                                           std::vector<X11LockWindow>* dialogs) {
+    std::vector<Window> ours{Window(host.id)};
+    for (X11LockWindow& dialog : LockDialogs()) {
+        const HWND handle = dialog.handle;
         auto placed = placed_.find(handle);
         if (placed == placed_.end()) {
-            placed_[handle] = dialog->geometry();
-        } else if (dialog->geometry() != placed->second) {
-            dialog->setGeometry(placed->second);
+            placed_[handle] = dialog.where;
+        } else if (dialog.where != placed->second) {
+            Given().place(handle, placed->second);
+            dialog.where = placed->second;
         }
         bool exists = false;
-        const auto id = Window(dialog->internalWinId());
-        KeepTransientFor(display, id, Window(host->winId()));
+        const auto id = Window(dialog.id);
+        KeepTransientFor(display, id, Window(host.id));
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
-            dialogs.push_back(dialog);
+            dialogs->push_back(dialog);
         } else if (exists) {
             XMapRaised(display, id);
             ours.push_back(id);
-            dialogs.push_back(dialog);
+            dialogs->push_back(dialog);
         } else if (handle != nullptr) {
             // Another program destroyed it: a close request, which a dialog takes as
             // Cancel; the saver goes on.
@@ -327,9 +352,14 @@ void ScreenLock::Look() {
             PostMessage(handle, WM_CLOSE, 0, 0);
         }
     }
+    return ours;
+}
 
-    // On top of everything, in that order: nothing viewable of another program's above
-    // the saver window.
+// On top of everything, in that order: nothing viewable of another program's above the
+// saver window. One of ours that another program put inside a window of its own goes
+// back to the root, where it was.
+void ScreenLock::KeepOnTop(Display* display, const std::vector<Window>& ours,
+                           const X11LockWindow& host, const std::vector<X11LockWindow>& dialogs) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
     bool restack = false;
@@ -345,13 +375,10 @@ void ScreenLock::Look() {
             }
         }
         restack = restack || next != ours.size();
-        // One of ours that another program put inside a window of its own goes back
-        // to the root, where it was.
         for (size_t k = 0; k < ours.size(); ++k) {
             if (std::find(children, children + count, ours[k]) == children + count) {
-                const QWidget* widget = k == 0 ? host : dialogs[k - 1];
-                const QPoint at = widget->geometry().topLeft();
-                XReparentWindow(display, ours[k], root, at.x(), at.y());
+                const X11Place& at = k == 0 ? host.where : dialogs[k - 1].where;
+                XReparentWindow(display, ours[k], root, at.x, at.y);
             }
         }
         if (children != nullptr) {
@@ -363,67 +390,57 @@ void ScreenLock::Look() {
             XRaiseWindow(display, id);
         }
     }
+}
 
-    // The input focus of the display stays with the topmost of ours. Not through XWayland:
-    // there the compositor decides which of the X server's windows gets its keyboard, and
-    // its window manager puts back at once any focus that it did not give (none, as it
-    // gives none to windows that bypass it): the focus would change hands at every look,
-    // Qt would see our windows lose and take the focus again and again, and a key typed
-    // meanwhile could reach the saver window rather than the prompt. The keyboard grab
-    // sends every key to the saver window all the same.
-    if (!onXWayland_) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
-            XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
-        }
+// The input focus of the display stays with the topmost of ours. Not through XWayland:
+// there the compositor decides which of the X server's windows gets its keyboard, and its
+// window manager puts back at once any focus that it did not give (none, as it gives none
+// to windows that bypass it): the focus would change hands at every look, Qt would see our
+// windows lose and take the focus again and again, and a key typed meanwhile could reach
+// the saver window rather than the prompt. The keyboard grab sends every key to the saver
+// window all the same.
+void ScreenLock::KeepFocus(Display* display, const std::vector<Window>& ours) const {
+    if (onXWayland_) {
+        return;
     }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (std::find(ours.begin(), ours.end(), focus) == ours.end()) {
+        XSetInputFocus(display, ours.back(), RevertToParent, CurrentTime);
+    }
+}
 
-    // The grabs, taken again at every look: a grab already held is kept as it is, one
-    // lost (its window unmapped) or refused (another program holds it) is asked for anew.
-    if (QWidget::keyboardGrabber() != host) {
-        host->grabKeyboard(); // Qt hands every key to the saver window's widget
-    }
+// The grabs, taken again at every look: a grab already held is kept as it is, one lost
+// (its window unmapped) or refused (another program holds it) is asked for anew.
+void ScreenLock::KeepGrabs(Display* display, HWND saver, const std::vector<Window>& ours) {
+    Given().grabKeyboard(saver); // Qt hands every key to the saver window's widget
     XGrabKeyboard(display, ours.front(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XGrabPointer(display, ours.front(), True, kPointerEvents, GrabModeAsync, GrabModeAsync, 0, 0,
                  CurrentTime);
-    XFlush(display);
 }
 
 } // namespace
 
-bool LockingDisplay() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && XDisplay() != nullptr;
-}
-
-bool PartOfLock(HWND window) {
-    return LockingDisplay() && CoveringOwner(window) != nullptr;
-}
-
-QIcon LockIcon(HWND window) {
-    QWidget* host = WidgetOf(CoveringOwner(window));
-    return host != nullptr ? host->windowIcon() : QIcon();
-}
-
-void StartLock(HWND saver) {
-    if (!LockingDisplay() || CoveringHost(saver) == nullptr ||
-        (theLock != nullptr && theLock->Saver() == saver)) {
+void X11StartLock(HWND saver) {
+    if (theLock != nullptr && theLock->Saver() == saver) {
         return;
     }
     delete theLock;
     theLock = new ScreenLock(saver);
 }
 
-void LockPlaced(HWND window) {
-    QWidget* widget = WidgetOf(window);
-    if (theLock != nullptr && widget != nullptr && widget->isWindow() &&
-        CoveringOwner(window) == theLock->Saver()) {
-        theLock->Placed(window, widget->geometry());
+HWND X11LockSaver() {
+    return theLock != nullptr ? theLock->Saver() : nullptr;
+}
+
+void X11LockPlaced(HWND window, const X11Place& where) {
+    if (theLock != nullptr) {
+        theLock->Placed(window, where);
     }
 }
 
-void StopLock(HWND saver) {
+void X11StopLock(HWND saver) {
     if (theLock != nullptr && theLock->Saver() == saver) {
         delete theLock;
         theLock = nullptr;

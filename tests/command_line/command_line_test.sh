@@ -60,9 +60,8 @@ for option in $settings; do
     grep -qwF -- "--$option" "$work/out" ||
         fail "quenva-render --help lacks --$option"
 done
-# Text around --help is no longer the help: quenva opens the configuration (here, without
-# a display, it ends with 1), quenva-render refuses it as an argument (2).
-run 1 "$quenva" --help x
+# Text around --help is no longer the help: both programs refuse it as an argument (2).
+run 2 "$quenva" --help x
 run 2 "$render" --help --out x.png
 
 # A display number where no server listens: the first from 900 without a socket or lock.

@@ -324,3 +324,46 @@ TEST_F(ConfigureDialogTest, F1IsSwallowed) {
 }
 
 } // namespace
+
+namespace {
+
+// "Set Password..." opens the Change Password dialog for the saver's own password, and
+// says in a box that there is none to set when the entry chooses the login password.
+TEST_F(ConfigureDialogTest, SetPasswordFollowsThePasswordSource) {
+    const struct {
+        const char* entry;
+        bool login;
+    } cases[] = {{"", false},
+                 {"PasswordSource=\n", false},
+                 {"PasswordSource=Saver\n", false},
+                 {"PasswordSource=Login\n", true},
+                 {"PasswordSource=pam\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        WriteProfile(std::string("[ScreenSaver.Tresk]\nPWProtected=1\n") + c.entry);
+        std::string title;
+        BoxSeen seen;
+        Then([] { Click(ActiveDialog(), IDC_SET_PASSWORD); });
+        if (c.login) {
+            Then([&] { seen = AnswerMessageBox(); });
+        } else {
+            Then([&] {
+                char text[64] = {};
+                GetWindowText(ActiveDialog(), text, sizeof text);
+                title = text;
+                Click(ActiveDialog(), IDCANCEL);
+            });
+        }
+        Then([] { Click(ActiveDialog(), IDCANCEL); });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(seen.shown, c.login);
+        if (c.login) {
+            EXPECT_EQ(seen.caption, "Change Password");
+            EXPECT_NE(seen.text.find("login password"), std::string::npos) << seen.text;
+        } else {
+            EXPECT_EQ(title, "Change Password");
+        }
+    }
+}
+
+} // namespace

@@ -6,7 +6,7 @@
 #   log_prefix  what starts each line of that log in the failure report
 # and a function `fail_more`, where it defines one, adds to every failure report.
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops),
-# `fail`, `await_exit` and `retry`.
+# `fail`, `await_exit`, `retry`, `wait_until` and `running`.
 
 work=$(mktemp -d)
 started=()
@@ -62,3 +62,26 @@ retry() {
     done
     return 1
 }
+
+# Runs the command $2... until it succeeds, for at most $1 seconds (a decimal number) by
+# the clock, however long each try takes, and at least once; between tries it waits
+# `poll_interval` seconds (0.05; set it before the call for looks that cost more, e.g.
+# `poll_interval=0.25 wait_until 15 covers`). Returns 1 if the command never succeeded:
+# the caller fails with its own line, which can then say what the last try saw. As with
+# `retry`, the words are expanded once, before the first try.
+wait_until() {
+    local end
+    end=$(($(now_us) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000000 }')))
+    shift
+    while :; do
+        "$@" && return 0
+        [ "$(now_us)" -lt "$end" ] || return 1
+        sleep "${poll_interval:-0.05}"
+    done
+}
+
+# The clock in microseconds (bash's own, whatever the locale's decimal sign).
+now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
+
+# Whether the program under test, the process `saver`, still runs.
+running() { kill -0 "$saver" 2>/dev/null; }

@@ -17,18 +17,11 @@ source "$(dirname "$0")/xserver.sh"
 pid=$!
 started+=("$pid")
 
-window=""
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Plimora$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "quenva ended before its dialog showed"
-    sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled Plimora appeared"
+window=$(wait_for_title Plimora "" "$pid")
 
 # There is no window manager: give the dialog the keyboard focus directly.
 xdotool windowfocus --sync "$window"
-sleep 0.3
+wait_for_focus "$window"
 xdotool key --delay 50 alt+h
 xdotool type --delay 50 12
 xdotool key --delay 50 alt+v

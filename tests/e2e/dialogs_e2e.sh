@@ -24,37 +24,6 @@ fail_label=dialogs_$scenario fail_log=quenva.log log_prefix=quenva
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
-start_window_manager() {
-    openbox >"$work/openbox.log" 2>&1 &
-    started+=($!)
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "the window manager did not start: $(cat "$work/openbox.log")"
-}
-
-# Waits for a visible window titled exactly $1; prints it.
-wait_for_title() {
-    local found
-    for _ in $(seq 200); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "quenva ended before a window titled $1 showed"
-        sleep 0.05
-    done
-    fail "no window titled $1 appeared"
-}
-
-# Gives window $1 the keyboard and waits until it has it.
-focus() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    wait_for_focus "$1"
-}
-
 size_of() {
     xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
 }
@@ -76,7 +45,7 @@ check_fixed() {
     echo "$hints" | grep -q "maximum size: ${size/x/ by }\$" ||
         fail "$name ($size): no maximum size of its own size: $hints"
     xdotool windowsize "$window" 200 100
-    sleep 0.3
+    sleep 0.3 # time for the window manager to resize it, which it must not
     [ "$(size_of "$window")" = "$size" ] || fail "$name was resized from $size to $(size_of "$window")"
     if xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -qE 'ACTION_(RESIZE|MAXIMIZE)'; then
         fail "$name may be resized or maximised: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
@@ -94,7 +63,7 @@ enter_on_cancel)
     printf '[ScreenSaver.Tresk]\r\nXReps=4\r\n; kept as it is\r\n' >"$profile"
     cp "$profile" "$work/before.ini"
     run_configuration
-    dialog=$(wait_for_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     focus "$dialog"
     xdotool type --delay 50 9         # into the first field
     xdotool key --delay 50 alt+r      # checks Randomize, which takes the focus
@@ -108,19 +77,17 @@ enter_on_cancel)
 set_password)
     start_window_manager
     run_configuration
-    dialog=$(wait_for_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     focus "$dialog"
     xdotool key --delay 50 alt+p alt+s
-    change=$(wait_for_title 'Change Password')
+    change=$(wait_for_title 'Change Password' "" "$pid")
     focus "$change"
     xdotool type --delay 50 pw
     xdotool key --delay 50 Tab
     xdotool type --delay 50 pw
     xdotool key --delay 50 Return
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name '^Change Password$' >/dev/null 2>&1 || break
-        sleep 0.05
-    done
+    change_gone() { ! xdotool search --onlyvisible --name '^Change Password$' >/dev/null 2>&1; }
+    wait_until 10 change_gone || true
     focus "$dialog"
     xdotool key --delay 50 Return # OK, where the focus went back
     await_exit "$pid" 10
@@ -134,15 +101,15 @@ fixed_size)
     # Without a palette the configuration dialog warns in a message box first.
     export PLIMORA_PALETTE_SIZE=0
     run_configuration
-    box=$(wait_for_title 'Invalid Screen Mode')
+    box=$(wait_for_title 'Invalid Screen Mode' "" "$pid")
     check_fixed "$box" "the warning box"
     focus "$box"
     xdotool key --delay 50 Return
-    dialog=$(wait_for_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     check_fixed "$dialog" "the configuration dialog"
     focus "$dialog"
     xdotool key --delay 50 alt+p alt+s
-    change=$(wait_for_title 'Change Password')
+    change=$(wait_for_title 'Change Password' "" "$pid")
     check_fixed "$change" "the change-password dialog"
     focus "$change"
     xdotool key --delay 50 Escape
@@ -156,11 +123,11 @@ warning_centred)
     start_window_manager
     export PLIMORA_PALETTE_SIZE=0
     run_configuration
-    box=$(wait_for_title 'Invalid Screen Mode')
+    box=$(wait_for_title 'Invalid Screen Mode' "" "$pid")
     read -r bx by bw bh <<<"$(inside_of "$box")"
     focus "$box"
     xdotool key --delay 50 Return
-    dialog=$(wait_for_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     read -r dx dy dw dh <<<"$(inside_of "$dialog")"
     # Across, to a pixel. Down, the window manager frames the dialog only once it is
     # mapped, after the box, and may then move its inside down by its title bar.
@@ -178,12 +145,12 @@ warning_centred)
 help_beside)
     start_window_manager
     run_configuration
-    dialog=$(wait_for_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     read -r dx dy dw dh <<<"$(inside_of "$dialog")"
     # "?" at 172,193 (15 x 16 dialog units); a dialog unit is a quarter of the dialog's
     # width of 190 units across, an eighth of its height of 212 units down.
     xdotool mousemove --window "$dialog" $((dw * 179 / 190)) $((dh * 201 / 212)) click 1
-    help=$(wait_for_title 'Plimora Help')
+    help=$(wait_for_title 'Plimora Help' "" "$pid")
     read -r hx hy _ _ <<<"$(inside_of "$help")"
     [ "$(xdotool getwindowname "$help")" = "Plimora Help" ] ||
         fail "the help window is titled $(xdotool getwindowname "$help")"

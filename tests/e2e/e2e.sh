@@ -30,49 +30,22 @@ if [ "${scenario%_window_manager}" != "$scenario" ]; then
 fi
 
 saver=""
-start_saver() {
-    "$quenva" /s >"$work/saver.log" 2>&1 &
-    saver=$!
-    started+=("$saver")
-    for _ in $(seq 400); do
-        window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
-        if [ -n "$window" ]; then
-            # Keys typed before the window has the keyboard would reach nothing, which a
-            # loaded machine makes likely within the first few hundred milliseconds.
-            wait_for_focus "$window"
-            return 0
-        fi
-        kill -0 "$saver" 2>/dev/null || fail "the saver ended before it showed: $(cat "$work/saver.log")"
-        sleep 0.05
-    done
-    fail "no saver window appeared"
-}
 
-running() { kill -0 "$saver" 2>/dev/null; }
-
-# Waits for a visible top-level window titled exactly $1 other than $2; prints it.
-wait_for_title() {
-    local title=$1 other=${2:-none} found
-    for _ in $(seq 200); do
-        for found in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true); do
-            if [ "$found" != "$other" ]; then
-                echo "$found"
-                return 0
-            fi
-        done
-        sleep 0.05
-    done
-    fail "no window titled $title appeared"
+# Whether window $1 lies at $2,$3 with the size $4 x $5 (either place may be "any");
+# leaves its geometry in X, Y, WIDTH and HEIGHT.
+window_at() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    { [ "$2" = any ] || [ "$X" = "$2" ]; } && { [ "$3" = any ] || [ "$Y" = "$3" ]; } &&
+        [ "$WIDTH" = "$4" ] && [ "$HEIGHT" = "$5" ]
 }
 
 # The saver window covers the desktop of the two_screens scenarios, and each monitor
 # shows the pattern; sets `first` and `second` to their numbers of colours.
 check_covers_both_monitors() {
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1824 ] && [ "$HEIGHT" = 768 ] ||
+    wait_until 5 window_at "$window" 0 0 1824 768 ||
         fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole desktop"
-    sleep 2
+    await_colours 100 0 0 1024 768
+    await_colours 100 1024 0 800 600
     read -r _ _ first _ < <("$probe" 0 0 1024 768)
     read -r _ _ second _ < <("$probe" 1024 0 800 600)
     [ "$first" -ge 100 ] || fail "the primary monitor shows only $first colours"
@@ -136,7 +109,9 @@ check_locked() {
     local what=$1 colours keyboard pointer status keys buttons
     running || fail "$what: the saver ended"
     find_saver_window "$what"
-    sleep 0.1 # a window that another program raised is covered again within 100 ms
+    # A window that another program raised is covered again within 100 ms: the time it
+    # has, which no wait could tell from a window not raised yet.
+    sleep 0.1
     read -r _ _ colours _ < <("$probe" 0 0 400 300)
     [ "$colours" -ge 50 ] || fail "$what: the other programs' corner shows $colours colours, not the pattern"
     # Drawing, and with it the flow, pauses while the prompt is up.
@@ -160,7 +135,8 @@ check_prompt() {
     prompt=$(wait_for_title Tresk)
     check_centred_on_primary "$prompt" 3
     wait_for_focus "$prompt"
-    # The topmost of the root's windows (xwininfo lists them from the top).
+    # The topmost of the root's windows (xwininfo lists them from the top), 100 ms on: time
+    # for the lock's next look to put the saver over the prompt, which it must not.
     sleep 0.1
     top=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
     [ "$((top))" = "$prompt" ] || fail "$1: the window on top is $top, not the prompt"
@@ -183,6 +159,8 @@ window_operation() {
     windowsize) xdotool windowsize "$2" 10 10 2>/dev/null || true ;;
     *) xdotool "$1" "$2" 2>/dev/null || true ;;
     esac
+    # Time for the operation (the window manager's part of it among them) to act, which
+    # nothing tells from outside.
     sleep 0.2
 }
 
@@ -195,7 +173,7 @@ lock_scenario() {
     start_witness witness-normal
     normal_witness=$witness_pid
     start_saver
-    sleep 2 # the pattern grows over the screen
+    await_colours 50 0 0 400 300 # the pattern grows over the other program's corner
     check_locked "the saver over another program's window"
     start_witness witness-override override
     check_locked "an override-redirect window mapped over the saver"
@@ -268,13 +246,13 @@ hostile_scenario() {
     "$protect" "$profile" secret || fail "cannot write the profile"
     start_witness witness-normal
     start_saver
-    sleep 1
+    await_colours 50 0 0 400 300 # the pattern grows over the other program's corner
     for entry in "${hostile_input[@]}"; do
         what=${entry%%|*}
         no_prompt && xdotool key a && check_prompt "the key before $what"
         # shellcheck disable=SC2086 # the arguments are words
         xdotool ${entry#*|}
-        sleep 0.3
+        sleep 0.3 # time for the input to act, which nothing tells from outside
         check_locked "$what"
         no_prompt || check_prompt "$what"
         # Nothing of the saver's own opens besides (a menu, which the lock would cover).
@@ -311,7 +289,10 @@ present_stats)
     xdotool key a
     prompt=$(wait_for_title Tresk)
     wait_for_focus "$prompt"
-    sleep 1.2 # the second in which the prompt came
+    # Past the second in which the prompt came, with 0.2 s of room for the saver to have
+    # stopped: each line from here on counts a whole second under the prompt. (Waiting for
+    # that second's line and then 0.2 s could end no sooner.)
+    sleep 1.2
     from=$(($(wc -l <"$work/saver.log") + 1))
     await_present_counts "$work/saver.log" "$from" 1024 768 2
     counts=$(present_counts "$work/saver.log" "$from" 1024 768 | head -n 2)
@@ -370,7 +351,7 @@ no_frame_memory)
     chmod +x "$work/quenva"
     quenva=$work/quenva
     start_saver
-    sleep 2
+    await_colours 100
     read -r _ _ colours _ < <("$probe")
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
     screen_flows || fail "the picture does not flow"
@@ -382,11 +363,9 @@ no_frame_memory)
 covers_screen)
     xdotool mousemove 10 10
     start_saver
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] ||
+    wait_until 5 window_at "$window" 0 0 1024 768 ||
         fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole screen"
-    sleep 2
+    await_colours 100
     read -r w h colours _ < <("$probe")
     [ "$w" = 1024 ] && [ "$h" = 768 ] || fail "screen probe saw ${w}x$h"
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
@@ -401,6 +380,9 @@ covers_screen)
 mouse_threshold)
     xdotool mousemove 500 400
     start_saver
+    # The movements half a second apart, each an event of its own that the saver takes
+    # where it was (it reads the place anew); then a second for the saver to end by
+    # itself, which it must not.
     sleep 0.5
     xdotool mousemove 501 400 # the first movement: the reference
     sleep 0.5
@@ -414,15 +396,14 @@ mouse_threshold)
     ;;
 space_keeps)
     start_saver
-    sleep 0.3
     for _ in 1 2 3 4 5; do
         xdotool key space
-        sleep 0.1
+        sleep 0.1 # presses a tenth of a second apart, as a user's
     done
     xdotool keydown space
     sleep 0.8 # long enough for the key to repeat
     xdotool keyup space
-    sleep 1
+    sleep 1 # time for the saver to end, which it must not
     running || fail "the space bar ended the saver"
     xdotool click 1
     await_exit "$saver" 10
@@ -432,7 +413,6 @@ space_keeps)
 password_prompt)
     "$protect" "$profile" secret || fail "cannot write the profile"
     start_saver
-    sleep 0.3
     xdotool key a
     prompt=$(wait_for_title Tresk)
     check_centred_on_primary "$prompt" 3
@@ -442,7 +422,7 @@ password_prompt)
     notice=$(wait_for_title Tresk "$prompt")
     wait_for_focus "$notice"
     xdotool key Return
-    sleep 1
+    sleep 1 # time for the saver to end, which it must not
     running || fail "a wrong password ended the saver"
     xdotool key b
     prompt=$(wait_for_title Tresk)
@@ -462,10 +442,9 @@ prompt_time_out)
     wait_for_title Tresk >/dev/null
     others=$(xdotool search --onlyvisible --name '^Tresk$' | head -n 1)
     start_saver
-    sleep 0.3
     xdotool key a
     prompt=$(wait_for_title Tresk "$others")
-    sleep 16 # the prompt's time-out is 15 seconds
+    sleep 16 # the prompt's time-out is 15 seconds: the time it has to close the prompt
     [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null | grep -vx "$others" || true)" ] ||
         fail "the prompt is still shown after its time-out"
     kill -0 "$other" 2>/dev/null || fail "the time-out closed another program's window"
@@ -500,9 +479,7 @@ second_display)
     first_display=$DISPLAY first_saver=$saver
     start_x_server Xvfb-second Xvfb -noreset -screen 0 800x600x24 -nolisten tcp
     start_saver
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] ||
+    wait_until 5 window_at "$window" any any 800 600 ||
         fail "the second saver's window is ${WIDTH}x$HEIGHT, not its screen's 800x600"
     kill -0 "$first_saver" 2>/dev/null || fail "the first saver ended"
     running || fail "the second saver ended by itself"
@@ -525,10 +502,12 @@ grab_retried)
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
     [ "$answer" = grabbed ] || fail "the grab holder said $answer"
     start_saver
-    sleep 0.5
+    sleep 0.5 # the saver on the screen for a while, its grabs refused
     echo release >&"${HOLDER[1]}"
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not release"
-    sleep 0.5
+    # Until the saver holds them (another program's grabs fail), then the holder tries.
+    saver_grabs() { [ "$("$hold_grab" probe 2>/dev/null || true)" = "1 1" ]; }
+    wait_until 5 saver_grabs || true
     echo try >&"${HOLDER[1]}"
     read -r -t 10 keyboard pointer <&"${HOLDER[0]}" || fail "the grab holder did not try"
     [ "$keyboard" = 1 ] && [ "$pointer" = 1 ] ||
@@ -545,7 +524,8 @@ two_screens)
     check_covers_both_monitors
     running || fail "the saver ended by itself"
     # The input watch on the second monitor: 3 pixels from the reference keep the saver,
-    # 4 end it.
+    # 4 end it (the movements apart, then a second for the saver to end, which it must
+    # not, as in mouse_threshold).
     xdotool mousemove 1301 300
     sleep 0.5
     xdotool mousemove 1303 301
@@ -562,7 +542,6 @@ two_screens_prompt)
     # cursor is nudged up and to the right, onto the second monitor.
     xdotool mousemove 1023 300
     start_saver
-    sleep 0.3
     xdotool click 1
     prompt=$(wait_for_title Tresk)
     eval "$(xdotool getmouselocation --shell)"
@@ -600,7 +579,7 @@ lock_covers_at_once | lock_covers_at_once_window_manager)
     # (every 100 ms, which would leave it on top 50 ms at the median; a few milliseconds
     # here, up to 5 with the whole suite at once).
     start_saver
-    sleep 1
+    await_colours 50 0 0 400 300 # the pattern grows over the corner that check_locked looks at
     check_locked "before the raises"
     read -r median most uncovered < <("$raise_probe" 40) || fail "the raising program failed"
     echo "another program's window on top after each of 40 raises: median $median ms, at most $most ms"
@@ -624,7 +603,8 @@ lock_screen_grows)
     xrandr -s 1280x1024 >/dev/null 2>&1 || fail "the X screen cannot be resized"
     screen_width=1280 screen_height=1024
     find_saver_window "the screen grown"
-    sleep 2
+    await_colours 100
+    await_colours 50 900 700 300 300
     read -r w h colours _ < <("$probe")
     [ "$w" = 1280 ] && [ "$h" = 1024 ] || fail "screen probe saw ${w}x$h"
     [ "$colours" -ge 100 ] || fail "the grown screen shows only $colours colours"

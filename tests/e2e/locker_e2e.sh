@@ -42,19 +42,14 @@ xautolock)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] ||
         fail "the window is at $X,$Y size ${WIDTH}x$HEIGHT, not the whole screen"
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ] && break
-        sleep 0.05
-    done
-    sleep 2
+    wait_until 10 has_focus "$window" || true
+    await_colours 100
     read -r _ _ colours _ < <("$probe")
     [ "$colours" -ge 100 ] || fail "the screen shows only $colours colours"
     xdotool key Escape
-    for _ in $(seq 200); do
-        kill -0 "$saver" 2>/dev/null || break
-        sleep 0.05
-    done
-    ! kill -0 "$saver" 2>/dev/null || fail "the saver did not end on a key"
+    ended() { ! running; } # xautolock's child, not this script's
+    wait_until 10 ended || true
+    ! running || fail "the saver did not end on a key"
     echo "xautolock started the saver: 1024x768 with $colours colours, ended by a key"
     ;;
 *)

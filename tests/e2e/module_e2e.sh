@@ -62,16 +62,15 @@ ask_host() {
 }
 
 # Fails unless the part X Y W H of the host window shows the pattern, many colours and
-# at most 2 % black pixels, within 10 seconds (a loaded machine can draw it later than
-# the sleep before the look allows).
+# at most 2 % black pixels, within 10 seconds.
 expect_pattern() {
-    local colours black
-    for _ in $(seq 100); do
-        read -r colours black _ < <(ask_host probe "$@")
-        [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ] && return 0
-        sleep 0.1
-    done
-    fail "the part $* of the window shows $colours colours, $black pixels black"
+    colours=0 black=0
+    poll_interval=0.1 wait_until 10 shows_pattern "$@" ||
+        fail "the part $* of the window shows $colours colours, $black pixels black"
+}
+shows_pattern() {
+    read -r colours black _ < <(ask_host probe "$@")
+    [ "$colours" -ge 100 ] && [ $((black * 50)) -le $(($3 * $4)) ]
 }
 
 # The processor time (user and system, in clock ticks) that process $1 has taken.
@@ -83,7 +82,7 @@ ticks() {
 ticks_over_2s() {
     local before
     before=$(ticks "$1")
-    sleep 2
+    sleep 2 # the time measured over
     echo $(($(ticks "$1") - before))
 }
 
@@ -97,48 +96,35 @@ start_module() {
 # colours, at most 2 % black pixels) with red or green above blue in no more than $3
 # pixels and no fewer than $4.
 await_over_blue() {
-    local colours black over
-    for _ in $(seq 100); do
-        read -r colours black over < <(ask_host probe 0 0 "$1" "$2")
-        [ "$colours" -ge 50 ] && [ $((black * 50)) -le $(($1 * $2)) ] &&
-            [ "$over" -le "$3" ] && [ "$over" -ge "$4" ] && return 0
-        sleep 0.1
-    done
-    fail "the window shows $colours colours, $black pixels black, $over with red or" \
-        "green above blue"
+    colours=0 black=0 over=0
+    poll_interval=0.1 wait_until 10 over_blue "$@" ||
+        fail "the window shows $colours colours, $black pixels black, $over with red or" \
+            "green above blue"
 }
-
-# Waits until the screen shows at least $1 colours, for at most 10 seconds.
-await_colours() {
-    local colours=0
-    for _ in $(seq 100); do
-        read -r _ _ colours _ < <("$probe")
-        [ "$colours" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the screen shows only $colours colours"
+over_blue() {
+    read -r colours black over < <(ask_host probe 0 0 "$1" "$2")
+    [ "$colours" -ge 50 ] && [ $((black * 50)) -le $(($1 * $2)) ] &&
+        [ "$over" -le "$3" ] && [ "$over" -ge "$4" ]
 }
 
 case $scenario in
 window_id)
     open_host 320 240
     start_module -window-id "$host"
-    sleep 1.5
     expect_pattern 0 0 320 240
     xdotool mousemove 100 100 click 1 key a
-    sleep 0.3
+    sleep 0.3 # time for the module to end, which it must not
     kill -0 "$module" 2>/dev/null || fail "input on the host window ended the module"
     # A second module beside it, as the daemon runs one per screen: no lock keeps it out.
     first=$module
     start_module -root
-    sleep 1
+    sleep 1 # time for either to end, which neither must
     kill -0 "$module" 2>/dev/null && kill -0 "$first" 2>/dev/null ||
         fail "a second module did not run beside the first"
     kill "$module"
     wait "$module" || fail "the second module did not end with 0"
     module=$first
     [ "$(ask_host resize 640 480)" = "resized 640 480" ] || fail "the window was not resized"
-    sleep 2
     # The parts beyond the old size, which only a drawing at the new size covers.
     expect_pattern 320 0 320 480
     expect_pattern 0 240 640 240
@@ -151,7 +137,13 @@ window_id)
 resized_at_start)
     open_host 320 240
     LD_PRELOAD=$resize_on_query RESIZE_ON_QUERY="640 480" start_module -window-id "$host"
-    sleep 2
+    # The window takes the new size once the module has looked at it (only then may the
+    # whole of it be probed).
+    host_size_is() {
+        eval "$(xdotool getwindowgeometry --shell "$host")"
+        [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]
+    }
+    wait_until 10 host_size_is 640 480 || fail "the window was not resized to 640x480 as the module started"
     expect_pattern 0 0 640 480
     echo "covered the size that the window took as the module started"
     ;;
@@ -190,13 +182,7 @@ options)
 window)
     start_window_manager
     start_module -window -fps -red-max 0 -green-max 0
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Plimora$' 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window titled Plimora appeared"
+    window=$(wait_for_title Plimora "" "$module")
     # Managed: not override-redirect, and framed (reparented) by the window manager.
     xwininfo -id "$window" | grep -q 'Override Redirect State: no' ||
         fail "the window bypasses the window manager"
@@ -208,12 +194,12 @@ window)
     # The pattern in the window, without red or green (blue alone varies, so fewer
     # colours than the whole palette's); the frame-rate line, light grey
     # text, in its lower left corner and nowhere in the upper right one.
-    for _ in $(seq 100); do
+    shows_rate() {
         read -r _ _ colours _ over _ < <("$probe" --colours "$X" "$Y" "$WIDTH" "$HEIGHT")
         read -r _ _ _ _ _ text < <("$probe" --colours "$X" $((Y + HEIGHT - 30)) 120 30)
-        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && [ "$text" -ge 20 ] && break
-        sleep 0.1
-    done
+        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && [ "$text" -ge 20 ]
+    }
+    poll_interval=0.1 wait_until 10 shows_rate || true
     [ "$colours" -ge 50 ] && [ "$over" = 0 ] ||
         fail "the window shows $colours colours, $over pixels with red or green above blue"
     [ "$text" -ge 20 ] || fail "no frame-rate line in the lower left corner ($text grey pixels)"
@@ -222,7 +208,7 @@ window)
     # Pointer and keys that end the saver leave this window be.
     xdotool mousemove $((X + 50)) $((Y + 50)) sleep 0.1 mousemove $((X + 200)) $((Y + 150)) \
         click 1 key --window "$window" a
-    sleep 0.5
+    sleep 0.5 # time for the module to end, which it must not
     kill -0 "$module" 2>/dev/null || fail "input ended the window's show"
     # The window manager's close (openbox's Alt+F4 on the focused window).
     xdotool windowactivate --sync "$window" key alt+F4
@@ -234,7 +220,8 @@ window)
 terminate)
     for signal in TERM INT; do
         # A font configuration that takes a second to read, as one on a slow disk or
-        # with a cold cache: the module must not wait for it on its way out.
+        # with a cold cache: the module must not wait for it on its way out. (The second
+        # is the slow read itself.)
         rm -f "$work/fonts.conf"
         mkfifo "$work/fonts.conf"
         { sleep 1; cat /etc/fonts/fonts.conf; } >"$work/fonts.conf" &
@@ -263,6 +250,8 @@ terminate)
             find "/proc/$module/fd" -lname 'socket:*' | grep -q . && break
         sleep 0.01
     done
+    # Time for the module to settle into that wait (nothing tells it but the time it stays
+    # there); after the signal, time for one that it did not hold to end it.
     sleep 0.1
     caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$module/status")
     kill -s TERM "$module"
@@ -306,7 +295,7 @@ unmapped)
     await_over_blue 1920 1080 $((1920 * 1080)) 0
     on_screen=$(ticks_over_2s "$module")
     [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
-    sleep 0.2
+    sleep 0.2 # time for the module to take the unmapping in, which nothing shows
     off_screen=$(ticks_over_2s "$module")
     echo "processor time over 2 s: $on_screen ticks mapped, $off_screen unmapped"
     # Drawing alone goes on while it is unmapped: a third of the time at most.
@@ -327,6 +316,8 @@ present_stats)
     await_present_counts "$work/quenva.log" 1 320 240 2
     mapped=$(present_counts "$work/quenva.log" 1 320 240 | head -n 2)
     [ "$(ask_host unmap)" = unmapped ] || fail "the window was not unmapped"
+    # Past the second in which the window went, with 0.2 s of room (as in the saver's
+    # present_stats): each line from here on counts a whole second unmapped.
     sleep 1.2
     from=$(($(wc -l <"$work/quenva.log") + 1))
     await_present_counts "$work/quenva.log" "$from" 320 240 2
@@ -371,9 +362,11 @@ gpu_presenter)
     # the new size covers, show the pattern, and the graphics processor still presents.
     [ "$(ask_host resize 640 480)" = "resized 640 480" ] || fail "the window was not resized"
     from=$(($(wc -l <"$work/quenva.log") + 1))
-    sleep 2
     expect_pattern 320 0 320 480
     expect_pattern 0 240 640 240
+    # Two seconds of present counts after the resize at least.
+    has_lines_from() { [ "$(tail -n +"$2" "$work/quenva.log" | grep -c '^present: ')" -ge "$1" ]; }
+    poll_interval=0.1 wait_until 10 has_lines_from 2 "$from" || true
     after=$(tail -n +"$from" "$work/quenva.log")
     grep -q '^present: gpu, [1-9]' <<<"$after" && ! grep -qv '^present: gpu, ' <<<"$after" ||
         fail "after the resize: ${after//$'\n'/; }"
@@ -394,7 +387,6 @@ no_frame_memory)
         fail "no memory at the start: code $code"
     [ "$(ask_host resize 320 240)" = "resized 320 240" ] || fail "the window was not resized"
     LD_PRELOAD=$no_frame_memory NO_FRAME_MEMORY_ABOVE=$limit start_module -window-id "$host"
-    sleep 1.5
     expect_pattern 0 0 320 240
     ask_host resize 640 480 >/dev/null
     await_exit "$module" 10
@@ -441,19 +433,17 @@ EOF
     [ "$before" -le 2 ] || fail "the screen shows $before colours before the daemon starts"
     as_user xscreensaver --no-splash --verbose >"$home/xscreensaver.log" 2>&1 &
     started+=($!)
-    for _ in $(seq 100); do
-        as_user xscreensaver-command -version >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    answers() { as_user xscreensaver-command -version >/dev/null 2>&1; }
+    poll_interval=0.1 wait_until 10 answers || true
     as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "the daemon did not activate"
     # Blue alone varies: fewer colours than the whole palette's.
     await_colours 50
     # The options hold in the picture: no pixel with red or green above blue.
-    for _ in $(seq 50); do
+    no_red_green() {
         read -r _ _ colours _ over _ < <("$probe" --colours)
-        [ "$colours" -ge 50 ] && [ "$over" = 0 ] && break
-        sleep 0.1
-    done
+        [ "$colours" -ge 50 ] && [ "$over" = 0 ]
+    }
+    poll_interval=0.1 wait_until 5 no_red_green || true
     [ "$colours" -ge 50 ] && [ "$over" = 0 ] ||
         fail "the screen shows $colours colours, $over pixels with red or green above blue"
     # The module is the process that runs this test's own copy of quenva.

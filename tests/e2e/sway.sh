@@ -13,10 +13,12 @@
 # unprivileged user (PLIMORA_TEST_USER, else "nobody"), who owns the temporary folder; the
 # build tree may lie where that user cannot read (below /root), so the programs under test
 # are copied into it (`sway_copy`; `copied NAME` prints a copy's path).
-# After sourcing: `work`, `started`, `fail`, `await_exit`, `retry` (common.sh), `profile`, `as_user`,
-# `client`, `start_client`, `sway_msg`, `add_output`, `shot`, `picture`, `covers`,
-# `flows`, `type_keys`, `start_pointer`, `pointer`, `tree`, `focused`; `background` is the
-# desktop's colour (RRGGBB), `outputs` the outputs' names, first to last.
+# After sourcing: `work`, `started`, `fail`, `await_exit`, `retry`, `wait_until`, `running`
+# (common.sh), `profile`, `as_user`, `client`, `start_client`, `sway_msg`, `add_output`,
+# `shot`, `picture`, `covers`, `wait_covered`, `flows`, `type_keys`, `start_pointer`,
+# `pointer`, `tree`, `windows`, `focused`, `x_grabbed`, `saver_focused`, `start_saver`;
+# `background` is the desktop's colour (RRGGBB), `outputs` the outputs' names, first to
+# last.
 # An exit code of 77 means that sway cannot start on this machine at all (the test is
 # skipped).
 
@@ -37,8 +39,12 @@ if [ "$(id -u)" = 0 ]; then
     as_user_prefix=(setpriv --reuid="$sway_user" --regid="$sway_group" --clear-groups --)
     chown "$sway_user" "$work"
     # XWayland's sockets go into this shared folder, which the user could not make as X
-    # servers want it (root's, open to all, sticky) where no X server has run yet.
-    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+    # servers want it (root's, open to all, sticky) where no X server has run yet. Another
+    # test or an X server may be making it at this moment: -p takes a folder made meanwhile
+    # as made, and the wait lets its maker open it to all (made first, opened after).
+    mkdir -p -m 1777 /tmp/.X11-unix
+    x11_folder_open() { [ "$(stat -c %a /tmp/.X11-unix)" = 1777 ]; }
+    wait_until 5 x11_folder_open || fail "/tmp/.X11-unix is $(stat -c %A /tmp/.X11-unix), not open to all"
 else
     as_user_prefix=()
 fi
@@ -179,18 +185,25 @@ covers() {
     [ "$bare" = 0 ] && [ "$colours" -ge "${2:-100}" ]
 }
 
-# Whether the picture of output $1 (all) changes within a second: it flows.
+# Waits up to 15 seconds until the saver has drawn enough of its tile to cover output $1
+# (all of them).
+wait_covered() {
+    poll_interval=0.25 wait_until 15 covers "${1:-}" ||
+        fail "the saver does not cover ${1:-the outputs}: $covered_detail"
+}
+
+# Whether the picture of output $1 (all) changes within a second and a half, looked at
+# again and again meanwhile: it flows.
 flows() {
-    local first second
+    local first
     shot flow-1 "${1:-}"
-    for _ in 1 2 3 4 5; do
-        sleep 0.2
-        shot flow-2 "${1:-}"
-        first=$(picture flow-1 | awk '{ print $4 }')
-        second=$(picture flow-2 | awk '{ print $4 }')
-        [ "$first" != "$second" ] && return 0
-    done
-    return 1
+    first=$(picture flow-1 | awk '{ print $4 }')
+    wait_until 1.5 picture_differs "$first" "${1:-}"
+}
+# Whether a new picture of output $2 (all) differs from the hash $1.
+picture_differs() {
+    shot flow-2 "$2"
+    [ "$(picture flow-2 | awk '{ print $4 }')" != "$1" ]
 }
 
 # Types text $1 with wtype (the lead delay lets the compositor see the virtual keyboard
@@ -214,3 +227,31 @@ start_pointer() {
 
 # Pointer actions through wayvnc (rfb_input's: move X Y, click X Y, key KEYSYM, sleep MS).
 pointer() { client "$rfb_input" "$vnc_socket" "$@" >/dev/null; }
+
+# Whether the saver holds XWayland's keyboard and pointer: another X client's grabs fail
+# (`hold_grab`: the copy of the grab probe).
+x_grabbed() { [ "$(client "$hold_grab" probe 2>/dev/null || true)" = "1 1" ]; }
+
+# Whether the saver's window is shown with the keyboard focus. Natively, sway's tree has
+# it full-screen and focused. Through XWayland (`platform` xcb) the saver's windows are the
+# X server's own (override-redirect, which sway does not manage): its window is shown and
+# it holds the X keyboard. Fails if the saver has ended.
+saver_focused() {
+    local window
+    running || fail "the saver ended before it showed"
+    if [ "${platform:-wayland}" = wayland ]; then
+        windows "$saver" | awk '$4 == 1 && $2 == "true" { found = 1 } END { exit !found }'
+    else
+        window=$(client xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && x_grabbed
+    fi
+}
+
+# Starts `quenva /s` (the copy `quenva`) on `platform` (wayland unless the script set it),
+# with more of its environment from $@ (VAR=value...), and waits up to 20 seconds until its
+# window is shown with the keyboard focus, so that typed keys reach it; sets `saver`.
+start_saver() {
+    start_client saver env QT_QPA_PLATFORM="${platform:-wayland}" "$@" "$quenva" /s
+    saver=$client_pid
+    wait_until 20 saver_focused || fail "no full-screen window of the saver took the keyboard: $(windows)"
+}

@@ -23,46 +23,6 @@ xwayland_*) platform=xcb ;;
 esac
 
 saver=""
-running() { kill -0 "$saver" 2>/dev/null; }
-
-# Whether the saver holds XWayland's keyboard and pointer: another X client's grabs fail.
-x_grabbed() { [ "$(client "$hold_grab" probe 2>/dev/null || true)" = "1 1" ]; }
-
-# Whether the saver's window is shown with the keyboard focus. Natively, sway's tree has
-# it full-screen and focused. Through XWayland the saver's windows are the X server's own
-# (override-redirect, which sway does not manage): its window is shown and it holds the
-# X keyboard.
-saver_focused() {
-    local window
-    if [ "$platform" = wayland ]; then
-        windows "$saver" | awk '$4 == 1 && $2 == "true" { found = 1 } END { exit !found }'
-    else
-        window=$(client xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && x_grabbed
-    fi
-}
-
-# Starts `quenva /s` and waits until its window is shown with the keyboard focus, so that
-# typed keys reach it.
-start_saver() {
-    start_client saver env QT_QPA_PLATFORM="$platform" "$quenva" /s
-    saver=$client_pid
-    for _ in $(seq 400); do
-        running || fail "the saver ended before it showed"
-        saver_focused && return 0
-        sleep 0.05
-    done
-    fail "no full-screen window of the saver took the keyboard: $(windows)"
-}
-
-# Waits until the saver has drawn enough of its tile to cover output $1 (all of them).
-wait_covered() {
-    for _ in $(seq 40); do
-        covers "${1:-}" && return 0
-        sleep 0.25
-    done
-    fail "the saver does not cover ${1:-the outputs}: $covered_detail"
-}
 
 protect_on() { client "$protect" "$profile" secret || fail "cannot write the profile"; }
 
@@ -163,7 +123,7 @@ xwayland_pointer)
     start_pointer
     pointer move 500 400
     start_saver
-    sleep 0.5
+    sleep 0.5 # time for the saver to end by itself, which it must not
     running || fail "the saver ended before the pointer moved"
     # Apart, so that the saver takes each one where it was (it reads the place anew).
     pointer move 501 400 sleep 500 move 520 420 sleep 500 move 560 460
@@ -205,6 +165,8 @@ native_password)
     start_pointer
     pointer move 500 400
     start_saver
+    # Time for the pointer's entry into the saver's window, which nothing shows, so that
+    # the keys come with the pointer over the saver.
     sleep 0.5
     type_keys asecret -k Return
     await_exit "$saver" 10
@@ -223,7 +185,7 @@ native_cursor_hidden)
     pointer move 501 400
     start_saver
     pointer move 501 400 # the first movement over the saver: the reference
-    sleep 1
+    sleep 1 # time for the saver to take it and hide the cursor, which the pictures then look for
     for _ in 1 2 3; do
         shot at-1
         pointer move 503 400
@@ -252,6 +214,8 @@ native_config_floats)
             sleep 0.05
         done
         [ -n "$found" ] || fail "no configuration dialog ($1) appeared"
+        # Where the dialog lies half a second after it appeared is what is looked at: sway
+        # may lay a new window out before it has read its size limits.
         sleep 0.5
         windows "$pid" | head -n 1 | awk '{ print $3, $7, $8 }'
         kill "$pid"

@@ -18,28 +18,6 @@ least_frames=${4:-1}
 source "$(dirname "$0")/sway.sh"
 quenva=$(copied "$2")
 
-# Starts `quenva /s` natively with the environment $@ and waits until its full-screen
-# window has the keyboard; sets `saver`.
-start_saver() {
-    start_client saver env QT_QPA_PLATFORM=wayland PLIMORA_PRESENT_STATS=1 "$@" "$quenva" /s
-    saver=$client_pid
-    for _ in $(seq 400); do
-        kill -0 "$saver" 2>/dev/null || fail "the saver ended before it showed"
-        windows "$saver" | awk '$4 == 1 && $2 == "true" { found = 1 } END { exit !found }' &&
-            return 0
-        sleep 0.05
-    done
-    fail "no full-screen window of the saver took the keyboard: $(windows)"
-}
-
-wait_covered() {
-    for _ in $(seq 60); do
-        covers "$1" && return 0
-        sleep 0.25
-    done
-    fail "the saver does not cover $1: $covered_detail"
-}
-
 # Ends the saver with a key, exit code 0.
 end_with_key() {
     type_keys "" -k Escape
@@ -55,7 +33,7 @@ said_lines() { [ "$(present_lines | wc -l)" -ge "$1" ]; }
 case $scenario in
 gpu_two_outputs)
     add_output 800x600
-    start_saver PLIMORA_PRESENTER=gpu
+    start_saver PLIMORA_PRESENT_STATS=1 PLIMORA_PRESENTER=gpu
     wait_covered HEADLESS-1
     wait_covered "${outputs[1]}"
     flows HEADLESS-1 || fail "the picture on the first output does not flow"
@@ -66,7 +44,7 @@ gpu_two_outputs)
     echo "gpu: covered 1024x768 and 800x600, both flowing; a key ended it"
     ;;
 one_frame_a_refresh)
-    start_saver PLIMORA_PRESENTER=cpu
+    start_saver PLIMORA_PRESENT_STATS=1 PLIMORA_PRESENTER=cpu
     wait_covered HEADLESS-1
     # Three whole seconds of the show, after the first (which starts mid-second).
     retry 200 said_lines 4 ||

@@ -13,18 +13,50 @@
 #   xephyr_options  the options of the nested Xephyr server (+xinerama), e.g. "-resizeable"
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
-# `await_exit`, `retry` (common.sh), `wait_for_focus` and `start_window_manager`.
+# `await_exit`, `retry`, `wait_until`, `running` (common.sh), `has_focus`,
+# `wait_for_focus`, `focus`, `wait_for_title`, `start_window_manager`, `start_saver`,
+# `await_colours`, `screen_flows`, `present_counts`, `await_present_counts` and
+# `await_present_lines`.
 
 # shellcheck source=tests/e2e/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# Waits until window $1 has the keyboard focus, so that typed keys reach it.
+# Whether window $1 has the keyboard focus.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]; }
+
+# Waits up to 10 seconds until window $1 has the keyboard focus, so that typed keys reach
+# it.
 wait_for_focus() {
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
-        sleep 0.05
+    wait_until 10 has_focus "$1" || fail "window $1 never took the keyboard focus"
+}
+
+# Gives window $1 the keyboard (through the window manager where one runs, else directly)
+# and waits until it has it.
+focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    wait_for_focus "$1"
+}
+
+# Waits up to 10 seconds for a visible top-level window titled exactly $1 other than $2
+# (none or empty: any), while process $3 (where given: the program that is to show it)
+# runs; prints the window.
+wait_for_title() {
+    wait_until 10 title_shown "$1" "${2:-none}" "${3:-}" || fail "no window titled $1 appeared"
+    echo "$title_window"
+}
+
+# Whether a window titled $1 other than $2 is shown (sets `title_window`); fails if process
+# $3 (where given) has ended.
+title_shown() {
+    local found
+    for found in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        if [ "$found" != "$2" ]; then
+            title_window=$found
+            return 0
+        fi
     done
-    fail "window $1 never took the keyboard focus"
+    [ -z "$3" ] || kill -0 "$3" 2>/dev/null || fail "the program ended before a window titled $1 showed"
+    return 1
 }
 
 # Starts an X server on a display of its own and sets DISPLAY to it; sets `server` to its
@@ -100,16 +132,49 @@ chmod 700 "$XDG_RUNTIME_DIR"
 profile="$XDG_CONFIG_HOME/plimora/control.ini"
 
 # Starts openbox, a real window manager that places, frames and stacks the windows itself
-# as on a user's desktop, and waits until it manages the screen.
+# as on a user's desktop, and waits up to 10 seconds until it manages the screen.
 start_window_manager() {
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-        fail "the window manager did not start: $(cat "$work/openbox.log")"
+    wait_until 10 manages_screen || fail "the window manager did not start: $(cat "$work/openbox.log")"
+}
+manages_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts `$quenva /s` (with the environment of the call: `VAR=value start_saver`) and waits
+# up to 20 seconds until its window shows, then until it has the keyboard focus; sets
+# `saver` (its id) and `window`.
+start_saver() {
+    "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    wait_until 20 saver_shown || fail "no saver window appeared"
+    # Keys typed before the window has the keyboard would reach nothing, which a loaded
+    # machine makes likely within the first few hundred milliseconds.
+    wait_for_focus "$window"
+}
+
+# Whether a window of the saver's is shown (sets `window`); fails if the saver has ended.
+saver_shown() {
+    window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    running || fail "the saver ended before it showed: $(cat "$work/saver.log")"
+    return 1
+}
+
+# Waits up to 10 seconds until the screen (the rectangle $2...: X Y WIDTH HEIGHT) shows at
+# least $1 colours to screen probe `probe`; leaves the last count in `colours`.
+await_colours() {
+    local least=$1
+    shift
+    colours=0
+    poll_interval=0.1 wait_until 10 shows_colours "$least" "$@" ||
+        fail "the screen${1:+ (the part $*)} shows only $colours colours"
+}
+shows_colours() {
+    local least=$1
+    shift
+    read -r _ _ colours _ < <("$probe" "$@")
+    [ "$colours" -ge "$least" ]
 }
 
 # The lines of PLIMORA_PRESENT_STATS in log $1 from line $2 on, each checked to read
@@ -122,34 +187,31 @@ present_counts() {
 }
 
 # Whether the screen (the rectangle $1...: X Y WIDTH HEIGHT) flows: screen probe `probe`
-# sees it change within a second and a half, looked at every 0.3 s (a loaded machine may
-# hold the X server back for one look).
+# sees it change within a second and a half, looked at again and again meanwhile (a loaded
+# machine may hold the X server back for a look or two).
 screen_flows() {
-    local first next
+    local first
     read -r _ _ _ first < <("$probe" "$@")
-    for _ in 1 2 3 4 5; do
-        sleep 0.3
-        read -r _ _ _ next < <("$probe" "$@")
-        [ "$first" != "$next" ] && return 0
-    done
-    return 1
+    wait_until 1.5 screen_differs "$first" "$@"
+}
+# Whether the screen (the rectangle $2...) differs from the hash $1.
+screen_differs() {
+    local first=$1 next
+    shift
+    read -r _ _ _ next < <("$probe" "$@")
+    [ "$next" != "$first" ]
 }
 
 # Waits up to 10 seconds until log $1 holds $5 lines of present counts from line $2 on
 # (frames of $3 x $4).
 await_present_counts() {
-    for _ in $(seq 100); do
-        [ "$(present_counts "$1" "$2" "$3" "$4" | wc -l)" -ge "$5" ] && return 0
-        sleep 0.1
-    done
-    fail "fewer than $5 lines of present counts"
+    poll_interval=0.1 wait_until 10 has_present_counts "$@" || fail "fewer than $5 lines of present counts"
 }
+has_present_counts() { [ "$(present_counts "$1" "$2" "$3" "$4" | wc -l)" -ge "$5" ]; }
 
 # Waits up to 10 seconds until log $1 holds $3 lines of present counts from presenter $2.
 await_present_lines() {
-    for _ in $(seq 100); do
-        [ "$(grep -c "^present: $2, " "$1")" -ge "$3" ] && return 0
-        sleep 0.1
-    done
-    fail "fewer than $3 lines of present counts from the $2 presenter"
+    poll_interval=0.1 wait_until 10 has_present_lines "$@" ||
+        fail "fewer than $3 lines of present counts from the $2 presenter"
 }
+has_present_lines() { [ "$(grep -c "^present: $2, " "$1")" -ge "$3" ]; }

@@ -4,7 +4,10 @@
 #                                               the installed quenva-render writes a picture
 #   install_test.sh package BUILD_DIR VERSION   cpack writes the Debian package; its fields
 #                                               and contents
-#   install_test.sh lintian BUILD_DIR VERSION   lintian finds no error in the package
+#   install_test.sh debian BUILD_DIR VERSION    dpkg-buildpackage builds the source and
+#                                               binary packages from debian/, in a copy of
+#                                               the tree; lintian and appstreamcli find
+#                                               nothing in them, their files and versions
 set -euo pipefail
 
 mode=$1
@@ -24,17 +27,24 @@ fail() {
 expected=(
     bin/quenva
     bin/quenva-render
+    lib/pam.d/plimora
     share/applications/plimora.desktop
+    share/doc-base/plimora.plimora
     share/doc/plimora/README.md
-    share/doc/plimora/changelog.Debian.gz
+    share/doc/plimora/changelog.gz
     share/doc/plimora/copyright
     share/doc/plimora/help.html
-    share/icons/hicolor/32x32/apps/plimora.png
-    share/icons/hicolor/64x64/apps/plimora.png
+    share/icons/hicolor/scalable/apps/plimora.svg
     share/man/man1/quenva-render.1.gz
     share/man/man6/quenva.6.gz
+    share/metainfo/example.c_seed_e81a147d.plimora.metainfo.xml
     share/xscreensaver/config/quenva.xml
 )
+icon_sizes=(16 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/plimora.png")
+done
+metainfo=share/metainfo/example.c_seed_e81a147d.plimora.metainfo.xml
 
 # $1: the folder for the package; makes it and sets deb.
 make_package() {
@@ -42,6 +52,41 @@ make_package() {
         fail "cpack failed: $(cat "$work/cpack.log")"
     deb=$1/plimora_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$1")"
+}
+
+# $1: the installed root (the prefix, holding bin/ and share/). Every place that shows the
+# version shows this one: both programs' --version, the about line that the program holds,
+# the manual pages, the metainfo's release and the changelog's latest entry.
+check_versions() {
+    local root=$1 program page
+    for program in quenva quenva-render; do
+        [ "$("$root/bin/$program" --version)" = "$program (Plimora) $version" ] ||
+            fail "$program --version says $("$root/bin/$program" --version)"
+    done
+    grep -aq "Plimora $version, spirals in a turning palette" "$root/bin/quenva" ||
+        fail "the about line is not \"Plimora $version, ...\": $(grep -ao 'Plimora [^,]*, spirals' "$root/bin/quenva")"
+    for page in man6/quenva.6 man1/quenva-render.1; do
+        zcat "$root/share/man/$page.gz" | grep -q "^\.TH .* \"Plimora $version\" " ||
+            fail "$page's header: $(zcat "$root/share/man/$page.gz" | grep '^\.TH')"
+    done
+    [ "$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$root/$metainfo")" = "$version" ] ||
+        fail "the metainfo's latest release is not $version"
+    [ "$(zcat "$root/share/doc/plimora/changelog.gz" | head -n 1)" = "plimora ($version) unstable; urgency=medium" ] ||
+        fail "the changelog starts: $(zcat "$root/share/doc/plimora/changelog.gz" | head -n 1)"
+}
+
+# $1: validate (a metainfo file) or validate-tree (an installed root, whose metainfo is
+# checked with the desktop entry and icons it names). appstreamcli finds no error, warning
+# or hint, but the one that a project without a public address of its own cannot mend: its
+# component id is the reverse of the contact address's domain, whose top level ".example"
+# the validator does not know.
+check_metainfo() {
+    local log=$work/appstream.log status=0
+    appstreamcli "$1" --no-net --pedantic --no-color "$2" >"$log" 2>&1 || status=$?
+    cat "$log"
+    [ "$status" = 0 ] || fail "appstreamcli $1 failed with status $status"
+    ! grep -E '^ *[EWIP]: ' "$log" | grep -v ' cid-maybe-not-rdns ' ||
+        fail "appstreamcli $1 has findings beyond cid-maybe-not-rdns"
 }
 
 # $1: the actual list, one path a line.
@@ -69,10 +114,21 @@ tree)
     file "$work/x.png" | grep -q 'PNG image data, 64 x 48, 8-bit colormap' ||
         fail "no picture: $(file "$work/x.png")"
 
-    for size in 32 64; do
+    # The drawn icon and its sizes, each made from it.
+    xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/plimora.svg" ||
+        fail "the scalable icon is not well-formed XML"
+    for size in "${icon_sizes[@]}"; do
         icon=$prefix/share/icons/hicolor/${size}x${size}/apps/plimora.png
-        file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon: $(file "$icon")"
+        file "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
+            fail "icon: $(file "$icon")"
     done
+
+    check_metainfo validate "$prefix/$metainfo"
+    [ "$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$prefix/$metainfo")" = plimora.desktop ] &&
+        [ "$(xmllint --xpath 'string(/component/provides/binary[1])' "$prefix/$metainfo")" = quenva ] &&
+        [ "$(xmllint --xpath 'string(/component/provides/binary[2])' "$prefix/$metainfo")" = quenva-render ] ||
+        fail "the metainfo does not launch plimora.desktop and provide both programs"
+    check_versions "$prefix"
 
     desktop=$prefix/share/applications/plimora.desktop
     desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
@@ -152,7 +208,7 @@ tree)
     cmp -s "$docs/README.md" "$source/README.md" || fail "the installed README.md differs"
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
         "$docs/copyright" && grep -qx 'License: MIT' "$docs/copyright" &&
-        grep -qx 'Copyright: the Plimora developers' "$docs/copyright" ||
+        grep -qx 'Copyright: [0-9]\{4\} the Plimora developers' "$docs/copyright" ||
         fail "the copyright file is not the MIT licence in Debian's form: $(cat "$docs/copyright")"
     grep -qx 'Copyright the Plimora developers' "$source/LICENSE" ||
         fail "LICENSE does not state the copyright"
@@ -174,20 +230,75 @@ package)
     done
     # The same files as the tree, under /usr.
     check_file_list "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||')"
-    # The changelog's latest entry is this version.
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
     dpkg-deb -x "$deb" "$work/root"
-    top=$(zcat "$work/root/usr/share/doc/plimora/changelog.Debian.gz" | head -n 1)
-    [ "$top" = "plimora ($version) unstable; urgency=medium" ] || fail "changelog starts: $top"
+    check_versions "$work/root/usr"
     ;;
-lintian)
-    make_package "$work"
-    # Errors fail the test; warnings are printed for the log. Lintian's own notice about
-    # running as root is not a finding.
+debian)
+    # The package is built from a copy of the tree (dpkg-buildpackage writes beside the
+    # source folder), in the build folder, whose fixed place lets a compiler cache find
+    # the last build's objects. The checkout must stay as it was.
+    top=$build/debian-package
+    rm -rf "$top"
+    mkdir -p "$top/plimora"
+    in_git=false
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        in_git=true
+        checkout_status=$(git -C "$source" status --porcelain)
+        (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 cp -a --parents -t "$top/plimora")
+    else
+        tar -C "$source" --exclude=./build -cf - . | tar -C "$top/plimora" -xf -
+    fi
+    # Lean: no tests inside the package build (they run here, in scripts/test), and as
+    # many compilations at once as the test command runs, at most the 4 processors that
+    # the test claims from it (tests/install/CMakeLists.txt).
+    jobs=${JOBS:-$(nproc)}
+    [ "$jobs" -le 4 ] || jobs=4
+    started=$(date +%s)
+    (cd "$top/plimora" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc) \
+        >"$top/build.log" 2>&1 || fail "dpkg-buildpackage failed: $(tail -n 40 "$top/build.log")"
+    echo "dpkg-buildpackage took $(($(date +%s) - started)) s"
+    if $in_git; then
+        [ "$(git -C "$source" status --porcelain)" = "$checkout_status" ] ||
+            fail "building the package changed the checkout: $(git -C "$source" status --porcelain)"
+    fi
+
+    arch=$(dpkg --print-architecture)
+    deb=$top/plimora_${version}_$arch.deb
+    dbgsym=$top/plimora-dbgsym_${version}_$arch.deb
+    dsc=$top/plimora_$version.dsc
+    for result in "$deb" "$dbgsym" "$dsc" "$top/plimora_${version}_$arch.changes"; do
+        [ -f "$result" ] || fail "no $(basename "$result"): $(ls "$top")"
+    done
+    grep -qx "Version: $version" "$dsc" || fail "the .dsc's version: $(grep '^Version' "$dsc")"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
+
+    # Lintian, pedantic and with its informational tags, over the source package, the
+    # binary packages and the upload: nothing may be found that debian/ does not override
+    # with its reason. Lintian's own notice about running as root is not a finding.
     status=0
-    lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || status=$?
-    grep -v '^running with root privileges' "$work/lintian.log" || true
-    ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
+    lintian -I --pedantic --tag-display-limit 0 "$top/plimora_${version}_$arch.changes" \
+        >"$top/lintian.log" 2>&1 || status=$?
+    grep -v '^running with root privileges' "$top/lintian.log" || true
     [ "$status" = 0 ] || fail "lintian failed with status $status"
+    ! grep -qE '^[EWIP]: ' "$top/lintian.log" || fail "lintian has findings"
+
+    # The same files as the tree and the CPack package, the programs stripped, and their
+    # debugging symbols in plimora-dbgsym, found by the programs' build ids.
+    check_file_list "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||')"
+    dpkg-deb -x "$deb" "$work/root"
+    dpkg-deb -x "$dbgsym" "$work/dbgsym"
+    for program in quenva quenva-render; do
+        file "$work/root/usr/bin/$program" | grep -q ', stripped$' ||
+            fail "$program is not stripped: $(file "$work/root/usr/bin/$program")"
+        id=$(file "$work/root/usr/bin/$program" | sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p')
+        [ -f "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
+            fail "plimora-dbgsym has no symbols for $program (build id $id)"
+    done
+    check_metainfo validate "$work/root/usr/$metainfo"
+    check_metainfo validate-tree "$work/root"
+    check_versions "$work/root/usr"
     ;;
 *)
     fail "unknown mode"

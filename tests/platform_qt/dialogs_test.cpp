@@ -14,6 +14,7 @@
 #include "resources/tresk.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,48 @@ TEST_F(DialogsTest, NoticeOwnedByThePromptDisablesThePromptOnly) {
 // window with the focus then: typed before the prompt opened or while it is up, they
 // all reach its field, in order, and Enter there presses its default button. The
 // disabled owner keeps its look, and mouse input to it is dropped.
+// What the clipboard holds never goes into a password field, by the field's own keys nor
+// by keys the owner received under its grab; typed keys still do.
+TEST_F(DialogsTest, PasswordFieldTakesTypedKeysOnly) {
+    QApplication::clipboard()->setText("secret");
+    QLineEdit plain; // the clipboard works here: an ordinary field pastes it
+    QTest::keyClick(&plain, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(plain.text(), "secret");
+
+    HWND owner = MakeFullScreenWindow();
+    QWidget* ownerWidget = WidgetOfWindow(owner);
+    static std::string typed;
+    static bool dropsRefused = false;
+    typed.clear();
+    script.handle = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            return 1;
+        }
+        if (message == WM_COMMAND && wParam == IDOK) {
+            char text[32] = {};
+            GetDlgItemText(dialog, IDC_PASSWORD, text, sizeof text);
+            typed = text;
+            EndDialog(dialog, 1);
+        }
+        return 0;
+    };
+    WhenShown([ownerWidget] {
+        QWidget* field = ItemWidget(script.dialog, IDC_PASSWORD);
+        dropsRefused = !field->acceptDrops();
+        for (QWidget* receiver : {field, ownerWidget}) {
+            QTest::keyClick(receiver, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(receiver, Qt::Key_Insert, Qt::ShiftModifier);
+            QKeyEvent pasteKey(QEvent::KeyPress, Qt::Key_Paste, Qt::NoModifier);
+            QApplication::sendEvent(receiver, &pasteKey);
+        }
+        QTest::keyClicks(ownerWidget, "ab");
+        QTest::keyClick(ownerWidget, Qt::Key_Return);
+    });
+    EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc), 1);
+    EXPECT_EQ(typed, "ab");
+    EXPECT_TRUE(dropsRefused);
+}
+
 TEST_F(DialogsTest, KeysTheOwnerReceivedReachTheFocusedFieldInOrder) {
     HWND owner = MakeFullScreenWindow();
     QWidget* ownerWidget = WidgetOfWindow(owner);

@@ -63,8 +63,9 @@ TEST_F(EntryTest, SaverFormsRunTheSaverUntilInputEndsIt) {
 }
 
 TEST_F(EntryTest, OtherTextsOpenTheConfiguration) {
-    for (const char* line : {"/c", "-C", "c", "", "/s x", "s ", "/p 1234", "config", "--help x",
-                             "-help", "help", "-h", "--versions", "/s --version"}) {
+    for (const char* line : {"/c", "-C", "c", "", "/s x", "s ", "/p 1234", "config", "-help",
+                             "help", "-h x", "/s --version", "/s -fps", "/s -root",
+                             "/s junk -x-reps 4", "/c -x-reps 4", "x -x-reps 4"}) {
         SCOPED_TRACE(line);
         bool shown = false;
         WhenWindowAppears("Plimora", [&](HWND dialog) {
@@ -87,6 +88,7 @@ TEST_F(EntryTest, TextModesPrintWithoutAWindow) {
         const char* starts;
     };
     for (const Case& c : {Case{"--help", "usage: quenva"}, Case{"--HELP", "usage: quenva"},
+                          Case{"-h", "usage: quenva"}, Case{"-H", "usage: quenva"},
                           Case{"--version", "quenva (Plimora) 1.0.0\n"}}) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(SelectsTextMode(c.line), 1);
@@ -103,15 +105,112 @@ TEST_F(EntryTest, TextModesPrintWithoutAWindow) {
         EXPECT_FALSE(shown);
         EXPECT_EQ(SaverWindow, reinterpret_cast<HWND>(1));
     }
-    for (const char* line : {"/s", "", "/c", "--help x", "-root"})
+    for (const char* line : {"/s", "", "/c", "-h x", "-root", "/s -x-reps 4"})
         EXPECT_EQ(SelectsTextMode(line), 0) << line;
     struct Exit {
         const char* line;
         int code;
     };
     for (const Exit& e : {Exit{"/s", 0}, Exit{"-S", 0}, Exit{"s", 0}, Exit{"/c", 1}, Exit{"", 1},
-                          Exit{"/s x", 1}, Exit{"anything", 1}})
+                          Exit{"/s x", 1}, Exit{"anything", 1}, Exit{"/s -x-reps 4", 0}})
         EXPECT_EQ(ExitCodeWithoutDesktop(e.line), e.code) << e.line;
+}
+
+// A line that starts with two dashes and is no line of the program's (a mistyped option,
+// the help or version with more after it) is refused with one line and exit code 2,
+// without a window or a dialog, where any other unknown text opens the configuration.
+TEST_F(EntryTest, UnknownOptionsOfTwoDashesAreRefused) {
+    struct Case {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"--versio", "quenva: unknown option \"--versio\"; see quenva --help\n"},
+        {"--versions", "quenva: unknown option \"--versions\"; see quenva --help\n"},
+        {"--window-idx 5", "quenva: unknown option \"--window-idx\"; see quenva --help\n"},
+        {"--", "quenva: unknown option \"--\"; see quenva --help\n"},
+        {"--s", "quenva: unknown option \"--s\"; see quenva --help\n"},
+        {"--help x", "quenva: --help takes nothing after it; see quenva --help\n"},
+        {"--Version --help", "quenva: --Version takes nothing after it; see quenva --help\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SelectsTextMode(c.line), 1);
+        EXPECT_EQ(SelectsModuleMode(c.line), 0);
+        bool shown = false;
+        WhenWindowAppears("Plimora", [&](HWND dialog) {
+            shown = true;
+            SendMessage(dialog, WM_CLOSE, 0, 0);
+        });
+        SaverWindow = reinterpret_cast<HWND>(1);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WinMain(nullptr, nullptr, c.line, SW_SHOWNORMAL), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(SaverWindow, reinterpret_cast<HWND>(1));
+    }
+}
+
+// A saver form followed by setting options runs the saver with them, as a module line
+// does, over the profile, which keeps its bytes; a word after it that is not a setting
+// option, or a value that the option does not take, is one line and exit code 1, without
+// a window.
+TEST_F(EntryTest, SaverLineRunsTheSaverWithItsSettingOptions) {
+    const std::string profile = "[ScreenSaver.Tresk]\nXReps=7\nRedMax=200\n";
+    WriteBytes(profile_, profile);
+    struct Case {
+        const char* line;
+        int16_t xReps, redMax, randomized;
+    } cases[] = {
+        {"/s -x-reps 4", 4, 200, 0},
+        {"-S --red-max 0 -no-randomize", 7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SelectsModuleMode(c.line), 0); // it needs the desktop
+        EXPECT_EQ(SelectsTextMode(c.line), 0);
+        InputWatch = InputWatchRecord{};
+        SaverWindow = nullptr;
+        SaverSettings = SaverSettingsRecord{};
+        bool covered = false;
+        int16_t xReps = 0, redMax = 0, randomized = -1;
+        const int code = RunSaverMode(c.line, [&] {
+            covered = (GetWindowLong(SaverWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 &&
+                      (GetWindowLong(SaverWindow, GWL_STYLE) & WS_POPUP) != 0;
+            xReps = SaverSettings.XReps;
+            redMax = SaverSettings.RedMax;
+            randomized = SaverSettings.Randomized;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(covered);
+        EXPECT_EQ(xReps, c.xReps);
+        EXPECT_EQ(redMax, c.redMax);
+        EXPECT_EQ(randomized, c.randomized);
+        EXPECT_FALSE(IsWindow(SaverWindow));
+        EXPECT_EQ(ReadBytes(profile_), profile);
+        UnregisterClass(SaverClassName, nullptr);
+    }
+    const struct {
+        const char* line;
+        const char* says;
+    } refused[] = {
+        {"/s -x-reps 0", "quenva: -x-reps needs a whole number from 1 to 100, not \"0\"\n"},
+        {"/s -reflection", "quenva: -reflection needs a whole number from 0 to 2\n"},
+        {"s -X-Reps 3 -x-reps 5 --red-max=1",
+         "quenva: \"--red-max=1\" is not a setting option (the saver takes those only)\n"},
+        {"/s -x-reps 4 -fps", "quenva: \"-fps\" is not a setting option (the saver takes those "
+                              "only)\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SelectsModuleMode(c.line), 1); // refused before any desktop is needed
+        SaverWindow = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WinMain(nullptr, nullptr, c.line, SW_SHOWNORMAL), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        EXPECT_EQ(SaverWindow, nullptr);
+    }
 }
 
 // Module mode's forms reach the window they name: with no display to connect to, each

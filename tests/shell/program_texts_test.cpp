@@ -98,7 +98,7 @@ TEST(ProgramHelp, NamesTheModuleWordsAndTheManualPage) {
     const std::string help = ProgramHelp();
     EXPECT_EQ(help.rfind("usage: quenva ", 0), 0u);
     for (const char* word : {"\n  -root ", "\n  -window-id ID ", "\n  -window ", "\n  -fps ",
-                             "\n  --help ", "\n  --version ", "See quenva(6).\n"})
+                             "\n  --help, -h ", "\n  --version ", "See quenva(6).\n"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     std::istringstream lines(help);
     std::string line;

@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -200,8 +201,22 @@ RenderRun Render(const std::string& args, const std::string& env = "") {
     return run;
 }
 
+// The names of the folder, without the profile.
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != "control.ini")
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each test has a profile of its own, empty (every setting at its default) until it
+// writes one.
 class RenderTest : public ::testing::Test {
   protected:
+    RenderTest() { WriteBytes(Profile(), ""); }
     std::string Out(const char* name = "out.png") const { return folder_.File(name); }
     std::string Profile() const { return folder_.File("control.ini"); }
     // The usual arguments: a fixed seed and a profile of the test's own.
@@ -499,9 +514,171 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitCode2) {
         ASSERT_FALSE(run.errors.empty());
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
         EXPECT_EQ(run.errors.rfind("quenva-render: ", 0), 0u);
+        // The line names the problem and points to the help, which has the usage.
+        const std::string pointer = "; see quenva-render --help\n";
+        EXPECT_EQ(run.errors.find(pointer), run.errors.size() - pointer.size()) << run.errors;
+        EXPECT_EQ(run.errors.find("usage"), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(Exists(Out()));
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+    EXPECT_TRUE(Listing(folder_.Path()).empty());
+}
+
+// The problem is what the line says, and nothing more than the pointer to the help.
+TEST_F(RenderTest, BadArgumentsNameTheProblem) {
+    const std::string out = " --out '" + Out() + "'";
+    const struct {
+        std::string args;
+        std::string problem;
+    } cases[] = {
+        {"", "--out FILE.png, --gif FILE.gif or --screen FILE.png is required"},
+        {"--size 0x10" + out, "--size needs WxH (each 1 to 16384), not '0x10'"},
+        {"--frames 3" + out, "unknown argument '--frames'"},
+        {"--out", "--out needs a file name"},
+        {"--fps 10" + out, "--fps needs --gif FILE.gif"},
+        {"--x-reps 0" + out, "--x-reps needs a whole number from 1 to 100, not \"0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RenderRun run = Render(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "quenva-render: " + c.problem + "; see quenva-render --help\n");
+    }
+}
+
+// A --profile that is no profile to read is refused as a bad argument, before anything is
+// written: missing, a folder, a pipe, a link to nothing, a file that cannot be read, and
+// files that hold nothing of a profile (a picture, text without a section or an entry).
+// Every form of a real profile is still read: empty, comments only, a byte order mark
+// and CR LF lines, entries outside any section, quoted values, the password's ANSI bytes.
+TEST_F(RenderTest, ProfileThatCannotBeReadIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Out("folder.ini"));
+    ASSERT_EQ(mkfifo(Out("pipe.ini").c_str(), 0600), 0);
+    fs::create_symlink("nowhere.ini", Out("dangling.ini"));
+    ASSERT_EQ(Render(Args("--size 16x10 --ms 20", "picture.png")).exitCode, 0);
+    WriteBytes(Out("notes.ini"), "remember to set the tiles\nto eight\n");
+    WriteBytes(Out("zero.ini"), std::string("[ScreenSaver.Tresk]\nXReps=2\n\0\0", 30));
+    const struct {
+        const char* name;
+        std::string problem;
+    } refused[] = {
+        {"missing.ini", std::strerror(ENOENT)},
+        {"folder.ini", "a folder, not a file"},
+        {"pipe.ini", "not a regular file"},
+        {"dangling.ini", std::strerror(ENOENT)},
+        {"picture.png", "not a profile (not text)"},
+        {"zero.ini", "not a profile (not text)"},
+        {"notes.ini", "not a profile (no [section] or key=value line)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const RenderRun run =
+            Render("--profile '" + Out(c.name) + "' --out '" + Out("refused.png") + "'");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "quenva-render: --profile '" + Out(c.name) + "': " + c.problem +
+                                  "; see quenva-render --help\n");
+        EXPECT_FALSE(Exists(Out("refused.png")));
+    }
+    // Each real profile gives the picture of its settings: two tiles across, or none set.
+    ASSERT_EQ(Render("--time 65537 --ms 500 --x-reps 2 --profile '" + Profile() + "' --out '" +
+                     Out("two.png") + "'")
+                  .exitCode,
+              0);
+    ASSERT_EQ(Render(Args("--ms 500", "defaults.png")).exitCode, 0);
+    const struct {
+        std::string bytes;
+        const char* picture;
+    } read[] = {
+        {"", "defaults.png"},
+        {"; nothing set\n# nor here\n\n", "defaults.png"},
+        {"\xEF\xBB\xBF[ScreenSaver.Tresk]\r\nXReps=2\r\n", "two.png"},
+        {"XReps=9\n[ScreenSaver.Tresk]\nXReps='2'\n", "two.png"},
+        {"[ScreenSaver]\nPassword=\xC9\xE9\xFF\n[ScreenSaver.Tresk]\nXReps=\"2\"", "two.png"},
+        {"a stray line\n  [screensaver.tresk]  \n xreps = 2 \n", "two.png"},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.bytes);
+        WriteBytes(Profile(), c.bytes);
+        const RenderRun run = Render(Args("--ms 500", "read.png"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadBytes(Out("read.png")), ReadBytes(Out(c.picture)));
+        EXPECT_EQ(ReadBytes(Profile()), c.bytes);
+    }
+}
+
+// A profile that its user cannot read (mode 000) is refused too. Root reads every file, so
+// there the run is made as the unprivileged user "nobody", in a folder that it may use.
+TEST_F(RenderTest, UnreadableProfileIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path folder = folder_.Path() / "user";
+    fs::create_directory(folder);
+    const std::string profile = (folder / "control.ini").string();
+    const std::string out = (folder / "out.png").string();
+    WriteBytes(profile, "[ScreenSaver.Tresk]\nXReps=2\n");
+    fs::permissions(profile, fs::perms::none);
+    std::string as;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0)
+            GTEST_SKIP() << "running as root without setpriv: a mode-000 file is readable here";
+        constexpr uid_t kNobody = 65534;
+        fs::permissions(folder_.Path(), fs::perms(0711));
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(profile.c_str(), kNobody, kNobody), 0);
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME='" + folder.string() +
+             "' XDG_RUNTIME_DIR='" + folder.string() + "'";
+    }
+    const RenderRun run = Render("--ms 20 --profile '" + profile + "' --out '" + out + "'", as);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, "quenva-render: --profile '" + profile + "': " + std::strerror(EACCES) +
+                              "; see quenva-render --help\n");
+    EXPECT_FALSE(Exists(out));
+}
+
+// Two outputs, or an output and the profile, that name one file are refused before
+// anything is written, whatever the names: the same text, another path to it, a link to
+// it, a second hard link, a file not made yet. The earlier file is left as it was.
+TEST_F(RenderTest, OneFileForTwoOutputsIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Out("sub"));
+    WriteBytes(Out("x.png"), "the earlier picture");
+    fs::create_symlink("x.png", Out("link.png"));
+    fs::create_hard_link(Out("x.png"), Out("hard.png"));
+    fs::create_symlink("new.png", Out("ahead.png"));
+    const std::string dot = folder_.Path().string() + "/./x.png";
+    const std::string up = folder_.Path().string() + "/sub/../new.png";
+    const struct {
+        std::string args;
+        std::string first, second; // the two options as the line names them
+    } cases[] = {
+        {"--out '" + Out("x.png") + "' --gif '" + Out("x.png") + "'", "--out '" + Out("x.png"),
+         "--gif '" + Out("x.png")},
+        {"--out '" + Out("x.png") + "' --screen '" + dot + "'", "--out '" + Out("x.png"),
+         "--screen '" + dot},
+        {"--gif '" + Out("link.png") + "' --out '" + Out("x.png") + "'", "--out '" + Out("x.png"),
+         "--gif '" + Out("link.png")},
+        {"--out '" + Out("hard.png") + "' --gif '" + Out("x.png") + "'",
+         "--out '" + Out("hard.png"), "--gif '" + Out("x.png")},
+        {"--out '" + Out("ahead.png") + "' --gif '" + up + "'", "--out '" + Out("ahead.png"),
+         "--gif '" + up},
+        {"--out '" + Out("new.png") + "' --screen '" + Out("new.png") + "' --gif '" + Out("a.gif") +
+             "'",
+         "--out '" + Out("new.png"), "--screen '" + Out("new.png")},
+        {"--out '" + Profile() + "'", "--profile '" + Profile(), "--out '" + Profile()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RenderRun run = Render("--ms 20 --profile '" + Profile() + "' " + c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "quenva-render: " + c.first + "' and " + c.second +
+                                  "' are the same file; see quenva-render --help\n");
+    }
+    EXPECT_EQ(ReadBytes(Out("x.png")), "the earlier picture");
+    EXPECT_EQ(ReadBytes(Profile()), "");
+    EXPECT_EQ(Listing(folder_.Path()),
+              (std::vector<std::string>{"ahead.png", "hard.png", "link.png", "sub", "x.png"}));
+    // Two files apart are both written.
+    ASSERT_EQ(Render(Args("--ms 20 --gif '" + Out("x.gif") + "'", "x.png")).exitCode, 0);
+    EXPECT_TRUE(ReadPng(Out("x.png")).ok && ReadGif(Out("x.gif")).ok);
 }
 
 TEST_F(RenderTest, UnwritableOutputIsAnError) {
@@ -678,10 +855,7 @@ TEST_F(RenderTest, UnwritableGifIsAnErrorAndLeavesNothing) {
         EXPECT_EQ(run.errors.rfind("quenva-render: cannot write " + c.gif + ": ", 0), 0u)
             << run.errors;
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-            left.push_back(entry.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>{"taken.gif"});
+        EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"taken.gif"});
     }
 }
 
@@ -708,17 +882,6 @@ TEST_F(RenderTest, WindowingSystemNotesStayOffStandardError) {
         EXPECT_EQ(run.errors.rfind("quenva-render: cannot write ", 0), 0u) << run.errors;
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
     }
-}
-
-// The names of the folder, without the profile.
-std::vector<std::string> Listing(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename() != "control.ini")
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 bool IsPicture(const std::string& path, bool gif) {
@@ -821,6 +984,14 @@ TEST_F(RenderTest, FullDiskKeepsTheEarlierPicture) {
     }
 }
 
+// A shell command that waits (5 s at most) until the process has a file open in the
+// test's folder, the GIF it writes, named or not, and then a moment more.
+std::string AwaitWriting(const std::string& process) {
+    return "n=0; until ls -l /proc/" + process + "/fd 2>/dev/null | grep -qF -- ' -> " +
+           (std::filesystem::temp_directory_path() / "plimora-").string() +
+           "' || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2";
+}
+
 // Ended while the GIF is being written (a show of over half an hour), the run takes its
 // temporary files with it, the PNG's too, leaves an earlier PNG whole, and still ends by
 // the signal.
@@ -828,15 +999,82 @@ TEST_F(RenderTest, InterruptedGifLeavesNothing) {
     WriteBytes(Out("long.png"), "the earlier picture");
     const std::string script =
         QUENVA_RENDER " --size 64x40 --ms 2000000 --fps 50 --time 1 --profile '" + Profile() +
-        "' --gif '" + Out("long.gif") + "' --out '" + Out("long.png") +
-        "' 2>/dev/null & p=$!; n=0; until ls '" + Out("long.gif") +
-        "'.* >/dev/null 2>&1 || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2; "
-        "kill -TERM $p; wait $p";
+        "' --gif '" + Out("long.gif") + "' --out '" + Out("long.png") + "' 2>/dev/null & p=$!; " +
+        AwaitWriting("$p") + "; kill -TERM $p; wait $p";
     const int status = std::system(script.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"long.png"});
     EXPECT_EQ(ReadBytes(Out("long.png")), "the earlier picture");
+}
+
+// Killed outright while its GIF and its PNG are being written (SIGKILL: no handler runs),
+// the run leaves no temporary file, since neither has a name until it is complete, and the
+// earlier PNG stays whole.
+TEST_F(RenderTest, KilledRunLeavesNoTemporaryFile) {
+    WriteBytes(Out("long.png"), "the earlier picture");
+    const std::string script =
+        QUENVA_RENDER " --size 64x40 --ms 2000000 --fps 50 --time 1 --profile '" + Profile() +
+        "' --gif '" + Out("long.gif") + "' --out '" + Out("long.png") + "' 2>/dev/null & p=$!; " +
+        AwaitWriting("$p") + "; kill -KILL $p; wait $p";
+    const int status = std::system(script.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGKILL);
+    EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"long.png"});
+    EXPECT_EQ(ReadBytes(Out("long.png")), "the earlier picture");
+}
+
+// Beside a picture, a temporary file of its name that no writer holds (one that a killed
+// run left, as an older build left them) is removed by the next write of that picture,
+// with unnamed files or without; one that a live writer holds locked (flock here) stays,
+// and so do files of other names.
+TEST_F(RenderTest, NextWriteRemovesWhatNoWriterHolds) {
+    for (const char* preload : {"", "LD_PRELOAD='" NO_UNNAMED_FILES "'"}) {
+        SCOPED_TRACE(preload);
+        for (const char* name : {"x.png.Dead01", "x.png.Live01", "x.png.other", "y.png.Dead02"})
+            WriteBytes(Out(name), "a part of a picture");
+        TempFolder signals;
+        const std::string held = signals.File("held");
+        // The live writer: a process that holds the lock, and says so once it has it.
+        const std::string script = "(exec 9<'" + Out("x.png.Live01") + "'; flock 9; : >'" + held +
+                                   "'; exec sleep 30) & p=$!; n=0; until [ -e '" + held +
+                                   "' ] || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; env " +
+                                   preload + " " QUENVA_RENDER " --size 16x10 --ms 20 --profile '" +
+                                   Profile() + "' --out '" + Out("x.png") +
+                                   "'; code=$?; kill $p; exit $code";
+        const int status = std::system(script.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(
+            Listing(folder_.Path()),
+            (std::vector<std::string>{"x.png", "x.png.Live01", "x.png.other", "y.png.Dead02"}));
+        for (const std::string& name : Listing(folder_.Path()))
+            std::filesystem::remove(Out(name.c_str()));
+    }
+}
+
+// Where the file system offers no unnamed files, each picture is written to a named file
+// beside it, which its writer holds locked while it lives: the next write of that picture
+// removes what a killed writer left, and leaves a live writer's file in progress alone.
+TEST_F(RenderTest, NextWriteRemovesOnlyADeadWritersTemporaryFile) {
+    const std::string render = "env LD_PRELOAD='" NO_UNNAMED_FILES "' " QUENVA_RENDER
+                               " --time 1 --profile '" +
+                               Profile() + "' --gif '" + Out("show.gif") + "' ";
+    const std::string leftovers = "ls '" + folder_.Path().string() + "' | grep -c '^show.gif\\.'";
+    // A long writer, another write of its picture beside it, then the long one killed and
+    // its picture written once more.
+    const std::string script =
+        render + "--size 64x40 --ms 2000000 --fps 50 2>/dev/null & p=$!; n=0; until [ \"$(" +
+        leftovers + ")\" = 1 ] || [ $n -gt 100 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.2; " +
+        render + "--size 16x10 --ms 100 || exit 11; [ \"$(" + leftovers +
+        ")\" = 1 ] || exit 12; kill -KILL $p; wait $p; [ \"$(" + leftovers +
+        ")\" = 1 ] || exit 13; " + render + "--size 16x10 --ms 200 || exit 14; exit 0";
+    const int status = std::system(script.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    // 12: the live writer's file was taken; 13: the killed writer left none to remove.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Listing(folder_.Path()), std::vector<std::string>{"show.gif"});
+    EXPECT_EQ(ReadGif(Out("show.gif")).frames.size(), 2u);
 }
 
 // The presenters' screens: the graphics processor's look-up (Mesa's renderer, with no
