@@ -257,10 +257,24 @@ TEST_F(DialogsTest, NoticeOwnedByThePromptDisablesThePromptOnly) {
     prompt = nullptr;
 }
 
-// Keys that the owner's window received go, as they are taken from the queue, to the
-// window with the focus then: typed before the prompt opened or while it is up, they
-// all reach its field, in order, and Enter there presses its default button. The
-// disabled owner keeps its look, and mouse input to it is dropped.
+// What the password prompt's field held when OK was pressed.
+std::string typedOnOk;
+
+// The prompt's procedure of the tests that type into it: the focus into the first tab stop,
+// the field; OK keeps what the field holds and ends the prompt with 1.
+BOOL KeepTypedOnOk(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        return 1;
+    }
+    if (message == WM_COMMAND && wParam == IDOK) {
+        char text[32] = {};
+        GetDlgItemText(dialog, IDC_PASSWORD, text, sizeof text);
+        typedOnOk = text;
+        EndDialog(dialog, 1);
+    }
+    return 0;
+}
+
 // What the clipboard holds never goes into a password field, by the field's own keys nor
 // by keys the owner received under its grab; typed keys still do.
 TEST_F(DialogsTest, PasswordFieldTakesTypedKeysOnly) {
@@ -271,21 +285,9 @@ TEST_F(DialogsTest, PasswordFieldTakesTypedKeysOnly) {
 
     HWND owner = MakeFullScreenWindow();
     QWidget* ownerWidget = WidgetOfWindow(owner);
-    static std::string typed;
     static bool dropsRefused = false;
-    typed.clear();
-    script.handle = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-        if (message == WM_INITDIALOG) {
-            return 1;
-        }
-        if (message == WM_COMMAND && wParam == IDOK) {
-            char text[32] = {};
-            GetDlgItemText(dialog, IDC_PASSWORD, text, sizeof text);
-            typed = text;
-            EndDialog(dialog, 1);
-        }
-        return 0;
-    };
+    typedOnOk.clear();
+    script.handle = KeepTypedOnOk;
     WhenShown([ownerWidget] {
         QWidget* field = ItemWidget(script.dialog, IDC_PASSWORD);
         dropsRefused = !field->acceptDrops();
@@ -299,28 +301,20 @@ TEST_F(DialogsTest, PasswordFieldTakesTypedKeysOnly) {
         QTest::keyClick(ownerWidget, Qt::Key_Return);
     });
     EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc), 1);
-    EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(typedOnOk, "ab");
     EXPECT_TRUE(dropsRefused);
 }
 
+// Keys that the owner's window received go, as they are taken from the queue, to the
+// window with the focus then: typed before the prompt opened or while it is up, they
+// all reach its field, in order, and Enter there presses its default button. The
+// disabled owner keeps its look, and mouse input to it is dropped.
 TEST_F(DialogsTest, KeysTheOwnerReceivedReachTheFocusedFieldInOrder) {
     HWND owner = MakeFullScreenWindow();
     QWidget* ownerWidget = WidgetOfWindow(owner);
-    static std::string typed;
     static bool ownerLooksEnabled = false;
-    typed.clear();
-    script.handle = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-        if (message == WM_INITDIALOG) {
-            return 1; // the focus into the first tab stop, the field
-        }
-        if (message == WM_COMMAND && wParam == IDOK) {
-            char text[32] = {};
-            GetDlgItemText(dialog, IDC_PASSWORD, text, sizeof text);
-            typed = text;
-            EndDialog(dialog, 1);
-        }
-        return 0;
-    };
+    typedOnOk.clear();
+    script.handle = KeepTypedOnOk;
     QTest::keyClicks(ownerWidget, "se"); // queued before the prompt opens
     WhenShown([ownerWidget, owner] {
         ownerLooksEnabled = ownerWidget->isEnabled() && !IsWindowEnabled(owner);
@@ -332,7 +326,7 @@ TEST_F(DialogsTest, KeysTheOwnerReceivedReachTheFocusedFieldInOrder) {
         QTest::keyClick(ownerWidget, Qt::Key_Return);
     });
     EXPECT_EQ(DialogBox(nullptr, IDD_GETPASSWORD, owner, ScriptedDialogProc), 1);
-    EXPECT_EQ(typed, "secret");
+    EXPECT_EQ(typedOnOk, "secret");
     EXPECT_TRUE(ownerLooksEnabled);
     EXPECT_TRUE(TheRecorder().Only(WM_LBUTTONDOWN).empty());
     EXPECT_TRUE(TheRecorder().Only(WM_KEYDOWN).empty()); // none reached the owner
