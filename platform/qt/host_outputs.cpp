@@ -13,8 +13,8 @@
 #include <QWindow>
 
 HostWindow::~HostWindow() {
-    // The graphics processor's window goes while this is still a HostWindow: Qt sends it
-    // events as it goes, which it hands to this window.
+    // The presenters go while this is still a HostWindow: the graphics processor's window
+    // among them is sent events by Qt as it goes, which it hands to this window.
     frames_.reset();
     DropViews();
 }
