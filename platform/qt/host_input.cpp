@@ -151,8 +151,8 @@ bool HostWindow::PartInput(QEvent* event, QPoint source) {
 }
 
 void HostWindow::ShareCursor() {
-    if (gl_) {
-        gl_->setCursor(cursor());
+    if (frames_) {
+        frames_->ShareCursor(cursor());
     }
     for (OutputView* view : views_) {
         view->setCursor(cursor());

@@ -5,7 +5,6 @@
 
 #include "platform/core/output_parts.h"
 #include "platform/core/window_record.h"
-#include "platform/qt/gl_window.h"
 #include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
 
@@ -14,11 +13,9 @@
 #include <QWindow>
 
 HostWindow::~HostWindow() {
-    // The graphics processor's window goes while this is still a HostWindow: Qt sends it
-    // events as it goes, which it hands to this window.
-    if (gl_) {
-        gl_->Destroy();
-    }
+    // The presenters go while this is still a HostWindow: the graphics processor's window
+    // among them is sent events by Qt as it goes, which it hands to this window.
+    frames_.reset();
     DropViews();
 }
 
@@ -87,7 +84,9 @@ void HostWindow::FollowOutputs() {
         ++part;
         if (!ownShown) {
             ownShown = true;
-            MoveSource(source, &source_, &presenter_, gl_);
+            if (MoveSource(source, &source_, &presenter_, nullptr) && frames_) {
+                frames_->SourceMoved(source);
+            }
             winId();
             if (windowHandle() != nullptr && windowHandle()->screen() != screens[k]) {
                 windowHandle()->setScreen(screens[k]);

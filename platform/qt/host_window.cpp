@@ -4,10 +4,9 @@
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
-#include "platform/qt/gl_window.h"
 #include "platform/qt/output_views.h"
+#include "platform/qt/presenter_chain.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/qt/wayland_frames.h"
 #include "platform/qt/x11_lock.h"
 #include "platform/window.h"
 
@@ -24,7 +23,6 @@
 #include <QWindow>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -50,6 +48,8 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : PresentedWindow(parent), 
     refresh_.setTimerType(Qt::PreciseTimer);
     refresh_.setInterval(RefreshIntervalMs());
     connect(&refresh_, &QTimer::timeout, this, &HostWindow::CheckForNewFrame);
+    frames_ =
+        MakePresenterChain({this, &report_, &presenter_, &source_, &coversScreen_, &exposed_});
 }
 
 void HostWindow::ShowHosted() {
@@ -117,8 +117,9 @@ void HostWindow::Remake() {
     // activation that Qt moves meanwhile is no user's doing: the procedure is not told.
     remaking_ = true;
     // The frames went to the old window: they go to the new one once it is exposed.
-    x11Output_.reset();
-    x11Tried_ = false;
+    if (frames_) {
+        frames_->WindowRemade();
+    }
     setAttribute(Qt::WA_PaintOnScreen, false);
     hide();
     destroy(true, true);
@@ -135,106 +136,13 @@ void HostWindow::CheckForNewFrame() {
     if (record == nullptr || !record->surface) {
         return;
     }
-    // Once the window is on an X screen, its frames go to it directly where they can.
-    if (!x11Tried_ && exposed_ && isWindow() &&
-        QGuiApplication::platformName() == QLatin1String("xcb")) {
-        x11Tried_ = true;
-        GiveX11Services();
-        x11Output_ = OpenX11WindowOutput(winId(), &report_, coversScreen_);
-        if (x11Output_) {
-            setAttribute(Qt::WA_PaintOnScreen);
-            x11Exposed_ = true;
-        }
+    if (frames_) {
+        frames_->Present(*record->surface, views_);
     }
-    // Elsewhere (a Wayland compositor) through Qt's OpenGL, where the setting chooses it.
-    if (!x11Output_ && !glTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
-        glTried_ = true;
-        gl_ = CoverWithGl(this, this, source_);
-    }
-    // Or from buffers of its own, on the processor.
-    if (!x11Output_ && !gl_ && !waylandTried_ && exposed_ && isWindow() && !WindowsSpanOutputs()) {
-        waylandTried_ = true;
-        wayland_ =
-            OpenWaylandFrames(windowHandle(), &report_, true, this, [this] { CheckForNewFrame(); });
-        if (wayland_) {
-            setAttribute(Qt::WA_PaintOnScreen);
-            waylandExposed_ = true;
-        }
-    }
-    if (x11Output_) {
-        ShowOnOwnWindow(*record->surface);
-    } else if (gl_) {
-        PresentOnGl(*record->surface);
-        return;
-    } else if (wayland_) {
-        PresentOnWayland(*record->surface);
-    } else if (presenter_.Stale(*record->surface)) {
-        update();
-    }
-    for (OutputView* view : views_) {
-        view->PresentOwnFrames(*record->surface, &report_);
-    }
-}
-
-// The frame on the window's surface from buffers of its own; without memory for them it
-// goes back to the backing store.
-void HostWindow::PresentOnWayland(const EmulatedSurface& surface) {
-    const QSize size = DeviceSize(this);
-    TakeFrameResult(ShowOnWaylandSurface(*wayland_, surface, source_, size.width(), size.height(),
-                                         waylandExposed_),
-                    this, wayland_, &waylandExposed_);
-}
-
-// The frame on every output's window of the graphics processor; one that fails leaves
-// its output to the processor's frames.
-void HostWindow::PresentOnGl(const EmulatedSurface& surface) {
-    report_.SetPresenter("gpu");
-    gl_->Fit(this);
-    if (gl_->Due(surface)) {
-        if (gl_->Present(surface)) {
-            report_.Count(gl_->BytesSent());
-        } else {
-            std::fputs("the graphics processor cannot present on the window: the processor "
-                       "does\n",
-                       stderr);
-            gl_->Drop();
-            gl_ = nullptr;
-            presenter_.Invalidate();
-            update();
-        }
-    }
-    for (OutputView* view : views_) {
-        if (!view->gl && view->isVisible()) {
-            view->gl = CoverWithGl(this, view, view->Source());
-        }
-        if (!view->gl) {
-            if (view->Presenter().Stale(surface)) {
-                view->update();
-            }
-            continue;
-        }
-        view->gl->Fit(view);
-        if (view->gl->Due(surface)) {
-            if (view->gl->Present(surface)) {
-                report_.Count(view->gl->BytesSent(), false);
-            } else {
-                view->gl->Drop();
-                view->gl = nullptr;
-                view->Presenter().Invalidate();
-                view->update();
-            }
-        }
-    }
-}
-
-// Without memory for a frame on the X window, the frames go through the backing store.
-void HostWindow::ShowOnOwnWindow(const EmulatedSurface& surface) {
-    TakeFrameResult(ShowOnX11Window(*x11Output_, surface, x11Exposed_), this, x11Output_,
-                    &x11Exposed_);
 }
 
 QPaintEngine* HostWindow::paintEngine() const {
-    return x11Output_ || wayland_ ? nullptr : QWidget::paintEngine();
+    return frames_ && frames_->PaintsOnScreen() ? nullptr : QWidget::paintEngine();
 }
 
 namespace {
@@ -285,19 +193,11 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         GrabInput();
     }
     WindowRecord* record = FindWindowRecord(window_);
-    if (x11Output_ && record != nullptr && record->surface) {
-        x11Exposed_ = true;
-        ShowOnOwnWindow(*record->surface);
-        return;
+    const EmulatedSurface* surface =
+        record != nullptr && record->surface ? record->surface.get() : nullptr;
+    if (!frames_ || !frames_->Paint(event, surface)) {
+        PaintPart(this, event, presenter_, source_);
     }
-    if (gl_) {
-        return; // the graphics processor's window covers this one
-    }
-    if (wayland_) {
-        waylandExposed_ = true; // the frame again at the next refresh
-        return;
-    }
-    PaintPart(this, event, presenter_, source_);
 }
 
 void HostWindow::PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter,

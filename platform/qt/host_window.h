@@ -3,13 +3,11 @@
 // current colours.
 #pragma once
 
-#include "platform/qt/frame_result.h"
+#include "platform/qt/frame_presenter.h"
 #include "platform/qt/present_report.h"
 #include "platform/qt/presented_window.h"
 #include "platform/qt/surface_presenter.h"
-#include "platform/qt/wayland_frames.h"
 #include "platform/types.h"
-#include "platform/x11/x11_driver.h"
 
 #include <QPointer>
 #include <QRegion>
@@ -21,7 +19,6 @@
 #include <vector>
 
 class EmulatedSurface;
-class GlWindow;
 class OutputView;
 
 // The period at which frames are checked for changes: one refresh of the primary screen.
@@ -88,9 +85,6 @@ class HostWindow : public PresentedWindow {
     void SendSetCursor(UINT mouseMessage);
     void CountPresented(QWidget* target, const QRegion& region, const QTransform& toDevice);
     void DropViews();
-    void PresentOnGl(const EmulatedSurface& surface);
-    void PresentOnWayland(const EmulatedSurface& surface);
-    void ShowOnOwnWindow(const EmulatedSurface& surface);
 
     HWND window_;
     bool coversScreen_ = false;
@@ -99,19 +93,9 @@ class HostWindow : public PresentedWindow {
     QTimer refresh_;
     SurfacePresenter presenter_;
     PresentReport report_{"cpu"};
-    X11WindowOutputPtr x11Output_;
-    bool x11Tried_ = false;
-    bool x11Exposed_ = false;        // the X window needs the last frame again
     QPoint source_;                  // the surface pixel at the window's top-left corner
     std::vector<OutputView*> views_; // on the outputs besides the primary one
     bool followingOutputs_ = false;
-    // Where the frames cannot go to an X window: the graphics processor's window over
-    // this one, where PLIMORA_PRESENTER chooses it (gl_window.h).
-    QPointer<GlWindow> gl_;
-    bool glTried_ = false;
-    // Else, on a Wayland compositor, the frames go to the surface from buffers of the
-    // window's own (wayland_frames.h).
-    std::unique_ptr<WaylandFrames, WaylandFramesDeleter> wayland_;
-    bool waylandTried_ = false;
-    bool waylandExposed_ = false;
+    // What puts the frames on the screen (presenter_chain.h).
+    std::unique_ptr<FramePresenter> frames_;
 };
