@@ -1,6 +1,6 @@
 #include "platform/qt/drawn_frame.h"
 
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -105,8 +105,8 @@ class DrawnFrame : public QWidget {
         return QRect(caption.right() - side, caption.top() + 1, side, side);
     }
     bool CloseGreyed() const {
-        WindowRecord* record = FindWindowRecord(handle_);
-        return record == nullptr || record->closeGrayed;
+        WindowFacts facts;
+        return !ReadWindowFacts(handle_, &facts) || facts.closeGrayed;
     }
 
     HWND handle_;
