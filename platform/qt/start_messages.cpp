@@ -87,15 +87,6 @@ void HoldStartMessages() {
     previousHandler = qInstallMessageHandler(HoldStartMessage);
 }
 
-void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg)
-        EndWithoutDesktop();
-    auto text_of = [](const char* s) { return std::string(s != nullptr ? s : ""); };
-    std::lock_guard<std::mutex> lock(heldMutex);
-    heldMessages.push_back({type, text_of(context.file), text_of(context.function),
-                            text_of(context.category), context.line, text});
-}
-
 void ReleaseStartMessages() {
     qInstallMessageHandler(previousHandler);
     std::vector<HeldMessage> held;

@@ -45,21 +45,6 @@ else
     quenva_as_user=$quenva
 fi
 
-# Waits for a visible window titled exactly $1 while quenva runs; prints it.
-await_title() {
-    local found
-    for _ in $(seq 200); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "quenva ended before a window titled $1 showed"
-        sleep 0.05
-    done
-    fail "no window titled $1 appeared"
-}
-
 # Gives window $1 the keyboard (there is no window manager) and presses key $2 there.
 press_in() {
     xdotool windowfocus --sync "$1"
@@ -80,7 +65,7 @@ expect_saver_refused() {
 expect_ok_refused() {
     local dialog=$1 box
     press_in "$dialog" Return
-    box=$(await_title Quenvale)
+    box=$(wait_for_title Quenvale "" "$pid")
     press_in "$box" Return
     for _ in $(seq 40); do
         xdotool search --onlyvisible --name '^Quenvale$' >/dev/null 2>&1 || break
@@ -118,9 +103,9 @@ configure_folder)
     "$quenva" /c 2>"$work/quenva.log" &
     pid=$!
     started+=("$pid")
-    box=$(await_title Quenvale)
+    box=$(wait_for_title Quenvale "" "$pid")
     press_in "$box" Return
-    dialog=$(await_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     expect_ok_refused "$dialog"
     [ -d "$profile" ] && [ -z "$(ls -A "$profile")" ] || fail "the folder was changed"
     echo "configure_folder: a box at the start and at OK, the dialog stayed, the folder kept"
@@ -133,9 +118,9 @@ configure_unreadable)
     "${as[@]}" "$quenva_as_user" /c 2>"$work/quenva.log" &
     pid=$!
     started+=("$pid")
-    box=$(await_title Quenvale)
+    box=$(wait_for_title Quenvale "" "$pid")
     press_in "$box" Return
-    dialog=$(await_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     expect_ok_refused "$dialog"
     [ "$(stat -c %a "$profile")" = 0 ] || fail "the profile's mode changed"
     cmp -s "$profile" "$work/profile.before" || fail "the profile changed: $(cat "$profile")"
@@ -149,7 +134,7 @@ configure_read_only)
     "${as[@]}" "$quenva_as_user" /c 2>"$work/quenva.log" &
     pid=$!
     started+=("$pid")
-    dialog=$(await_title Plimora)
+    dialog=$(wait_for_title Plimora "" "$pid")
     xdotool windowfocus --sync "$dialog"
     wait_for_focus "$dialog"
     xdotool key --delay 50 alt+h
