@@ -256,6 +256,16 @@ int& LastXError() {
     return lastXError;
 }
 
+// What puts images on the window: its graphics context, and the display's shared-memory
+// images where it has them, with the event that says one was taken.
+static void OpenImageDrawing(X11Frames& f, Display* display, Window window) {
+    f.gc = XCreateGC(display, window, 0, nullptr);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    f.sharedMemory = XShmQueryVersion(display, &major, &minor, &pixmaps) != False;
+    f.completionEvent = f.sharedMemory ? XShmGetEventBase(display) + ShmCompletion : -1;
+}
+
 // TrueColor visuals of 32 bits per pixel, which is what every display of today gives,
 // and 8-bit PseudoColor ones, whose colour table is the emulated palette itself
 // (FrameFormOfVisual). Of TrueColor, the common layout (8 bits of red, green and blue from
@@ -279,11 +289,7 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, const XWindowAttr
             *why = "a colour table that the display gives no program";
             return false;
         }
-        f.gc = XCreateGC(display, window, 0, nullptr);
-        int major = 0, minor = 0;
-        Bool pixmaps = False;
-        f.sharedMemory = XShmQueryVersion(display, &major, &minor, &pixmaps) != False;
-        f.completionEvent = f.sharedMemory ? XShmGetEventBase(display) + ShmCompletion : -1;
+        OpenImageDrawing(f, display, window);
         return true;
     }
     const bool swap =
@@ -298,11 +304,7 @@ bool OpenFrames(X11Frames& f, Display* display, Window window, const XWindowAttr
                 BuildMaskedColourTable(colours, red, green, blue, swap, table);
             });
     }
-    f.gc = XCreateGC(display, window, 0, nullptr);
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    f.sharedMemory = XShmQueryVersion(display, &major, &minor, &pixmaps) != False;
-    f.completionEvent = f.sharedMemory ? XShmGetEventBase(display) + ShmCompletion : -1;
+    OpenImageDrawing(f, display, window);
     *gone = !OpenChosenPresenter(f);
     return true;
 }
