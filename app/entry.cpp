@@ -64,9 +64,6 @@ constexpr ModeRow kModes[] = {
     {"--version", Mode::Version, 0},
 };
 
-// The words that start a saver line, which setting options may follow.
-constexpr const char* kSaverWords[] = {"/s", "-s", "s"};
-
 // The words of a module line: a screen-saver daemon starts its modules with "-root" (the
 // daemon and its settings preview name their window in the environment), "-window-id ID",
 // or both ("-root --window-id ID" is its preview), and hands the options on with one dash
@@ -136,9 +133,10 @@ std::vector<std::string> WordsOf(const char* line) {
     return words;
 }
 
+// Whether the word is one of the saver's forms, which setting options may follow.
 bool IsSaverWord(const std::string& word) {
-    for (const char* form : kSaverWords) {
-        if (lstrcmpi(word.c_str(), form) == 0)
+    for (const ModeRow& row : kModes) {
+        if (row.mode == Mode::Saver && lstrcmpi(word.c_str(), row.form) == 0)
             return true;
     }
     return false;
