@@ -42,6 +42,10 @@ double DecimalToReal(const char* text, size_t length);
 // Windows-1252 bytes as UTF-8. The five bytes that the set leaves undefined (81, 8D, 8F,
 // 90, 9D) become the control characters of the same number, so nothing is lost.
 std::string AnsiToUtf8(std::string_view ansi);
+// The same into `out`, room for `outSize` bytes with the terminating zero among them:
+// what fits whole is converted, and its length answered. No buffer but `out` holds the
+// text on the way, so that a password converted this way can be wiped after use.
+size_t AnsiToUtf8(std::string_view ansi, char* out, size_t outSize);
 
 // UTF-8 text as Windows-1252 bytes; false (and `ansi` unchanged) when the text holds a
 // character that the set cannot represent, or is not valid UTF-8.

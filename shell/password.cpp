@@ -4,9 +4,7 @@
 #include "platform/text.h"
 #include "shared/shell_state.h"
 
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 namespace {
 
@@ -121,45 +119,10 @@ int PromptPasswordLength(PasswordSource source) {
     return source == PasswordSource::Login ? LoginPasswordLength : PasswordLength;
 }
 
-namespace {
-
-// The typed ANSI bytes as UTF-8 into `out` (room for three bytes each and the
-// terminator), in place: no buffer but the caller's ever holds the text. A byte that the
-// set leaves undefined stands for the code point of its own number.
-void AnsiPasswordToUtf8(const char* ansi, char* out, size_t outSize) {
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-    char* in = const_cast<char*>(ansi);
-    size_t inLeft = std::strlen(ansi);
-    char* to = out;
-    size_t outLeft = outSize - 1;
-    while (inLeft > 0 && outLeft >= 3) {
-        const size_t r = cd == iconv_t(-1) ? size_t(-1) : iconv(cd, &in, &inLeft, &to, &outLeft);
-        if (r != size_t(-1))
-            break;
-        if (cd != iconv_t(-1) && errno == E2BIG)
-            break;
-        const BYTE c = BYTE(*in);
-        if (c < 0x80) {
-            *to++ = char(c);
-            --outLeft;
-        } else {
-            *to++ = char(0xC0 | (c >> 6));
-            *to++ = char(0x80 | (c & 0x3F));
-            outLeft -= 2;
-        }
-        ++in;
-        --inLeft;
-    }
-    *to = '\0';
-    if (cd != iconv_t(-1))
-        iconv_close(cd);
-}
-
-} // namespace
-
 LoginCheck CheckTypedLoginPassword(const char* typed) {
     char utf8[3 * LoginPasswordLength + 1];
-    AnsiPasswordToUtf8(typed, utf8, sizeof utf8);
+    // Converted in place: no buffer but this one, wiped below, ever holds the text.
+    AnsiToUtf8(typed, utf8, sizeof utf8);
     const LoginCheck check = CheckLoginPassword(utf8);
     WipeSecret(utf8, sizeof utf8);
     return check;

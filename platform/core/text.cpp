@@ -133,36 +133,42 @@ double DecimalToReal(const char* text, size_t length) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size() * 2);
+    // No byte of the set takes more than three bytes of UTF-8 (the euro sign does).
+    std::string out(ansi.size() * 3 + 1, '\0');
+    out.resize(AnsiToUtf8(ansi, out.data(), out.size()));
+    return out;
+}
+
+size_t AnsiToUtf8(std::string_view ansi, char* out, size_t outSize) {
+    if (outSize == 0)
+        return 0;
     iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-    const char* in = ansi.data();
+    char* in = const_cast<char*>(ansi.data());
     size_t inLeft = ansi.size();
-    while (inLeft > 0) {
-        char buffer[256];
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t r = cd == iconv_t(-1)
-                       ? size_t(-1)
-                       : iconv(cd, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
-        out.append(buffer, size_t(outPtr - buffer));
-        if (r == size_t(-1) && (cd == iconv_t(-1) || errno != E2BIG)) {
-            // A byte the converter refuses (an undefined one, or any when there is no
-            // converter): its code point is the byte's own number.
-            BYTE c = BYTE(*in);
-            if (c < 0x80) {
-                out.push_back(char(c));
-            } else {
-                out.push_back(char(0xC0 | (c >> 6)));
-                out.push_back(char(0x80 | (c & 0x3F)));
-            }
-            ++in;
-            --inLeft;
+    char* to = out;
+    size_t outLeft = outSize - 1;
+    while (inLeft > 0 && outLeft >= 3) {
+        const size_t r = cd == iconv_t(-1) ? size_t(-1) : iconv(cd, &in, &inLeft, &to, &outLeft);
+        if (r != size_t(-1) || (cd != iconv_t(-1) && errno == E2BIG))
+            break;
+        // A byte the converter refuses (an undefined one, or any when there is no
+        // converter): its code point is the byte's own number.
+        const BYTE c = BYTE(*in);
+        if (c < 0x80) {
+            *to++ = char(c);
+            --outLeft;
+        } else {
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
+            outLeft -= 2;
         }
+        ++in;
+        --inLeft;
     }
+    *to = '\0';
     if (cd != iconv_t(-1))
         iconv_close(cd);
-    return out;
+    return size_t(to - out);
 }
 
 bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
