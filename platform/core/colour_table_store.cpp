@@ -1,4 +1,4 @@
-#include "platform/core/colour_table_store.h"
+#include "platform/core/display_driver.h"
 
 int TakeChangedColours(StoredColours& stored, const std::array<Rgb, 256>& wanted,
                        std::array<uint8_t, 256>* entries) {

@@ -3,9 +3,11 @@
 // and one display colour table of 256 entries through which every surface is shown:
 //   codes 0 .. ColorCount-1   the entries of the realised reserved palette
 //   codes 236 .. 255          twenty fixed greys, black (236) to white (255)
-// Internal to the platform layer.
+// What a driver reads of it is platform/core/display_driver.h's; this is the rest, the
+// display's own. Internal to the platform layer.
 #pragma once
 
+#include "platform/core/display_driver.h"
 #include "platform/display_surface.h"
 #include "platform/types.h"
 
@@ -29,32 +31,17 @@ struct EmulatedDevice {
     int paletteSize = 256;
 };
 
-// Draws text into a surface; the memory implementation records only, the Qt side
-// installs one that rasterises in a real font onto the fixed greys.
-class TextRasterizer {
-  public:
-    virtual ~TextRasterizer() = default;
-    // Width and height of the text in a font of the given height and pitch/family.
-    virtual void Measure(const std::string& text, int fontHeight, BYTE pitchAndFamily, int* width,
-                         int* height) = 0;
-    virtual void Draw(EmulatedSurface& surface, const DrawnText& text) = 0;
-};
-
-// The process's one display: the device description and the colour table of codes.
+// The process's one display: the device description and the colour table of codes (its
+// colours read by Colours, display_driver.h).
 namespace EmulatedDisplay {
 EmulatedDevice& Device();
 // The palette size that a setting text names (decimal, 0 .. 32767), or -1.
 int PaletteSizeFromText(const char* text);
-const std::array<Rgb, 256>& Colours();
-// Counts every change of the colour table.
-uint64_t ColourGeneration();
 // Replaces the colours of codes first .. first + count - 1 (those below the fixed
 // colours); the palette service calls it when a palette is realised or animated.
 void SetColours(int first, int count, const Rgb* colours);
 // Puts the colour table back as at start: black below the fixed greys.
 void ResetColours();
-// The fixed grey nearest to an RGB colour.
-uint8_t NearestFixedCode(COLORREF colour);
+// The text rasterizer installed (SetRasterizer, display_driver.h), or the recording one.
 TextRasterizer& Rasterizer();
-void SetRasterizer(TextRasterizer* rasterizer); // null restores the recording one
 } // namespace EmulatedDisplay

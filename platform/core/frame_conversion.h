@@ -1,25 +1,14 @@
 // The conversion of a framebuffer of codes into 32-bit pixels through the display's
-// colour table: the hot path of showing the saver. Internal to the platform layer.
+// colour table: the hot path of showing the saver. The table and its builders, which the
+// drivers use too, are platform/core/display_driver.h's. Internal to the platform layer.
 #pragma once
 
+#include "platform/core/display_driver.h"
 #include "platform/core/emulated_display.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-using ColourTable = std::array<uint32_t, 256>;
-
-// The table of 0xFFRRGGBB pixels (Qt's RGB32 layout) for the display's colours.
-void BuildColourTable(const std::array<Rgb, 256>& colours, ColourTable* table);
-
-// The table for 32-bit pixels of another layout: each channel scaled to the width of its
-// mask (contiguous bits) and shifted into it, the bytes of each pixel reversed when
-// `swapBytes` is set (a display whose byte order differs from this processor's). A
-// mask of 0 leaves its channel out.
-void BuildMaskedColourTable(const std::array<Rgb, 256>& colours, uint32_t redMask,
-                            uint32_t greenMask, uint32_t blueMask, bool swapBytes,
-                            ColourTable* table);
 
 // pixels[i] = table[codes[i]] for i < count: one look-up per pixel, at the speed of
 // memory. Where the processor has byte permutes (AVX-512 VBMI) and the table is opaque

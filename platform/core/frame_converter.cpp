@@ -1,6 +1,6 @@
-#include "platform/core/frame_converter.h"
+#include "platform/core/display_driver.h"
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/frame_conversion.h"
 
 bool FrameConverter::Stale(const EmulatedSurface& surface) const {
     return !presented_ || surface.Generation() != surfaceGeneration_ ||

@@ -1,4 +1,4 @@
-#include "platform/core/output_parts.h"
+#include "platform/core/display_driver.h"
 
 std::vector<OutputPart> OutputParts(const PixelRect& window,
                                     const std::vector<PixelRect>& outputs) {

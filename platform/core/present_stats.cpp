@@ -1,4 +1,4 @@
-#include "platform/core/present_stats.h"
+#include "platform/core/display_driver.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // frames themselves (an X window's, a Wayland surface's) and the widgets that take them.
 #pragma once
 
-#include "platform/core/frame_converter.h"
+#include "platform/core/display_driver.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 // platform layer; no GL header leaks from here.
 #pragma once
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/display_driver.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "platform/qt/gl_window.h"
 
-#include "platform/core/presenter_choice.h"
+#include "platform/core/display_driver.h"
 #include "platform/qt/presented_window.h"
 
 #include <QExposeEvent>

@@ -1,6 +1,6 @@
 #include "platform/qt/host_window.h"
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/display_driver.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/placement.h"
 
-#include "platform/core/window_placement.h"
+#include "platform/core/display_driver.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QGuiApplication>

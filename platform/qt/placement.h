@@ -1,6 +1,6 @@
 // Where a new top-level window opens, in Qt's global logical coordinates: over or beside
 // another window, and always whole on the screen where it opens (the window manager's
-// rules, platform/core/window_placement.h, on the screens and frames that Qt reports).
+// rules, platform/core/display_driver.h, on the screens and frames that Qt reports).
 #pragma once
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 // The per-second counts of a presenter's frames and bytes.
 #pragma once
 
-#include "platform/core/present_stats.h"
+#include "platform/core/display_driver.h"
 
 #include <QTimer>
 

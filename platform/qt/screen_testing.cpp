@@ -1,8 +1,6 @@
 #include "platform/screen_testing.h"
 
-#include "platform/core/emulated_display.h"
-#include "platform/core/present_stats.h"
-#include "platform/core/presenter_choice.h"
+#include "platform/core/display_driver.h"
 #include "platform/display_testing.h"
 #include "platform/qt/gl_presenter.h"
 #include "platform/qt/host_window.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/surface_presenter.h"
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/display_driver.h"
 
 void SurfacePresenter::Convert(const EmulatedSurface& surface, QRect area, uint32_t* pixels,
                                size_t rowPixels, QPoint at) {

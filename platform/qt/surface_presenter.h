@@ -2,7 +2,7 @@
 // for every presenter that draws on the processor.
 #pragma once
 
-#include "platform/core/frame_converter.h"
+#include "platform/core/display_driver.h"
 
 #include <QImage>
 #include <QPoint>

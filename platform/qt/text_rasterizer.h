@@ -3,7 +3,7 @@
 // text's clipping rectangle. Installed while the application runs.
 #pragma once
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/display_driver.h"
 
 class QFont;
 

@@ -1,6 +1,6 @@
 #include "platform/qt/wayland_frames.h"
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/display_driver.h"
 #include "platform/qt/surface_presenter.h"
 
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 // driver never calls the Qt driver.
 #pragma once
 
-#include "platform/core/frame_converter.h"
+#include "platform/core/display_driver.h"
 #include "platform/types.h"
 
 #include <cstdint>

@@ -1,6 +1,4 @@
-#include "platform/core/emulated_display.h"
-#include "platform/core/frame_conversion.h"
-#include "platform/core/presenter_choice.h"
+#include "platform/core/display_driver.h"
 
 #include <bit>
 #include <cstdio>

@@ -8,9 +8,7 @@
 // of the saver's own (x11_palette.h).
 #pragma once
 
-#include "platform/core/frame_converter.h"
-#include "platform/core/present_stats.h"
-#include "platform/core/presenter_choice.h"
+#include "platform/core/display_driver.h"
 #include "platform/x11/x11_driver.h"
 
 #include <memory>

@@ -8,8 +8,7 @@
 
 #include "platform/host_window.h"
 
-#include "platform/core/emulated_display.h"
-#include "platform/core/frame_conversion.h"
+#include "platform/core/display_driver.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
 #include "platform/gdi.h"

@@ -1,6 +1,6 @@
 #include "platform/x11/x11_palette.h"
 
-#include "platform/core/emulated_display.h"
+#include "platform/core/display_driver.h"
 
 #include <cstring>
 

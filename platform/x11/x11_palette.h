@@ -5,7 +5,7 @@
 // Plain Xlib: no Qt here.
 #pragma once
 
-#include "platform/core/colour_table_store.h"
+#include "platform/core/display_driver.h"
 
 #include <cstdint>
 #include <vector>

@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$1
 pending=${2:-/dev/null}
-contract="window_driver.h loop_driver.h dialog_driver.h help_driver.h window_system.h"
+contract="window_driver.h loop_driver.h dialog_driver.h help_driver.h display_driver.h window_system.h"
 
 found=$(mktemp)
 trap 'rm -f "$found"' EXIT

@@ -1,4 +1,4 @@
-#include "platform/core/output_parts.h"
+#include "platform/core/display_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // PLIMORA_PRESENTER's choice: the text it holds, and what each setting takes with or
 // without a context and on a software or a hardware renderer; how an X visual takes
 // frames, and what a display with a colour table of its own is sent.
-#include "platform/core/colour_table_store.h"
+#include "platform/core/display_driver.h"
 #include "platform/core/presenter_choice.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/core/window_placement.h"
+#include "platform/core/display_driver.h"
 
 #include "platform/window.h"
 
