@@ -1,7 +1,7 @@
 // The window manager's rules that the driver and the dialog manager call on: the order
 // of top-level windows, activation as the windowing system reports it, the focus that
-// the native focus reports, the erase of a surface window's background and its new size.
-// Internal to the platform layer.
+// the native focus reports (the erase of a surface window's background and its new size
+// are reported through platform/core/window_system.h). Internal to the platform layer.
 #pragma once
 
 #include "platform/core/window_system.h"
@@ -24,8 +24,3 @@ void ActivateWindowOf(HWND window);
 // Alt+F4, the key of the system menu's Close: it carries out Close (WM_SYSCOMMAND
 // SC_CLOSE) wherever Close is enabled, in a dialog as in any other window.
 bool IsCloseKey(WPARAM virtualKey, bool alt);
-
-// The window's surface made anew at another size: the record takes the size, the
-// surface is erased (WM_ERASEBKGND), then the procedure gets WM_SIZE. Nothing happens
-// for a window without a surface or when the size stays.
-void ResizeSurfaceWindow(HWND window, int width, int height);

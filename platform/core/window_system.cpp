@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdint>
 
 bool ReadWindowFacts(HWND window, WindowFacts* facts) {
     const WindowRecord* record = FindWindowRecord(window);
@@ -81,6 +82,22 @@ std::vector<HWND> TopLevelWindowsBottomUp() {
         windows.push_back(record->handle);
     }
     return windows;
+}
+
+std::vector<HWND> WindowsInOrderOfMaking() {
+    std::vector<HWND> windows;
+    ForEachWindowRecord([&](const WindowRecord& record) { windows.push_back(record.handle); });
+    return windows;
+}
+
+HWND AddForeignWindow(int width, int height, bool visible) {
+    WindowRecord& record = NewWindowRecord();
+    record.foreign = true;
+    record.className = "#host";
+    record.visible = visible;
+    record.clientWidth = int16_t(std::clamp(width, 0, int(INT16_MAX)));
+    record.clientHeight = int16_t(std::clamp(height, 0, int(INT16_MAX)));
+    return record.handle;
 }
 
 UINT ButtonMessage(HWND window, MouseButton button, ButtonEvent event) {

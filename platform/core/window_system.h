@@ -60,6 +60,18 @@ const EmulatedSurface* WindowSurface(HWND window);
 // The live top-level windows (neither being destroyed nor another program's), lowest in
 // the order of top-level windows first.
 std::vector<HWND> TopLevelWindowsBottomUp();
+// Every live window, controls, windows being destroyed and another program's included,
+// in the order they were made.
+std::vector<HWND> WindowsInOrderOfMaking();
+
+// ---- another program's window that this one draws into ----
+
+// Module mode: a window of another program, which the driver has opened, stands in the
+// window manager as a window with no procedure and no native window of the driver's,
+// only its client size (in device pixels, held to 0 .. 32767, the old desktop's 16-bit
+// coordinates; its changes reported by ReportClientSize) and whether it is on the screen.
+// A window made as its child is drawn into it (DrawnIntoForeignWindow). Answers its handle.
+HWND AddForeignWindow(int width, int height, bool visible);
 
 // ---- the driver's native object of a window ----
 
@@ -78,6 +90,12 @@ void ReportClientSize(HWND window, int width, int height);
 // top-level window's surface takes it; a window that covers the screen keeps the size it
 // was made at, and a child its own.
 void NativeResized(HWND window, int width, int height);
+// The window's surface made anew at another size, whatever window it is (one drawn into
+// another program's window follows that window; one that covers the desktop follows the
+// desktop): the window takes the size, the surface is erased (WM_ERASEBKGND), then the
+// procedure gets WM_SIZE. Nothing happens for a window without a surface or when the
+// size stays.
+void ResizeSurfaceWindow(HWND window, int width, int height);
 
 // The windowing system activated (true) or deactivated a window: the layer's active
 // window follows, and the window gets WM_NCACTIVATE, then WM_ACTIVATE. A deactivation

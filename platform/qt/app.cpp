@@ -1,7 +1,7 @@
 // The application started and stopped, and its activation turned into WM_ACTIVATEAPP.
 #include "platform/app.h"
 
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/messages.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/platform_application.h"
@@ -27,6 +27,15 @@ char* defaultArgv[] = {nullptr, nullptr};
 
 void SendActivateApp(Qt::ApplicationState state) {
     ApplicationActivated(state == Qt::ApplicationActive);
+}
+
+// Every window without a parent goes, with its children, in the order they were made.
+void DestroyTopLevelWindows() {
+    for (HWND window : WindowsInOrderOfMaking()) {
+        if (TopLevelOf(window) == window) {
+            DestroyWindow(window);
+        }
+    }
 }
 
 } // namespace
@@ -91,11 +100,7 @@ void StopApplication() {
     if (!application) {
         return;
     }
-    ForEachWindowRecord([](WindowRecord& record) {
-        if (record.parent == nullptr) {
-            DestroyWindow(record.handle);
-        }
-    });
+    DestroyTopLevelWindows();
     application->DeleteRetired();
     RemoveTextRasterizer();
     SetApplication(nullptr);
@@ -103,11 +108,7 @@ void StopApplication() {
 }
 
 void StopApplicationAndExit(int exitCode) {
-    ForEachWindowRecord([](WindowRecord& record) {
-        if (record.parent == nullptr) {
-            DestroyWindow(record.handle);
-        }
-    });
+    DestroyTopLevelWindows();
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

@@ -3,7 +3,7 @@
 
 #include "platform/cursor.h"
 
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
 
@@ -61,11 +61,11 @@ HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = current;
     current = cursor;
     // The cursor shows over the program's own windows; dialogs keep theirs.
-    ForEachWindowRecord([](WindowRecord& record) {
-        if (auto* host = qobject_cast<HostWindow*>(static_cast<QWidget*>(record.host))) {
+    for (HWND window : WindowsInOrderOfMaking()) {
+        if (auto* host = qobject_cast<HostWindow*>(static_cast<QWidget*>(NativeWindowOf(window)))) {
             ApplyCursor(host);
         }
-    });
+    }
     return previous;
 }
 

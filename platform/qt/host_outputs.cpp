@@ -4,7 +4,7 @@
 #include "platform/qt/host_window.h"
 
 #include "platform/core/display_driver.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
 

@@ -1,7 +1,7 @@
 #include "platform/qt/host_window.h"
 
 #include "platform/core/display_driver.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
 #include "platform/qt/output_views.h"
@@ -84,8 +84,7 @@ void HostWindow::ShowHosted() {
     // loop (a drawing tick among them) can reach it: the windowing system's first
     // exposure may come later, and must not wipe what was drawn meanwhile.
     EraseBackgroundOnce(window_);
-    WindowRecord* record = FindWindowRecord(window_);
-    if (record != nullptr && record->surface) {
+    if (WindowSurface(window_) != nullptr) {
         refresh_.start();
     }
 }
@@ -132,12 +131,12 @@ void HostWindow::Remake() {
 }
 
 void HostWindow::CheckForNewFrame() {
-    WindowRecord* record = FindWindowRecord(window_);
-    if (record == nullptr || !record->surface) {
+    const EmulatedSurface* surface = WindowSurface(window_);
+    if (surface == nullptr) {
         return;
     }
     if (frames_) {
-        frames_->Present(*record->surface, views_);
+        frames_->Present(*surface, views_);
     }
 }
 
@@ -192,9 +191,7 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         exposed_ = true;
         GrabInput();
     }
-    WindowRecord* record = FindWindowRecord(window_);
-    const EmulatedSurface* surface =
-        record != nullptr && record->surface ? record->surface.get() : nullptr;
+    const EmulatedSurface* surface = WindowSurface(window_);
     if (!frames_ || !frames_->Paint(event, surface)) {
         PaintPart(this, event, presenter_, source_);
     }
@@ -202,13 +199,13 @@ void HostWindow::paintEvent(QPaintEvent* event) {
 
 void HostWindow::PaintPart(QWidget* target, QPaintEvent* event, SurfacePresenter& presenter,
                            QPoint source) {
-    WindowRecord* record = FindWindowRecord(window_);
+    const EmulatedSurface* shown = WindowSurface(window_);
     QPainter painter(target);
-    if (record == nullptr || !record->surface) {
+    if (shown == nullptr) {
         painter.fillRect(target->rect(), Qt::black);
         return;
     }
-    const EmulatedSurface& surface = *record->surface;
+    const EmulatedSurface& surface = *shown;
     const bool forScreen = PaintsForTheScreen(painter, target);
     // Surface pixels are device pixels: only a translation and the device's scale lie
     // between the widget and the image.

@@ -1,6 +1,5 @@
 #include "platform/qt/output_views.h"
 
-#include "platform/core/window_record.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 
 #include "platform/host_window.h"
 
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/qt/covering_window.h"
 #include "platform/qt/gl_presenter.h"
 #include "platform/qt/host_window.h"
@@ -82,18 +82,13 @@ X11Place PlaceOf(const QRect& rect) {
 
 // The visible dialogs and message boxes of the lock, lowest first.
 std::vector<X11LockWindow> LockDialogs(HWND saver) {
-    std::vector<WindowRecord*> records;
-    ForEachWindowRecord([&](WindowRecord& record) {
-        if (record.parent == nullptr && record.handle != saver && record.visible &&
-            !record.destroying && record.host != nullptr && CoveringOwner(record.handle) == saver) {
-            records.push_back(&record);
-        }
-    });
-    std::sort(records.begin(), records.end(),
-              [](const WindowRecord* a, const WindowRecord* b) { return a->zOrder < b->zOrder; });
     std::vector<X11LockWindow> dialogs;
-    for (WindowRecord* record : records) {
-        auto* widget = static_cast<QWidget*>(record->host);
+    for (HWND window : TopLevelWindowsBottomUp()) {
+        auto* widget = static_cast<QWidget*>(NativeWindowOf(window));
+        if (window == saver || !IsWindowVisible(window) || widget == nullptr ||
+            CoveringOwner(window) != saver) {
+            continue;
+        }
         if (widget->isVisible() && widget->internalWinId() != 0) {
             dialogs.push_back(X11LockWindow{HandleOf(widget),
                                             (unsigned long)widget->internalWinId(),

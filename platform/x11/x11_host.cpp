@@ -9,8 +9,7 @@
 #include "platform/host_window.h"
 
 #include "platform/core/display_driver.h"
-#include "platform/core/window_manager.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/gdi.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -33,7 +32,8 @@ namespace {
 // X resource ids have 29 bits; 0 is no window.
 constexpr unsigned long LargestWindowId = 0x1FFFFFFF;
 
-// A window record keeps its client size in 16 bits: a larger window is drawn into up to this.
+// The window manager keeps a window's client size in 16 bits: a larger window is drawn
+// into up to this.
 constexpr int kLargestClientSize = INT16_MAX;
 
 const char EnvironmentVariable[] = "XSCREENSAVER_WINDOW";
@@ -106,17 +106,14 @@ void EndShow(HostConnection& c, const char* why) {
 }
 
 void FollowSize(HostConnection& c, int width, int height) {
-    if (WindowRecord* host = FindWindowRecord(c.host)) {
-        host->clientWidth = int16_t(std::clamp(width, 0, kLargestClientSize));
-        host->clientHeight = int16_t(std::clamp(height, 0, kLargestClientSize));
-    }
+    ReportClientSize(c.host, std::clamp(width, 0, kLargestClientSize),
+                     std::clamp(height, 0, kLargestClientSize));
     if (!IsWindow(c.shown)) {
         return;
     }
     ResizeSurfaceWindow(c.shown, width, height);
-    WindowRecord* record = FindWindowRecord(c.shown);
-    if (record != nullptr && record->surface &&
-        !MakeFrameImage(c.frames, record->surface->Width(), record->surface->Height())) {
+    const EmulatedSurface* surface = WindowSurface(c.shown);
+    if (surface != nullptr && !MakeFrameImage(c.frames, surface->Width(), surface->Height())) {
         EndShow(c, "no memory for a frame of the window's new size");
     }
 }
@@ -170,12 +167,12 @@ void Refresh(HostConnection& c) {
         }
         return;
     }
-    WindowRecord* record = FindWindowRecord(c.shown);
+    const EmulatedSurface* surface = WindowSurface(c.shown);
     // The drawing goes on while the window is off the screen; only its frames wait.
-    if (c.window == 0 || !c.mapped || record == nullptr || !record->surface || !record->visible) {
+    if (c.window == 0 || !c.mapped || surface == nullptr || !IsWindowVisible(c.shown)) {
         return;
     }
-    switch (ShowFrame(c.frames, *record->surface, c.exposed)) {
+    switch (ShowFrame(c.frames, *surface, c.exposed)) {
     case FrameResult::Shown:
         c.exposed = false;
         break;
@@ -274,13 +271,9 @@ HWND X11OpenHostWindow(const char* windowId, const std::function<void()>& startA
         SayWhy("the window " + Hex(c->window) + " went away as the module started");
     }
 
-    WindowRecord& record = NewWindowRecord();
-    record.foreign = true;
-    record.className = "#host";
-    record.visible = attributes.map_state != IsUnmapped;
-    record.clientWidth = int16_t(std::clamp(attributes.width, 0, kLargestClientSize));
-    record.clientHeight = int16_t(std::clamp(attributes.height, 0, kLargestClientSize));
-    c->host = record.handle;
+    c->host = AddForeignWindow(std::clamp(attributes.width, 0, kLargestClientSize),
+                               std::clamp(attributes.height, 0, kLargestClientSize),
+                               attributes.map_state != IsUnmapped);
 
     HostConnection* open = c.release();
     open->events =
@@ -288,12 +281,13 @@ HWND X11OpenHostWindow(const char* windowId, const std::function<void()>& startA
     open->refresh =
         GivenX11().timer(GivenX11().refreshIntervalMs(), true, false, [open] { Refresh(*open); });
     connection = open;
-    return record.handle;
+    return open->host;
 }
 
 void PresentInHostWindow(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (connection == nullptr || record == nullptr || record->parent != connection->host) {
+    WindowFacts facts;
+    if (connection == nullptr || !ReadWindowFacts(window, &facts) ||
+        facts.parent != connection->host) {
         return;
     }
     connection->shown = window;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -84,6 +85,50 @@ TEST(WindowSystem, FactsAndTheOrderOfTopLevelWindows) {
     EXPECT_FALSE(IsLiveWindow(gone));
     SetNativeWindow(goneControl, &widget);
     EXPECT_EQ(NativeWindowOf(goneControl), nullptr);
+}
+
+TEST(WindowSystem, AnotherProgramsWindowAndEveryWindowInOrderOfMaking) {
+    const HWND host = AddForeignWindow(1024, 768, false);
+    WindowRecord& drawn = NewWindowRecord();
+    drawn.parent = host;
+    WindowRecord& going = NewWindowRecord();
+    going.destroying = true;
+    WindowFacts facts;
+    ASSERT_TRUE(ReadWindowFacts(host, &facts));
+    EXPECT_TRUE(facts.foreign);
+    EXPECT_FALSE(facts.visible);
+    EXPECT_EQ(facts.parent, nullptr);
+    EXPECT_EQ(facts.clientWidth, 1024);
+    EXPECT_EQ(facts.clientHeight, 768);
+    EXPECT_EQ(NativeWindowOf(host), nullptr);
+    EXPECT_EQ(WindowSurface(host), nullptr);
+    EXPECT_TRUE(DrawnIntoForeignWindow(drawn.handle));
+    for (HWND window : TopLevelWindowsBottomUp()) {
+        EXPECT_NE(window, host); // another program's window is in no order of this one's
+    }
+    // Sizes past the 16-bit coordinates are held to them; one on the screen is visible.
+    const HWND shown = AddForeignWindow(99999, -5, true);
+    ASSERT_TRUE(ReadWindowFacts(shown, &facts));
+    EXPECT_TRUE(facts.visible);
+    EXPECT_EQ(facts.clientWidth, 32767);
+    EXPECT_EQ(facts.clientHeight, 0);
+
+    // Every window, the child, the one being destroyed and another program's included.
+    const std::vector<HWND> ours{host, drawn.handle, going.handle, shown};
+    const auto madeOfOurs = [&] {
+        std::vector<HWND> made;
+        for (HWND window : WindowsInOrderOfMaking()) {
+            if (std::find(ours.begin(), ours.end(), window) != ours.end()) {
+                made.push_back(window);
+            }
+        }
+        return made;
+    };
+    EXPECT_EQ(madeOfOurs(), ours);
+    for (HWND window : ours) {
+        DestroyWindowRecord(window);
+    }
+    EXPECT_TRUE(madeOfOurs().empty());
 }
 
 } // namespace
