@@ -2,10 +2,7 @@
 // here crosses the platform interface.
 #pragma once
 
-#include "platform/core/hook_chain.h"
-#include "platform/core/message_queue.h"
-#include "platform/core/window_manager.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/message_loop.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -53,8 +50,8 @@ void TieWidget(QWidget* widget, HWND window);
 void RetireWidget(QWidget* widget);
 void DeleteRetiredWidgets();
 
-// Queues a key from Qt (platform/core/message_queue.h) with its characters, keeping Qt's
-// event for a control that Qt edits itself.
+// Queues a key from Qt (PostInput, platform/core/window_system.h) with its characters,
+// keeping Qt's event for a control that Qt edits itself.
 void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wParam, LPARAM lParam,
                   const std::string& characters);
 // Hands the message queue the driver's part of its work (platform/core/loop_driver.h).
