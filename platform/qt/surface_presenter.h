@@ -13,7 +13,7 @@
 
 class EmulatedSurface;
 
-// Shows a surface through the colour table (frame_converter.h), into the backing store's
+// Shows a surface through the colour table (FrameConverter), into the backing store's
 // image or a shared-memory image; devices that take no pixels of the table's layout get
 // a frame of the presenter's own (Frame), drawn onto them.
 class SurfacePresenter : public FrameConverter {
