@@ -17,7 +17,8 @@
 //
 // Lines: "locked", "finished", "unlocked", "key NAME" (as its own xkb state reads the
 // compositor's keymap), "keyboard enter|leave", "pointer enter X Y", "button N",
-// "configure W H", "error INTERFACE CODE" (a protocol error, exit code 4).
+// "configure W H", "error INTERFACE CODE" (a protocol error, exit code 4; INTERFACE is
+// "destroyed" where the object was one that the request destroyed).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -466,8 +467,11 @@ int main(int argc, char** argv) {
         const wl_interface* interface = nullptr;
         uint32_t id = 0;
         const uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
-        if (interface != nullptr) {
-            say(std::string("error ") + interface->name + " " + std::to_string(code));
+        if (wl_display_get_error(display) == EPROTO) {
+            // An error on an object the client destroyed itself (a destructor request that
+            // was refused) names no interface.
+            say(std::string("error ") + (interface != nullptr ? interface->name : "destroyed") +
+                " " + std::to_string(code));
             return 4;
         }
         say("the connection ended");
