@@ -209,6 +209,9 @@ void breach(const std::string& what, wl_resource* object = nullptr, uint32_t cod
 bool add_globals();
 Output* add_output(const std::string& spec, std::string* error);
 bool remove_output(const std::string& name);
+// A new mode (and scale) for output NAME: its clients are told, its lock surface and full
+// screen windows configured anew.
+bool resize_output(const std::string& name, const std::string& spec, std::string* error);
 Output* find_output(const std::string& name);
 Output* output_of(wl_resource* resource);
 Surface* surface_of(wl_resource* resource);
@@ -225,6 +228,7 @@ bool lock_surface_commit(Surface* surface);
 void check_lock_coverage();
 void lock_output_gone(Output* output);
 void lock_output_added(Output* output);
+void lock_output_resized(Output* output);
 // The lock surface shown on OUTPUT now, if any.
 LockSurface* shown_lock_surface(const Output* output);
 bool session_hides_windows();

@@ -201,6 +201,9 @@ bool run(const std::string& line, std::ostream& out, std::string* error) {
         }
         return true;
     }
+    if (command == "resize-output") {
+        return arity(2, 2) && resize_output(args[0], args[1], error);
+    }
     if (command == "dump") {
         if (!arity(2, 2))
             return false;
@@ -226,6 +229,7 @@ bool run(const std::string& line, std::ostream& out, std::string* error) {
         out << "state | breaches | key KEY [tap|press|release] | type TEXT\n"
                "pointer OUTPUT X Y | button [left|right|middle] [click|press|release]\n"
                "scroll AMOUNT | add-output WxH[@SCALE] | remove-output OUTPUT\n"
+               "resize-output OUTPUT WxH[@SCALE]\n"
                "dump OUTPUT FILE.ppm | look OUTPUT\n";
         return true;
     }

@@ -386,6 +386,45 @@ Output* add_output(const std::string& spec, std::string* error) {
     return added;
 }
 
+bool resize_output(const std::string& name, const std::string& spec, std::string* error) {
+    Output* output = find_output(name);
+    if (output == nullptr) {
+        *error = "no output \"" + name + "\"";
+        return false;
+    }
+    int width = 0, height = 0, scale = 1;
+    if (!parse_output_spec(spec, &width, &height, &scale)) {
+        *error = "an output is WIDTHxHEIGHT[@SCALE] (16 to 8192 pixels, scale 1 to 4, "
+                 "dividing the size), not \"" +
+                 spec + "\"";
+        return false;
+    }
+    output->width = width;
+    output->height = height;
+    output->scale = scale;
+    // The row closes up again: every output after it moves to the new right edge.
+    int x = 0;
+    for (auto& each : compositor->outputs) {
+        if (each->removed)
+            continue;
+        each->x = x;
+        x += each->logicalWidth();
+        for (wl_resource* resource : each->resources)
+            send_output(each.get(), resource);
+    }
+    Seat& seat = compositor->seat;
+    if (seat.pointerOutput == output) {
+        seat.pointerX = std::min(seat.pointerX, static_cast<double>(output->logicalWidth() - 1));
+        seat.pointerY = std::min(seat.pointerY, static_cast<double>(output->logicalHeight() - 1));
+    }
+    for (XdgSurface* view : compositor->views)
+        if (view->fullscreen && view->fullscreenOutput == output)
+            configure_toplevel(view);
+    lock_output_resized(output);
+    update_focus();
+    return true;
+}
+
 bool remove_output(const std::string& name) {
     Output* output = find_output(name);
     if (output == nullptr)

@@ -2,8 +2,8 @@
 # The session lock's test compositor, by itself and with the real quenva:
 #   lock_compositor_test.sh SCENARIO LOCK_COMPOSITOR LOCK_CLIENT [QUENVA]
 #   right_way      a lock on two outputs: locked, each output shows only its lock surface,
-#                  flowing; typed keys and the pointer reach the lock; an output added is
-#                  covered, one removed is dropped; Return unlocks; no breach
+#                  flowing; typed keys and the pointer reach the lock; an output resized
+#                  or added is covered, one removed is dropped; Return unlocks; no breach
 #   flaws          each wrong way of taking the lock (lock_client's flaws) is a breach
 #                  that the state names, the client gets the protocol's error, and the
 #                  session stays locked
@@ -142,18 +142,22 @@ right_way)
     wait_said lock "button 272"
     wait_state '^keyboard lock HEADLESS-2$'
     wait_state '^pointer HEADLESS-2 5 7 on lock HEADLESS-2 cursor hidden$'
-    # An output added while locked is covered by the client; one removed goes.
+    # An output that changes its mode gets its lock surface configured anew; an output added
+    # while locked is covered by the client; one removed goes.
+    control resize-output HEADLESS-2 1024x600
+    wait_said lock "configure 1024 600"
+    wait_state '^output HEADLESS-2 1024x600 .* lock-surface 1024x600 buffer 1024x600 fits'
     [ "$(control add-output 640x480@2)" = HEADLESS-3 ] || fail "the new output is not HEADLESS-3"
-    wait_state '^output HEADLESS-3 640x480 scale 2 at 1824,0 lock-surface 320x240 buffer 320x240 fits'
+    wait_state '^output HEADLESS-3 640x480 scale 2 at 2048,0 lock-surface 320x240 buffer 320x240 fits'
     control look HEADLESS-3 | grep -q 'lock-colour 0 ' || fail "HEADLESS-3 shows the lock colour"
     control remove-output HEADLESS-3
     third_gone() { ! control state | grep -q '^output HEADLESS-3'; }
     wait_until 5 third_gone || fail "the removed output is still listed"
     # The picture as a file.
     control dump HEADLESS-2 "$work/run/lock.ppm"
-    [ "$(head -c 15 "$work/run/lock.ppm" | tr '\n' ' ')" = "P6 800 600 255 " ] ||
-        fail "the dump is not an 800x600 PPM"
-    [ "$(stat -c %s "$work/run/lock.ppm")" = $((15 + 800 * 600 * 3)) ] || fail "the dump is short"
+    [ "$(head -c 16 "$work/run/lock.ppm" | tr '\n' ' ')" = "P6 1024 600 255 " ] ||
+        fail "the dump is not a 1024x600 PPM"
+    [ "$(stat -c %s "$work/run/lock.ppm")" = $((16 + 1024 * 600 * 3)) ] || fail "the dump is short"
     control key Return >/dev/null
     wait_said lock unlocked
     await_exit "$lock" 5

@@ -29,6 +29,8 @@
 //   button [left|right|middle] [click|press|release]
 //   scroll AMOUNT
 //   add-output WxH[@SCALE] prints the new output's name; remove-output OUTPUT
+//   resize-output OUTPUT WxH[@SCALE]   a new mode: the outputs after it move along, the
+//                          lock surface on it is configured anew
 //   dump OUTPUT FILE       writes what OUTPUT shows as a PPM picture
 //   look OUTPUT            "look WxH colours N background N lock-colour N hash HEX" of
 //                          what OUTPUT shows: its colours, the pixels of the background

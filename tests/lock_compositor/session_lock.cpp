@@ -345,6 +345,17 @@ void lock_output_added(Output*) {
     check_lock_coverage();
 }
 
+void lock_output_resized(Output* output) {
+    // Every lock surface on it must follow the new size; the grace period starts anew.
+    for (SessionLock* lock : compositor->locks)
+        for (LockSurface* lock_surface : lock->surfaces)
+            if (lock_surface->output == output)
+                send_configure(lock_surface);
+    output->addedAt = now_ms();
+    output->uncoveredReported = false;
+    check_lock_coverage();
+}
+
 void lock_output_gone(Output* output) {
     // Lock surfaces of a removed output are no longer shown; the client should destroy
     // them. Configures still unacknowledged stay valid to acknowledge.
