@@ -12,6 +12,8 @@
 //       missing-output     makes a lock surface for the first output only
 //       duplicate-output   makes two lock surfaces for the first output
 //       unlock-early       unlocks without waiting for `locked`
+//       xdg-surface        asks for a lock surface on a surface that is a window's
+//       committed-surface  asks for one on a surface that was committed with a buffer
 //       destroy-locked     destroys the lock after `locked` instead of unlocking
 //   lock_client window TITLE  a 320x240 window that says which keys it gets
 //
@@ -182,6 +184,13 @@ void cover(Output* output) {
     if (flaw == "missing-output" && output != outputs.front())
         return;
     output->surface = wl_compositor_create_surface(compositor);
+    if (flaw == "xdg-surface" && wm_base != nullptr)
+        xdg_wm_base_get_xdg_surface(wm_base, output->surface);
+    if (flaw == "committed-surface") {
+        make_buffer(&output->buffers[0], 64, 64);
+        wl_surface_attach(output->surface, output->buffers[0].buffer, 0, 0);
+        wl_surface_commit(output->surface);
+    }
     output->lock_surface =
         ext_session_lock_v1_get_lock_surface(lock, output->surface, output->output);
     ext_session_lock_surface_v1_add_listener(output->lock_surface, &lock_surface_listener, output);

@@ -8,7 +8,8 @@
 #                  that the state names, the client gets the protocol's error, and the
 #                  session stays locked
 #   killed_client  a window has the keyboard until a lock takes it; a second lock is
-#                  refused; the lock client killed leaves the session locked, showing only
+#                  refused; a window opened while locked is hidden and gets no input; the
+#                  lock client killed leaves the session locked, showing only
 #                  the lock colour, with input to nobody, until a new lock client unlocks
 #   qt_window      Qt's Wayland platform starts and draws there: the configuration dialog
 #                  (Escape cancels it) and the saver on two outputs (Escape ends it)
@@ -197,6 +198,8 @@ bad-serial invalid_serial ext_session_lock_surface_v1 3
 destroy-locked invalid_destroy destroyed 0
 unlock-early invalid_unlock destroyed 1 --locked-when covered
 duplicate-output duplicate_output ext_session_lock_v1 3
+xdg-surface role ext_session_lock_v1 2
+committed-surface already_constructed ext_session_lock_v1 4
 missing-output uncovered - - --grace 300
 EOF
     # Waiting for the lock's first frames before `locked`: the right way still locks.
@@ -227,6 +230,12 @@ killed_client)
     [ "$code" = 3 ] && said second finished || fail "a second lock was not finished ($code)"
     control key y >/dev/null
     wait_said lock "key y"
+    # A window that opens while locked is neither shown nor given the keyboard.
+    start_client late "$lock_client" window Late
+    wait_state '^windows 2$'
+    wait_said late "configure 0 0"
+    shows_lock_picture HEADLESS-1 || fail "the new window shows through the lock"
+    [ "$(control key v)" = "to lock HEADLESS-1" ] || fail "a key went past the lock"
     kill -KILL "$lock"
     wait_state '^session locked-without-client$'
     for output in HEADLESS-1 HEADLESS-2; do
@@ -236,8 +245,12 @@ killed_client)
     [ "$(control key z)" = "to nobody" ] || fail "a key went somewhere with the lock client gone"
     [ "$(control pointer HEADLESS-1 10 10)" = "on nobody" ] || fail "the pointer is on a window"
     control button left >/dev/null
-    said window "key y" || said window "key z" || said window "button 272" &&
-        fail "the window got input while the session was locked"
+    for client in window late; do
+        said $client "keyboard enter" && [ $client = late ] && fail "the new window got the keyboard"
+        for line in "key y" "key v" "key z" "button 272" "pointer enter 10 10"; do
+            said $client "$line" && fail "$client got \"$line\" while the session was locked"
+        done
+    done
     # A new lock client takes the session over and unlocks it.
     start_client again "$lock_client" lock
     wait_said again locked
@@ -245,9 +258,10 @@ killed_client)
     control key Return >/dev/null
     wait_said again unlocked
     wait_state '^session unlocked$'
-    wait_said window "keyboard enter" 2
-    control key w >/dev/null
-    wait_said window "key w"
+    # The keyboard goes back to the top window, the one opened while locked.
+    wait_said late "keyboard enter"
+    [ "$(control key w)" = 'to window "Late"' ] || fail "the key after the unlock went elsewhere"
+    wait_said late "key w"
     [ "$(look_field HEADLESS-1 colours)" -gt 2 ] || fail "the window does not show after the unlock"
     no_breach
     stop_compositor
