@@ -42,6 +42,7 @@ namespace {
 std::string flaw;
 
 wl_display* display = nullptr;
+wl_registry* registry = nullptr;
 wl_compositor* compositor = nullptr;
 wl_shm* shm = nullptr;
 wl_seat* seat = nullptr;
@@ -124,6 +125,8 @@ struct Output {
     wl_callback* frame_callback = nullptr;
 };
 std::vector<Output*> outputs;
+// Objects that a flaw makes and never uses again.
+std::vector<wl_proxy*> strays;
 
 void present(Output* output);
 
@@ -185,7 +188,8 @@ void cover(Output* output) {
         return;
     output->surface = wl_compositor_create_surface(compositor);
     if (flaw == "xdg-surface" && wm_base != nullptr)
-        xdg_wm_base_get_xdg_surface(wm_base, output->surface);
+        strays.push_back(
+            reinterpret_cast<wl_proxy*>(xdg_wm_base_get_xdg_surface(wm_base, output->surface)));
     if (flaw == "committed-surface") {
         make_buffer(&output->buffers[0], 64, 64);
         wl_surface_attach(output->surface, output->buffers[0].buffer, 0, 0);
@@ -196,7 +200,9 @@ void cover(Output* output) {
     ext_session_lock_surface_v1_add_listener(output->lock_surface, &lock_surface_listener, output);
     if (flaw == "duplicate-output") {
         wl_surface* second = wl_compositor_create_surface(compositor);
-        ext_session_lock_v1_get_lock_surface(lock, second, output->output);
+        strays.push_back(reinterpret_cast<wl_proxy*>(
+            ext_session_lock_v1_get_lock_surface(lock, second, output->output)));
+        strays.push_back(reinterpret_cast<wl_proxy*>(second));
     }
 }
 
@@ -243,6 +249,7 @@ void unlock() {
         return;
     ext_session_lock_v1_unlock_and_destroy(lock);
     lock = nullptr;
+    locked = false;
     // The unlock must reach the compositor before the client ends.
     wl_display_roundtrip(display);
     say("unlocked");
@@ -359,15 +366,16 @@ const wl_pointer_listener pointer_listener = {
     pointer_axis,          pointer_frame,        pointer_axis_source, pointer_axis_stop,
     pointer_axis_discrete, pointer_axis_discrete};
 
-bool have_keyboard = false, have_pointer = false;
+wl_keyboard* keyboard = nullptr;
+wl_pointer* pointer = nullptr;
 void seat_capabilities(void*, wl_seat* s, uint32_t capabilities) {
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !have_keyboard) {
-        have_keyboard = true;
-        wl_keyboard_add_listener(wl_seat_get_keyboard(s), &keyboard_listener, nullptr);
+    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard == nullptr) {
+        keyboard = wl_seat_get_keyboard(s);
+        wl_keyboard_add_listener(keyboard, &keyboard_listener, nullptr);
     }
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !have_pointer) {
-        have_pointer = true;
-        wl_pointer_add_listener(wl_seat_get_pointer(s), &pointer_listener, nullptr);
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && pointer == nullptr) {
+        pointer = wl_seat_get_pointer(s);
+        wl_pointer_add_listener(pointer, &pointer_listener, nullptr);
     }
 }
 void seat_name(void*, wl_seat*, const char*) {}
@@ -375,7 +383,7 @@ const wl_seat_listener seat_listener = {seat_capabilities, seat_name};
 
 // --- the registry ---
 
-void global_added(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+void global_added(void*, wl_registry*, uint32_t name, const char* interface, uint32_t) {
     const std::string which = interface;
     if (which == wl_compositor_interface.name) {
         compositor = static_cast<wl_compositor*>(
@@ -445,6 +453,40 @@ int run_window(const char* title) {
     return 0;
 }
 
+// Lets go of everything before the end, so that a leak checker sees the client's own
+// leaks only.
+int finish(int status) {
+    for (Output* output : outputs)
+        uncover(output);
+    outputs.clear();
+    if (window.buffer.buffer != nullptr)
+        wl_buffer_destroy(window.buffer.buffer);
+    if (window.toplevel != nullptr)
+        xdg_toplevel_destroy(window.toplevel);
+    if (window.xdg != nullptr)
+        xdg_surface_destroy(window.xdg);
+    if (window.surface != nullptr)
+        wl_surface_destroy(window.surface);
+    if (lock != nullptr && !locked)
+        ext_session_lock_v1_destroy(lock);
+    else if (lock != nullptr)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(lock));
+    for (wl_proxy* proxy : strays)
+        wl_proxy_destroy(proxy);
+    for (wl_proxy* proxy :
+         {reinterpret_cast<wl_proxy*>(manager), reinterpret_cast<wl_proxy*>(wm_base),
+          reinterpret_cast<wl_proxy*>(keyboard), reinterpret_cast<wl_proxy*>(pointer),
+          reinterpret_cast<wl_proxy*>(seat), reinterpret_cast<wl_proxy*>(shm),
+          reinterpret_cast<wl_proxy*>(compositor), reinterpret_cast<wl_proxy*>(registry)})
+        if (proxy != nullptr)
+            wl_proxy_destroy(proxy);
+    wl_display_disconnect(display);
+    xkb_state_unref(key_state);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(xkb);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -460,16 +502,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    wl_registry* registry = wl_display_get_registry(display);
+    registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, nullptr);
     wl_display_roundtrip(display);
     if (compositor == nullptr || shm == nullptr) {
         say("no wl_compositor or wl_shm");
-        return 1;
+        return finish(1);
     }
-    int status = mode == "lock" ? run_lock() : run_window(argv[2]);
+    const int status = mode == "lock" ? run_lock() : run_window(argv[2]);
     if (status != 0)
-        return status;
+        return finish(status);
     while (!quit && wl_display_dispatch(display) >= 0) {
     }
     if (!quit) {
@@ -481,11 +523,10 @@ int main(int argc, char** argv) {
             // was refused) names no interface.
             say(std::string("error ") + (interface != nullptr ? interface->name : "destroyed") +
                 " " + std::to_string(code));
-            return 4;
+            return finish(4);
         }
         say("the connection ended");
-        return 1;
+        return finish(1);
     }
-    wl_display_disconnect(display);
-    return exit_code;
+    return finish(exit_code);
 }

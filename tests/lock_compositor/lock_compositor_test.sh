@@ -46,11 +46,17 @@ quenva=${4:+$work/bin/$(basename "$4")}
 
 lock_colour=7a1f1f
 background=3a6e5c
+# The sanitizers' settings reach the programs, whose environment is otherwise their own.
+sanitizer_env=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
+done
 
 # Starts the compositor with options $@ and waits for its two lines: `display`, `control`.
 start_compositor() {
     : >"$work/compositor.out"
-    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" "$compositor" \
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" "${sanitizer_env[@]}" \
+        "$compositor" \
         --background "$background" --lock-colour "$lock_colour" "$@" \
         >"$work/compositor.out" 2>"$work/compositor.log" &
     compositor_pid=$!
@@ -80,7 +86,7 @@ wait_state() {
 start_client() {
     local name=$1
     shift
-    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" "${sanitizer_env[@]}" \
         WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "$@" \
         >"$work/$name.log" 2>&1 &
     client_pid=$!
@@ -236,7 +242,11 @@ killed_client)
     wait_said late "configure 0 0"
     shows_lock_picture HEADLESS-1 || fail "the new window shows through the lock"
     [ "$(control key v)" = "to lock HEADLESS-1" ] || fail "a key went past the lock"
-    kill -KILL "$lock"
+    # Killed outright (the shell's word about it goes nowhere).
+    {
+        kill -KILL "$lock"
+        wait "$lock" || true
+    } 2>/dev/null
     wait_state '^session locked-without-client$'
     for output in HEADLESS-1 HEADLESS-2; do
         [ "$(look_field $output colours)" = 1 ] && [ "$(look_field $output lock-colour)" -gt 0 ] ||

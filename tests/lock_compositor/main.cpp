@@ -47,6 +47,11 @@
 // grace period (3000 ms) while locked. A lock client that goes away without unlocking
 // leaves the session locked-without-client, with only the lock colour shown, until a new
 // lock client takes it and unlocks.
+//
+// Kept simple where no test looks: a subsurface takes its new state at its own commit
+// (synchronised ones too), a popup is placed below its anchor without adjustments, a
+// window that is not full screen sits at the left top of its output, and there is no
+// clipboard, touch or drag and drop (Qt runs without them).
 #include "compositor.h"
 
 #include <csignal>
