@@ -14,8 +14,12 @@
 //       unlock-early       unlocks without waiting for `locked`
 //       xdg-surface        asks for a lock surface on a surface that is a window's
 //       committed-surface  asks for one on a surface that was committed with a buffer
+//       ignore-new-outputs covers the outputs there are at the lock, not later ones
+//       surface-gone       once locked and shown, destroys the first output's surface (not
+//                          its lock surface): that output is left uncovered
+//   lock_client window TITLE [defunct]   a 320x240 window that says which keys it gets;
+//                             defunct: destroys its xdg_surface before its toplevel
 //       destroy-locked     destroys the lock after `locked` instead of unlocking
-//   lock_client window TITLE  a 320x240 window that says which keys it gets
 //
 // Lines: "locked", "finished", "unlocked", "key NAME" (as its own xkb state reads the
 // compositor's keymap), "keyboard enter|leave", "pointer enter X Y", "button N",
@@ -134,6 +138,12 @@ void frame_done(void* data, wl_callback* callback, uint32_t) {
     auto* output = static_cast<Output*>(data);
     wl_callback_destroy(callback);
     output->frame_callback = nullptr;
+    if (flaw == "surface-gone" && locked && output == outputs.front()) {
+        // Shown once, then its surface goes; the lock surface object stays.
+        wl_surface_destroy(output->surface);
+        output->surface = nullptr;
+        return;
+    }
     present(output);
 }
 const wl_callback_listener frame_listener = {frame_done};
@@ -176,7 +186,7 @@ void lock_surface_configure(void* data, ext_session_lock_surface_v1* lock_surfac
     }
     ext_session_lock_surface_v1_ack_configure(lock_surface,
                                               flaw == "bad-serial" ? serial + 100 : serial);
-    if (output->frame_callback == nullptr)
+    if (output->frame_callback == nullptr && output->surface != nullptr)
         present(output);
 }
 const ext_session_lock_surface_v1_listener lock_surface_listener = {lock_surface_configure};
@@ -185,6 +195,8 @@ void cover(Output* output) {
     if (lock == nullptr || output->lock_surface != nullptr)
         return;
     if (flaw == "missing-output" && output != outputs.front())
+        return;
+    if (flaw == "ignore-new-outputs" && locked)
         return;
     output->surface = wl_compositor_create_surface(compositor);
     if (flaw == "xdg-surface" && wm_base != nullptr)
@@ -277,6 +289,10 @@ void xdg_configure(void*, xdg_surface* surface, uint32_t serial) {
     wl_surface_attach(window.surface, window.buffer.buffer, 0, 0);
     wl_surface_damage_buffer(window.surface, 0, 0, 320, 240);
     wl_surface_commit(window.surface);
+    if (flaw == "defunct" && window.xdg != nullptr) {
+        xdg_surface_destroy(window.xdg);
+        window.xdg = nullptr;
+    }
 }
 const xdg_surface_listener xdg_listener = {xdg_configure};
 
@@ -491,11 +507,12 @@ int finish(int status) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
-    if (!(mode == "lock" && argc <= 3) && !(mode == "window" && argc == 3)) {
-        std::fprintf(stderr, "usage: lock_client lock [FLAW] | lock_client window TITLE\n");
+    if (!(mode == "lock" && argc <= 3) && !(mode == "window" && (argc == 3 || argc == 4))) {
+        std::fprintf(stderr,
+                     "usage: lock_client lock [FLAW] | lock_client window TITLE [defunct]\n");
         return 2;
     }
-    flaw = mode == "lock" && argc == 3 ? argv[2] : "";
+    flaw = mode == "lock" && argc == 3 ? argv[2] : mode == "window" && argc == 4 ? argv[3] : "";
     display = wl_display_connect(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "lock_client: cannot connect to the compositor\n");

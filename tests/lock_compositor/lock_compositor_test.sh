@@ -208,6 +208,37 @@ xdg-surface role ext_session_lock_v1 2
 committed-surface already_constructed ext_session_lock_v1 4
 missing-output uncovered - - --grace 300
 EOF
+    # An output added later and left bare is a breach too, as is an output whose lock
+    # surface lost its surface; a key still reaches the lock on the other output.
+    start_compositor --output 800x600 --grace 300
+    start_client ignoring "$lock_client" lock ignore-new-outputs
+    wait_said ignoring locked
+    wait_state '^output HEADLESS-1 .* fits'
+    control add-output 640x480 >/dev/null
+    wait_state '^breach uncovered: HEADLESS-2 '
+    [ "$(look_field HEADLESS-2 lock-colour)" = $((640 * 480)) ] || fail "the bare output shows more than the lock colour"
+    stop_compositor
+    start_compositor --output 800x600 --output 640x480 --grace 300
+    start_client gone "$lock_client" lock surface-gone
+    wait_said gone locked
+    wait_state '^output HEADLESS-1 .* buffer none no-buffer'
+    wait_state '^breach uncovered: HEADLESS-1 '
+    wait_state '^keyboard lock HEADLESS-2$'
+    [ "$(look_field HEADLESS-1 colours)" = 1 ] || fail "HEADLESS-1 shows more than the lock colour"
+    control key Return >/dev/null
+    wait_said gone unlocked
+    wait_state '^session unlocked$'
+    stop_compositor
+    echo "later output: uncovered; lost surface: uncovered"
+    # A window's shell surface destroyed before its role: the shell's error, and the
+    # compositor goes on.
+    start_compositor
+    start_client defunct "$lock_client" window Defunct defunct
+    await_exit "$client_pid" 10
+    [ "$code" = 4 ] && said defunct "error destroyed 6" ||
+        fail "defunct: $code, $(tr '\n' '|' <"$work/defunct.log")"
+    wait_state '^windows 0$'
+    stop_compositor
     # Waiting for the lock's first frames before `locked`: the right way still locks.
     start_compositor --output 800x600 --locked-when covered
     start_client covered "$lock_client" lock

@@ -288,8 +288,17 @@ void xdg_surface_ack_configure(wl_client*, wl_resource* resource, uint32_t seria
     xdg->acked = true;
 }
 
+void xdg_surface_destroy(wl_client*, wl_resource* resource) {
+    if (xdg_of(resource)->roleResource != nullptr) {
+        wl_resource_post_error(resource, XDG_SURFACE_ERROR_DEFUNCT_ROLE_OBJECT,
+                               "destroyed before its toplevel or popup");
+        return;
+    }
+    wl_resource_destroy(resource);
+}
+
 const struct xdg_surface_interface xdg_surface_impl = {
-    destroy_request,           xdg_surface_get_toplevel,
+    xdg_surface_destroy,       xdg_surface_get_toplevel,
     xdg_surface_get_popup,     xdg_surface_set_window_geometry,
     xdg_surface_ack_configure,
 };
