@@ -11,6 +11,7 @@
 #                  refused; a window opened while locked is hidden and gets no input; the
 #                  lock client killed leaves the session locked, showing only
 #                  the lock colour, with input to nobody, until a new lock client unlocks
+#   bad_input      wrong options end it with 2; wrong commands are refused and it goes on
 #   qt_window      Qt's Wayland platform starts and draws there: the configuration dialog
 #                  (Escape cancels it) and the saver on two outputs (Escape ends it)
 # Run as root, the compositor and its clients run as an unprivileged user
@@ -306,6 +307,59 @@ killed_client)
     [ "$(look_field HEADLESS-1 colours)" -gt 2 ] || fail "the window does not show after the unlock"
     no_breach
     stop_compositor
+    ;;
+bad_input)
+    # Wrong options end the compositor at once with 2 and a word on standard error.
+    for options in "--output 10x10" "--output 1024x768@3" "--output 800x600x" "--grace -1" \
+        "--lock-colour red" "--locked-when later" "--socket" "--frobnicate 1"; do
+        code=0
+        # shellcheck disable=SC2086
+        as_user env -i XDG_RUNTIME_DIR="$work/run" "${sanitizer_env[@]}" "$compositor" $options \
+            >/dev/null 2>"$work/options.err" || code=$?
+        [ "$code" = 2 ] && [ -s "$work/options.err" ] || fail "options $options: exit code $code"
+    done
+    # A socket and a control path of the test's choosing.
+    start_compositor --socket lock-test-1 --control "$work/run/control"
+    [ "$display" = lock-test-1 ] && [ "$control" = "$work/run/control" ] ||
+        fail "the compositor took $display and $control"
+    # Each wrong command is refused with its reason, and the compositor goes on.
+    while read -r command; do
+        code=0
+        # shellcheck disable=SC2086
+        control $command >/dev/null 2>"$work/command.err" || code=$?
+        [ "$code" = 1 ] && grep -q '^lock_compositor: error: ' "$work/command.err" ||
+            fail "\"$command\": exit code $code, $(cat "$work/command.err")"
+    done <<'COMMANDS'
+frobnicate
+state now
+key
+key NoSuchKeysym
+key ctrl+meta+a
+key code:999
+key a twice
+type ☃
+pointer HEADLESS-1 5000 5
+pointer HEADLESS-9 5 5
+pointer HEADLESS-1 x 5
+button left twice
+button wheel
+add-output 0x0
+add-output 99999x99999
+resize-output HEADLESS-1 1024x768@5
+remove-output HEADLESS-9
+dump HEADLESS-9 /tmp/no
+dump HEADLESS-1 /nonexistent-folder/picture.ppm
+look
+COMMANDS
+    state_has '^session unlocked$' || fail "the compositor does not answer after the wrong commands"
+    # A line that never ends is cut off, and the compositor goes on.
+    code=0
+    control "$(head -c 70000 /dev/zero | tr '\0' x)" >/dev/null 2>"$work/command.err" || code=$?
+    [ "$code" = 1 ] && grep -q 'longer than 64 KiB' "$work/command.err" ||
+        fail "a long line: exit code $code, $(cat "$work/command.err")"
+    state_has '^session unlocked$' || fail "the compositor does not answer after a long line"
+    stop_compositor
+    echo "wrong options and commands refused"
     ;;
 qt_window)
     [ -n "$quenva" ] || fail "no quenva given"
