@@ -119,6 +119,24 @@ void look_line(const Output& output, std::ostream& out) {
         << "\n";
 }
 
+// Every surface shown now, output by output, bottom to top.
+void surface_lines(std::ostream& out) {
+    static const char* const roles[] = {"none",       "toplevel", "popup",
+                                        "subsurface", "lock",     "cursor"};
+    for (auto& output : compositor->outputs) {
+        for (const Placed& placed : placed_surfaces(*output)) {
+            const Surface* surface = placed.surface;
+            pid_t pid = 0;
+            wl_client_get_credentials(wl_resource_get_client(surface->resource), &pid, nullptr,
+                                      nullptr);
+            out << "surface " << output->name << " " << placed.x << "," << placed.y << " "
+                << size_text(surface->width(), surface->height()) << " "
+                << roles[static_cast<int>(surface->role)] << " client " << pid << " commits "
+                << surface->commits << "\n";
+        }
+    }
+}
+
 bool parse_number(const std::string& word, double* value) {
     char* end = nullptr;
     *value = std::strtod(word.c_str(), &end);
@@ -214,6 +232,12 @@ bool run(const std::string& line, std::ostream& out, std::string* error) {
         }
         return write_ppm(args[1], *output, error);
     }
+    if (command == "surfaces") {
+        if (!arity(0, 0))
+            return false;
+        surface_lines(out);
+        return true;
+    }
     if (command == "look") {
         if (!arity(1, 1))
             return false;
@@ -230,7 +254,7 @@ bool run(const std::string& line, std::ostream& out, std::string* error) {
                "pointer OUTPUT X Y | button [left|right|middle] [click|press|release]\n"
                "scroll AMOUNT | add-output WxH[@SCALE] | remove-output OUTPUT\n"
                "resize-output OUTPUT WxH[@SCALE]\n"
-               "dump OUTPUT FILE.ppm | look OUTPUT\n";
+               "dump OUTPUT FILE.ppm | look OUTPUT | surfaces\n";
         return true;
     }
     *error = "no command \"" + command + "\" (see help)";

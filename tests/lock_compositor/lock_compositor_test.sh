@@ -161,6 +161,10 @@ right_way)
     control remove-output HEADLESS-3
     third_gone() { ! control state | grep -q '^output HEADLESS-3'; }
     wait_until 5 third_gone || fail "the removed output is still listed"
+    # What is shown: the lock surfaces alone, one an output.
+    [ "$(control surfaces | awk '{ print $2, $3, $4, $5 }' | tr '\n' '|')" = \
+        "HEADLESS-1 0,0 1024x768 lock|HEADLESS-2 0,0 1024x600 lock|" ] ||
+        fail "the surfaces shown are not the lock's: $(control surfaces)"
     # The picture as a file.
     control dump HEADLESS-2 "$work/run/lock.ppm"
     [ "$(head -c 16 "$work/run/lock.ppm" | tr '\n' ' ')" = "P6 1024 600 255 " ] ||

@@ -32,6 +32,9 @@
 //   resize-output OUTPUT WxH[@SCALE]   a new mode: the outputs after it move along, the
 //                          lock surface on it is configured anew
 //   dump OUTPUT FILE       writes what OUTPUT shows as a PPM picture
+//   surfaces               one line per surface shown, output by output, bottom to top:
+//                          "surface OUTPUT X,Y WxH ROLE client PID commits N" (ROLE lock,
+//                          subsurface, toplevel, popup)
 //   look OUTPUT            "look WxH colours N background N lock-colour N hash HEX" of
 //                          what OUTPUT shows: its colours, the pixels of the background
 //                          and of the lock colour, and a hash that any change of a pixel
