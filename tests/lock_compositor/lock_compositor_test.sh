@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The session lock's test compositor, by itself and with the real quenva:
-#   lock_compositor_test.sh SCENARIO LOCK_COMPOSITOR LOCK_CLIENT [QUENVA]
+#   lock_compositor_test.sh SCENARIO LOCK_COMPOSITOR LOCK_CLIENT CHAOS_CLIENT [QUENVA]
 #   right_way      a lock on two outputs: locked, each output shows only its lock surface,
 #                  flowing; typed keys and the pointer reach the lock; an output resized
 #                  or added is covered, one removed is dropped; Return unlocks; no breach
@@ -12,6 +12,9 @@
 #                  lock client killed leaves the session locked, showing only
 #                  the lock colour, with input to nobody, until a new lock client unlocks
 #   bad_input      wrong options end it with 2; wrong commands are refused and it goes on
+#   chaos          random requests of many clients, mostly valid, with outputs coming and
+#                  going, keys and the pointer meanwhile: the compositor lives through it,
+#                  answers, and a right lock still locks and unlocks afterwards
 #   qt_window      Qt's Wayland platform starts and draws there: the configuration dialog
 #                  (Escape cancels it) and the saver on two outputs (Escape ends it)
 # Run as root, the compositor and its clients run as an unprivileged user
@@ -43,7 +46,8 @@ done
 chmod 700 "$work/run"
 compositor=$work/bin/$(basename "$2")
 lock_client=$work/bin/$(basename "$3")
-quenva=${4:+$work/bin/$(basename "$4")}
+chaos_client=$work/bin/$(basename "$4")
+quenva=${5:+$work/bin/$(basename "$5")}
 
 lock_colour=7a1f1f
 background=3a6e5c
@@ -364,6 +368,51 @@ COMMANDS
     state_has '^session unlocked$' || fail "the compositor does not answer after a long line"
     stop_compositor
     echo "wrong options and commands refused"
+    ;;
+chaos)
+    start_compositor --output 800x600 --output 640x480 --grace 200
+    for seed in 1 2 3; do
+        start_client chaos-$seed "$chaos_client" $seed 40
+        chaos_pids+=("$client_pid")
+    done
+    # The outputs and the input change under the clients' feet.
+    chaos_running() {
+        local pid
+        for pid in "${chaos_pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && return 0
+        done
+        return 1
+    }
+    turns=0 added=""
+    while chaos_running && [ $turns -lt 400 ]; do
+        turns=$((turns + 1))
+        case $((turns % 6)) in
+        1) added=$(control add-output 320x240) ;;
+        2) control pointer HEADLESS-1 $((turns % 800)) 7 >/dev/null ;;
+        3) control button left >/dev/null ;;
+        4) control key ctrl+x >/dev/null ;;
+        5) control resize-output HEADLESS-2 $((turns % 4 ? 640 : 512))x480 ;;
+        0) control remove-output "$added" ;;
+        esac
+    done
+    for pid in "${chaos_pids[@]}"; do
+        await_exit "$pid" 60
+        [ "$code" = 0 ] || fail "a chaos client ended with $code"
+    done
+    kill -0 "$compositor_pid" || fail "the compositor did not live through it"
+    rounds=$(cat "$work"/chaos-*.log | grep -c '^round ')
+    [ "$rounds" = 120 ] || fail "$rounds rounds instead of 120"
+    # The session may be left locked by a chaos client gone: a right lock takes it over
+    # and unlocks it.
+    start_client after "$lock_client" lock
+    wait_said after locked
+    wait_state '^output HEADLESS-1 800x600 .* fits'
+    control key Return >/dev/null
+    wait_said after unlocked
+    wait_state '^session unlocked$'
+    breaches=$(control breaches | wc -l)
+    stop_compositor
+    echo "chaos: $rounds rounds ($(cat "$work"/chaos-*.log | grep -c ', error ') ended by a protocol error), $turns changes meanwhile, $breaches breaches"
     ;;
 qt_window)
     [ -n "$quenva" ] || fail "no quenva given"
