@@ -51,6 +51,15 @@
 // leaves the session locked-without-client, with only the lock colour shown, until a new
 // lock client takes it and unlocks.
 //
+// Its policy, where the protocol leaves one to the compositor: `locked` goes out at once
+// (--locked-when covered: once every output shows a lock surface of its size); a lock
+// asked for while another client holds the session gets `finished`; while locked the
+// keyboard goes to the lock surface last clicked, else to the first one made that shows,
+// and the pointer to the lock surface of its output; outputs without one show the lock
+// colour (--lock-colour, 7a1f1f), and when unlocked the windows lie on the background
+// (--background, 3a6e5c). Frame callbacks go out 60 times a second, to shown surfaces
+// only.
+//
 // Kept simple where no test looks: a subsurface takes its new state at its own commit
 // (synchronised ones too), a popup is placed below its anchor without adjustments, a
 // window that is not full screen sits at the left top of its output, and there is no
