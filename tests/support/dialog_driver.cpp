@@ -190,8 +190,11 @@ bool IsDefault(HWND dialog, int id) {
 
 BoxSeen AnswerMessageBox() {
     BoxSeen seen;
-    HWND box = ActiveDialog();
-    if (!IsMessageBox(box))
+    // The window manager's top modal window: a box over the saver is no modal window for
+    // Qt.
+    HWND box = TopModal();
+    QWidget* widget = WidgetOf(box);
+    if (!IsMessageBox(box) || widget == nullptr)
         return seen;
     seen.shown = true;
     char caption[256] = {};
@@ -200,7 +203,8 @@ BoxSeen AnswerMessageBox() {
     std::vector<char> text(4096);
     GetDlgItemText(box, 0xFFFF, text.data(), int(text.size()));
     seen.text = text.data();
-    Key(Qt::Key_Return);
+    QTest::keyClick(widget->focusWidget() != nullptr ? widget->focusWidget() : widget,
+                    Qt::Key_Return);
     return seen;
 }
 
