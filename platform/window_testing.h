@@ -15,6 +15,9 @@ HWND HandleOf(const QWidget* widget);
 
 // The modal dialog or message box on top, or null.
 HWND TopModal();
+// Whether the window is a message box (a dialog of MessageBox's own). Its text is its
+// control 0xFFFF, its buttons are the controls of their commands (IDOK, IDYES...).
+bool IsMessageBox(HWND window);
 
 // The window's surface made anew at another size, as when the screen changes: the record
 // takes the size, the surface is erased (WM_ERASEBKGND), then the procedure gets

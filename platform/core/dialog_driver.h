@@ -15,6 +15,13 @@
 // What of a control's state the dialog manager has changed, for its native widget to show.
 enum class ControlChange { Text, Check, Style, Icon, Limit, Selection };
 
+struct DialogUnits;
+// A text's size in the pixels of a font.
+struct TextExtent {
+    int width = 0;
+    int height = 0;
+};
+
 struct DialogDriver {
     // The refusal sound.
     void (*beep)() = nullptr;
@@ -33,10 +40,13 @@ struct DialogDriver {
     // and makes their widgets, sizes and places the dialog. Answers the first control
     // with a tab stop, or null.
     HWND (*makeDialog)(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner) = nullptr;
-    // Makes the native window of a new message-box record (its title is the caption, its
-    // style the box's) showing the text; the box's answer comes back by
-    // MessageBoxAnswered.
-    void (*makeMessageBox)(HWND box, const char* text) = nullptr;
+    // The dialog units of the font that a dialog of the template is drawn in, and the
+    // size of a text in that font, its lines broken where the text breaks them and
+    // wrapped between words at `wrapWidth` pixels (a word longer than that keeps its
+    // line): what a message box is laid out by.
+    DialogUnits (*fontUnits)(const DialogTemplate& dialogTemplate) = nullptr;
+    TextExtent (*measureText)(const DialogTemplate& dialogTemplate, const char* text,
+                              int wrapWidth) = nullptr;
 };
 
 // Replaces the installed operations; an operation left null does nothing.
@@ -50,7 +60,9 @@ bool DriverDrawsModal();
 // Without a driver the dialog's controls are built at the units of the old desktop's
 // system font, and it has no native window.
 HWND DriverMakeDialog(HWND dialog, const DialogTemplate& dialogTemplate, HWND owner);
-void DriverMakeMessageBox(HWND box, const char* text);
+// Without a driver, the old desktop's system font, of one width for every character.
+DialogUnits DriverFontUnits(const DialogTemplate& dialogTemplate);
+TextExtent DriverMeasureText(const DialogTemplate& dialogTemplate, const char* text, int wrapWidth);
 
 // ---- what the driver may read of dialogs, and what it reports ----
 
@@ -101,18 +113,6 @@ struct ControlState {
 };
 // The state of a control, or null for a window that is no control.
 const ControlState* FindControlState(HWND control);
-
-// Message boxes: the commands of their buttons in order (an unknown button set is MB_OK's),
-// the one that has the default at first (MB_DEFBUTTON2, MB_DEFBUTTON3, else the first),
-// and what Escape or a close request answers: IDCANCEL where the box has Cancel, else its
-// first button.
-std::vector<int> MessageBoxButtons(UINT style);
-int MessageBoxDefaultButton(UINT style);
-int MessageBoxCloseAnswer(UINT style);
-
-// The user answered the box with the button's command (the windowing system's close
-// counts as its close answer); the first answer ends it, later ones change nothing.
-void MessageBoxAnswered(HWND box, int id);
 
 // A key that the dialog manager may take: Enter, Escape, Tab and Shift+Tab, an arrow
 // (down and right go to the next control, up and left to the previous one), or a

@@ -17,11 +17,6 @@ namespace {
 
 // EM_SETSEL's end that reaches past any text: the whole text is selected.
 constexpr WORD kToTheEnd = 0xFFFF;
-// A message box's style: its button set in the low bits, the button that has the
-// default at first (MB_DEFBUTTON2, MB_DEFBUTTON3) as a number above them.
-constexpr UINT kButtonSetBits = 0x0F;
-constexpr UINT kDefaultButtonBits = 0x0F00;
-constexpr int kDefaultButtonShift = 8;
 
 int MulDivRounded(int value, int numerator, int denominator) {
     long long product = static_cast<long long>(value) * numerator;
@@ -227,60 +222,6 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return DefDlgProc(dialog, message, wParam, lParam);
 }
 
-// ---- message boxes ----
-
-std::vector<int> MessageBoxButtons(UINT style) {
-    static const std::vector<int> kSets[] = {
-        {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-        {IDYES, IDNO}, {IDRETRY, IDCANCEL},
-    };
-    UINT set = style & kButtonSetBits;
-    return kSets[set < std::size(kSets) ? set : 0];
-}
-
-int MessageBoxDefaultButton(UINT style) {
-    std::vector<int> buttons = MessageBoxButtons(style);
-    size_t index = (style & kDefaultButtonBits) >> kDefaultButtonShift;
-    return buttons[index < buttons.size() ? index : 0];
-}
-
-int MessageBoxCloseAnswer(UINT style) {
-    std::vector<int> buttons = MessageBoxButtons(style);
-    bool cancel = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end();
-    return cancel ? IDCANCEL : buttons.front();
-}
-
-LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(box);
-    if (record != nullptr && message == WM_CLOSE) {
-        record->modalEnded = true;
-        record->modalResult = MessageBoxCloseAnswer(UINT(record->style));
-        return 0;
-    }
-    return DefWindowProc(box, message, wParam, lParam);
-}
-
-HWND NewMessageBoxRecord(HWND owner, const char* caption, UINT style) {
-    WindowRecord& record = NewWindowRecord();
-    record.procedure = MessageBoxWindowProc;
-    record.className = kMessageBoxClass;
-    record.title = caption != nullptr ? caption : "Error";
-    record.style = style; // the box's own style, for the answer to a close request
-    record.owner = owner;
-    record.visible = true;
-    RaiseZOrder(record);
-    return record.handle;
-}
-
-void MessageBoxAnswered(HWND box, int id) {
-    WindowRecord* record = FindWindowRecord(box);
-    if (record == nullptr || record->className != kMessageBoxClass || record->modalEnded) {
-        return;
-    }
-    record->modalEnded = true;
-    record->modalResult = id;
-}
-
 // ---- focus and closing ----
 
 void ApplyPendingFocus(HWND dialog) {
@@ -295,7 +236,9 @@ void ApplyPendingFocus(HWND dialog) {
 
 void ShowDefaultLook(HWND dialog) {
     WindowRecord* record = FindWindowRecord(dialog);
-    if (record == nullptr || record->className != kDialogClass || record->destroying) {
+    const bool isDialog = record != nullptr && (record->className == kDialogClass ||
+                                                record->className == kMessageBoxClass);
+    if (!isDialog || record->destroying) {
         return;
     }
     std::vector<HWND> handles;

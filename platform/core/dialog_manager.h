@@ -34,14 +34,6 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 WNDPROC ControlProcedure(ControlClass kind);
 ControlClass ControlClassOf(HWND control);
 
-// The procedure of message-box records, whose style is the box's: a close request ends
-// the box with its close answer.
-LRESULT MessageBoxWindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
-// Makes the record of a message box owned by `owner` (a top-level window or null), its
-// title the caption ("Error" for none), its style the box's; shown, at the top of the
-// order of top-level windows.
-HWND NewMessageBoxRecord(HWND owner, const char* caption, UINT style);
-
 // A dialog whose focus was asked for before it showed takes it now; an edit field selects
 // its text.
 void ApplyPendingFocus(HWND dialog);

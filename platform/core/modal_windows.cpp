@@ -1,10 +1,12 @@
-// Modal dialogs and message boxes: the owner disabled while one runs, the window shown
-// and active, the modal loop, then the owner enabled again with its focus back and the
-// activation given back to it. The driver makes the native window and its controls.
+// Modal dialogs and message boxes (dialogs of their own, platform/core/message_box.h):
+// the owner disabled while one runs, the window shown and active, the modal loop, then
+// the owner enabled again with its focus back and the activation given back to it. The
+// driver makes the native window and its controls.
 
 #include "platform/core/dialog_driver.h"
 #include "platform/core/dialog_manager.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/message_box.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
@@ -35,6 +37,30 @@ int CloseModal(HWND modal, HWND owner, bool ownerDisabled, int result) {
     return result;
 }
 
+// Opens the modal window of a new dialog record over its owner and runs it until it
+// ends: its native window and controls made, WM_INITDIALOG, then, unless it ended
+// meanwhile (it is never shown then), the owner disabled and the window shown, active,
+// with its focus, in its modal loop. False when its procedure destroyed it while it
+// opened; `ownerDisabled` tells whether the owner is to be enabled again.
+bool RunModal(HWND window, const DialogTemplate& dialogTemplate, HWND owner, int filterCode,
+              bool* ownerDisabled) {
+    *ownerDisabled = false;
+    HWND firstTabStop = DriverMakeDialog(window, dialogTemplate, owner);
+    if (!InitDialog(window, firstTabStop)) {
+        return false;
+    }
+    if (!FindWindowRecord(window)->modalEnded) {
+        *ownerDisabled = DisableOwner(owner);
+        if (FindWindowRecord(window) != nullptr) {
+            SetActiveTopLevel(window); // the keys taken from now on are the window's
+            ShowWindow(window, SW_SHOW);
+            ApplyPendingFocus(window);
+            RunModalLoop(window, filterCode);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int DialogBox(HINSTANCE instance, WORD templateId, HWND owner, DLGPROC procedure) {
@@ -49,20 +75,9 @@ int DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialogTemplate, 
     }
     owner = TopLevelOf(owner);
     HWND dialog = NewDialogRecord(instance, *dialogTemplate, owner, procedure);
-    HWND firstTabStop = DriverMakeDialog(dialog, *dialogTemplate, owner);
-    if (!InitDialog(dialog, firstTabStop)) {
-        return -1; // the procedure destroyed its dialog while it opened
-    }
     bool ownerDisabled = false;
-    // A dialog that ended while it opened is never shown.
-    if (!FindWindowRecord(dialog)->modalEnded) {
-        ownerDisabled = DisableOwner(owner);
-        if (FindWindowRecord(dialog) != nullptr) {
-            SetActiveTopLevel(dialog); // the keys taken from now on are the dialog's
-            ShowWindow(dialog, SW_SHOW);
-            ApplyPendingFocus(dialog);
-            RunModalLoop(dialog, MSGF_DIALOGBOX);
-        }
+    if (!RunModal(dialog, *dialogTemplate, owner, MSGF_DIALOGBOX, &ownerDisabled)) {
+        return -1; // the procedure destroyed its dialog while it opened
     }
     return CloseModal(dialog, owner, ownerDisabled, DialogResult(dialog));
 }
@@ -73,14 +88,16 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
         return 0; // no box, no answer
     }
     owner = TopLevelOf(owner);
-    HWND box = NewMessageBoxRecord(owner, caption, style);
-    DriverMakeMessageBox(box, text != nullptr ? text : "");
-    bool ownerDisabled = DisableOwner(owner);
-    ShowWindow(box, SW_SHOW);
-    RunModalLoop(box, MSGF_MESSAGEBOX);
+    const MessageBoxLayout layout(text, caption, style);
+    HWND box = NewDialogRecord(nullptr, layout.Template(), owner, MessageBoxProc);
+    FindWindowRecord(box)->className = kMessageBoxClass;
+    const int closeAnswer = MessageBoxCloseAnswer(style);
+    bool ownerDisabled = false;
+    if (!RunModal(box, layout.Template(), owner, MSGF_MESSAGEBOX, &ownerDisabled)) {
+        return closeAnswer;
+    }
     // A box that went without an answer (its window destroyed) answers as if closed.
     WindowRecord* live = FindWindowRecord(box);
-    int result =
-        live != nullptr && live->modalEnded ? live->modalResult : MessageBoxCloseAnswer(style);
+    int result = live != nullptr && live->modalEnded ? live->modalResult : closeAnswer;
     return CloseModal(box, owner, ownerDisabled, result);
 }

@@ -1,5 +1,6 @@
-// The native windows of modal dialogs and message boxes, made as the dialog manager
-// (platform/core/modal_windows.cpp) opens them, and the beep.
+// The native windows of modal dialogs and message boxes (which the dialog manager builds
+// as dialogs of their own), made as the dialog manager (platform/core/modal_windows.cpp)
+// opens them, the measures it lays message boxes out by, and the beep.
 
 #include "platform/dialog.h"
 
@@ -10,25 +11,26 @@
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/covering_window.h"
 #include "platform/qt/dialog_host.h"
+#include "platform/qt/dialog_style.h"
 #include "platform/qt/drawn_frame.h"
-#include "platform/qt/placement.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_lock.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
-#include <QShowEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
-// Marks a dialog or message box over a top-most owner (one that is, or is owned through
-// any chain by, a WS_EX_TOPMOST window: the window manager's rule) as top-most too, and
-// ties it to its owner for the windowing system.
+// Marks a dialog over a top-most owner (one that is, or is owned through any chain by, a
+// WS_EX_TOPMOST window: the window manager's rule) as top-most too, and ties it to its
+// owner for the windowing system.
 void PlaceAboveOwner(QWidget* widget, HWND owner) {
     if (IsTopMostWindow(owner)) {
         widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -47,64 +49,6 @@ void PlaceAboveOwner(QWidget* widget, HWND owner) {
     } else {
         RefuseDisabledInput();
     }
-}
-
-// A message box opens centred over its owner, or over the primary screen where it has
-// none. It lays itself out only as it is shown, so it is placed then, after its own
-// show handling has given it its size and before the windowing system maps it. Left to
-// Qt, a box whose owner is not yet on the screen (a dialog that warns as it opens) was
-// placed by guessed window frames, a title bar and more off its owner's centre.
-class CentredMessageBox : public QMessageBox {
-  public:
-    explicit CentredMessageBox(HWND owner) : owner_(owner) {}
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (event->spontaneous()) {
-            return; // shown again by the windowing system: it stays where it is
-        }
-        QWidget* ownerWidget = WidgetOf(owner_);
-        QRect over =
-            ownerWidget != nullptr ? ownerWidget->frameGeometry() : PrimaryScreenGeometry();
-        MoveFrameTo(this, CentredOver(over, FramedSize(this, ownerWidget)), ownerWidget);
-    }
-
-  private:
-    HWND owner_;
-};
-
-// The standard buttons of Qt's message box that show the boxes' buttons.
-struct MessageBoxRow {
-    QMessageBox::StandardButton button;
-    int id;
-};
-
-constexpr MessageBoxRow kButtonIds[] = {
-    {QMessageBox::Ok, IDOK},       {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Abort, IDABORT},
-    {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}, {QMessageBox::Yes, IDYES},
-    {QMessageBox::No, IDNO},
-};
-
-// The icon bits of a message box's style.
-constexpr UINT kIconMask = 0xF0;
-
-QMessageBox::StandardButton ButtonOfId(int id) {
-    for (const MessageBoxRow& row : kButtonIds) {
-        if (row.id == id) {
-            return row.button;
-        }
-    }
-    return QMessageBox::NoButton;
-}
-
-int IdOfButton(QMessageBox::StandardButton button) {
-    for (const MessageBoxRow& row : kButtonIds) {
-        if (row.button == button) {
-            return row.id;
-        }
-    }
-    return IDCANCEL;
 }
 
 // The widget of a new dialog record, its controls built and the dialog placed.
@@ -139,44 +83,20 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
     return firstTabStop;
 }
 
-// The widget of a new message-box record: Qt's message box with the box's buttons.
-void MakeMessageBoxWidget(HWND handle, const char* text) {
-    WindowFacts facts;
-    ReadWindowFacts(handle, &facts);
-    const UINT style = UINT(facts.style);
-    auto* box = new CentredMessageBox(facts.owner);
-    SetNativeWindow(handle, box);
-    TieWidget(box, handle);
-    box->setWindowTitle(FromAnsi(facts.title));
-    box->setText(FromAnsi(text));
-    box->setTextFormat(Qt::PlainText);
-    struct IconRow {
-        UINT style;
-        QMessageBox::Icon icon;
-    };
-    static constexpr IconRow kIcons[] = {
-        {MB_ICONHAND, QMessageBox::Critical},
-        {MB_ICONQUESTION, QMessageBox::Question},
-        {MB_ICONEXCLAMATION, QMessageBox::Warning},
-        {MB_ICONASTERISK, QMessageBox::Information},
-    };
-    for (const IconRow& row : kIcons) {
-        if ((style & kIconMask) == row.style) {
-            box->setIcon(row.icon);
-        }
-    }
-    for (int id : MessageBoxButtons(style)) {
-        box->addButton(ButtonOfId(id));
-    }
-    box->setDefaultButton(ButtonOfId(MessageBoxDefaultButton(style)));
-    box->setEscapeButton(box->button(ButtonOfId(MessageBoxCloseAnswer(style))));
-    QObject::connect(box, &QMessageBox::finished, box, [handle, box, style] {
-        QAbstractButton* clicked = box->clickedButton();
-        MessageBoxAnswered(handle, clicked != nullptr ? IdOfButton(box->standardButton(clicked))
-                                                      : MessageBoxCloseAnswer(style));
-    });
-    ApplyModalFrame(box);
-    PlaceAboveOwner(box, facts.owner);
+// The dialog units of a template's font, and a text's size in it as a static control
+// wraps it: what the dialog manager lays a message box out by.
+DialogUnits TemplateFontUnits(const DialogTemplate& dialogTemplate) {
+    EnsureApplication();
+    return UnitsOfFont(DialogFont(dialogTemplate));
+}
+
+TextExtent MeasureText(const DialogTemplate& dialogTemplate, const char* text, int wrapWidth) {
+    EnsureApplication();
+    const QFontMetrics metrics(DialogFont(dialogTemplate));
+    const QRect bounds =
+        metrics.boundingRect(QRect(0, 0, std::max(1, wrapWidth), INT16_MAX),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FromAnsi(text));
+    return TextExtent{bounds.width(), bounds.height()};
 }
 
 // The least depth of a screen that Qt's widgets paint on: its backing stores hold pixels
@@ -206,7 +126,8 @@ void AddModalWindows(DialogDriver& driver) {
     driver.prepareModal = &EnsureApplication;
     driver.drawsModal = &DrawsModal;
     driver.makeDialog = &MakeDialogWidget;
-    driver.makeMessageBox = &MakeMessageBoxWidget;
+    driver.fontUnits = &TemplateFontUnits;
+    driver.measureText = &MeasureText;
 }
 
 void MessageBeep(UINT) {

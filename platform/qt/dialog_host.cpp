@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +41,9 @@ bool IsDialogFace(const char* name) {
 }
 
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
+    if (dialogTemplate.fontName == nullptr && dialogTemplate.fontPoints <= 0) {
+        return QApplication::font(); // a message box's: the desktop's own
+    }
     QFont font;
     if (dialogTemplate.fontName != nullptr && IsDialogFace(dialogTemplate.fontName)) {
         font.setFamilies(

@@ -37,6 +37,8 @@ class DialogHost : public QDialog {
 // with no Minimise or Maximise in its title bar or window menu.
 void ApplyModalFrame(QWidget* window);
 
+// The font of a dialog of the template; one that names neither a face nor a size (a
+// message box) has the desktop's own.
 QFont DialogFont(const DialogTemplate& dialogTemplate);
 
 // Has the dialog manager build the template's controls and makes their widgets inside

@@ -52,18 +52,14 @@ HostWindow::HostWindow(HWND window, QWidget* parent) : PresentedWindow(parent), 
         MakePresenterChain({this, &report_, &presenter_, &source_, &coversScreen_, &exposed_});
 }
 
-void HostWindow::ShowHosted() {
+void HostWindow::ShowHosted(bool raised) {
     if (coversScreen_ && LockingDisplay()) {
         // On an X server the covering window is the lock's: past the window manager, at
         // the desktop's rectangle, which the lock keeps it at.
         show();
-        raise();
-        activateWindow();
     } else if (coversScreen_ && !WindowsSpanOutputs()) {
         // Each output gets a full-screen surface of its own.
         FollowOutputs();
-        raise();
-        activateWindow();
     } else if (coversScreen_) {
         // A window over one screen is full-screen on it. A window that reaches over
         // further screens keeps its rectangle, frameless and top-most as it was made: a
@@ -75,10 +71,14 @@ void HostWindow::ShowHosted() {
         } else {
             show();
         }
-        raise();
-        activateWindow();
     } else {
         show();
+    }
+    // Raised and activated where the window manager says so (RaisedAsShown): a window
+    // that covers the screen is; an ordinary one is left to the windowing system.
+    if (raised) {
+        raise();
+        activateWindow();
     }
     // The background is erased as the window becomes visible, before any message of the
     // loop (a drawing tick among them) can reach it: the windowing system's first

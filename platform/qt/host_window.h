@@ -34,7 +34,9 @@ class HostWindow : public PresentedWindow {
     // top-most pop-up that covers the primary screen.
     void SetCoversScreen(bool covers) { coversScreen_ = covers; }
     bool CoversScreen() const { return coversScreen_; }
-    void ShowHosted();
+    // Shows the window as it covers the screen or not; `raised`, it comes to the top and
+    // is activated (the window manager's decision, RaisedAsShown).
+    void ShowHosted(bool raised);
     // Takes the keyboard and the pointer, once the window is on the screen; on an X server
     // the lock keeps them (x11_lock.h) until ReleaseInput.
     void GrabInput();

@@ -177,7 +177,7 @@ void ShowNative(HWND window, bool show, bool raise) {
     if (!show) {
         widget->hide();
     } else if (auto* host = qobject_cast<HostWindow*>(widget)) {
-        host->ShowHosted(); // as it covers the screen or not: raised where it does
+        host->ShowHosted(raise);
     } else {
         widget->show();
         if (raise) {

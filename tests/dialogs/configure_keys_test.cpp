@@ -10,7 +10,6 @@
 #include "resources/tresk.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "platform/core/dialog_driver.h"
 #include "platform/core/dialog_manager.h"
 #include "platform/core/input_routing.h"
+#include "platform/core/message_box.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/window_driver.h"
 #include "platform/core/window_record.h"

@@ -783,9 +783,6 @@ class ModalWindowsTest : public WindowManagerRulesTest {
             BuildDialogControls(t, dialog, DialogUnits{6, 13}, &firstTabStop);
             return firstTabStop;
         };
-        dialogs.makeMessageBox = [](HWND box, const char* text) {
-            Driver("make box", box, std::string(text) + " over " + Name(OwnerOf(box)));
-        };
         InstallDialogDriver(dialogs);
         LoopDriver loop;
         loop.handleEvents = [](int) {
@@ -882,22 +879,31 @@ TEST_F(ModalWindowsTest, AMessageBoxOverADialogDisablesTheDialogAndAnswersItsFir
         EXPECT_EQ(record->title, "Question");
         EXPECT_FALSE(IsWindowEnabled(record->owner));
         EXPECT_FALSE(IsWindowEnabled(saver));
-        MessageBoxAnswered(box, IDNO);
-        MessageBoxAnswered(box, IDYES); // too late: the box has its answer
+        ButtonClicked(GetDlgItem(box, IDNO));
+        ButtonClicked(GetDlgItem(box, IDYES)); // too late: the box has its answer
     });
     happened.clear();
     EXPECT_EQ(DialogBoxIndirect(nullptr, &kPrompt, saver, &DialogProcedure), IDNO);
     EXPECT_TRUE(IsWindowEnabled(saver));
     const Lines boxPart(
-        std::find(happened.begin(), happened.end(), "driver make box Question Sure? over prompt"),
+        std::find(happened.begin(), happened.end(), "driver make dialog Question over prompt"),
         std::find(happened.begin(), happened.end(), "driver enable saver 1"));
+    // The box is a dialog of its own: its text and buttons are its controls, its default
+    // button has the focus.
     EXPECT_EQ(boxPart, (Lines{
-                           "driver make box Question Sure? over prompt",
+                           "driver make dialog Question over prompt",
                            "driver enable prompt 0",
                            "driver show Question 1",
+                           "driver focus &Yes",
                            "driver enable prompt 1",
                            "driver focus text",
                            "driver release Question",
+                           "driver release Sure?",
+                           "driver retire Sure? with parent",
+                           "driver release &Yes",
+                           "driver retire &Yes with parent",
+                           "driver release &No",
+                           "driver retire &No with parent",
                            "driver retire Question",
                            "driver activate prompt",
                        }));

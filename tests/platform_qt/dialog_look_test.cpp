@@ -14,9 +14,11 @@
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
+#include "platform/window_testing.h"
 #include "resources/resource_tables.h"
 #include "resources/tresk.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -24,7 +26,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -425,8 +426,9 @@ bool SameToAPixel(const QPoint& a, const QPoint& b) {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
 }
 
-QMessageBox* ShownMessageBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+QWidget* ShownMessageBox() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && IsMessageBox(HandleOf(modal)) ? modal : nullptr;
 }
 
 // The box's centre, and the centre it should have, as it is up; then it is answered.
@@ -437,9 +439,9 @@ struct Centres {
 
 Centres AnswerBoxOver(const QRect& expected) {
     Centres centres{QPoint(-1, -1), expected.center()};
-    if (QMessageBox* box = ShownMessageBox()) {
+    if (QWidget* box = ShownMessageBox()) {
         centres.box = box->frameGeometry().center();
-        box->button(QMessageBox::Ok)->click();
+        qobject_cast<QAbstractButton*>(WidgetOf(GetDlgItem(HandleOf(box), IDOK)))->click();
     }
     return centres;
 }

@@ -11,6 +11,7 @@
 #include "platform/message_loop.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/timer.h"
+#include "platform/window_testing.h"
 #include "resources/tresk.h"
 
 #include <QApplication>
@@ -18,12 +19,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -386,22 +387,40 @@ TEST_F(DialogsTest, MessageBoxAnswersItsButtonAndHooksSeeItWithItsOwnCode) {
     struct BoxCase {
         const char* name;
         UINT style;
-        Qt::Key key;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
         int answer;
     };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
     const BoxCase cases[] = {
-        {"OK by Enter", MB_OK | MB_ICONHAND, Qt::Key_Return, IDOK},
-        {"OK by Escape", MB_OK, Qt::Key_Escape, IDOK},
-        {"Cancel by Escape", MB_OKCANCEL, Qt::Key_Escape, IDCANCEL},
-        {"Yes by Enter", MB_YESNO | MB_ICONQUESTION, Qt::Key_Return, IDYES},
+        {"OK by Enter", MB_OK | MB_ICONHAND, {{Qt::Key_Return, none}}, IDOK},
+        {"OK by Escape", MB_OK, {{Qt::Key_Escape, none}}, IDOK},
+        {"Cancel by Escape", MB_OKCANCEL, {{Qt::Key_Escape, none}}, IDCANCEL},
+        {"Yes by Enter", MB_YESNO | MB_ICONQUESTION, {{Qt::Key_Return, none}}, IDYES},
+        {"No by its mnemonic", MB_YESNOCANCEL, {{Qt::Key_N, Qt::AltModifier}}, IDNO},
+        {"No by the arrow, then Enter",
+         MB_YESNO,
+         {{Qt::Key_Right, none}, {Qt::Key_Return, none}},
+         IDNO},
+        {"Cancel by Tab twice, then the space bar",
+         MB_YESNOCANCEL,
+         {{Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Space, none}},
+         IDCANCEL},
+        {"the close answer by Alt+F4",
+         MB_ABORTRETRYIGNORE,
+         {{Qt::Key_F4, Qt::AltModifier}},
+         IDABORT},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         TheRecorder().Clear();
         WhenShown([&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* box = WidgetOfWindow(TopModal());
             ASSERT_NE(box, nullptr);
-            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, c.key);
+            ASSERT_TRUE(IsMessageBox(HandleOf(box)));
+            for (const auto& [key, modifiers] : c.keys) {
+                QWidget* focus = box->focusWidget();
+                QTest::keyClick(focus != nullptr ? focus : box, key, modifiers);
+            }
         });
         EXPECT_EQ(MessageBox(owner, "Not enough memory.\n\nTry again.", "Tresk", c.style),
                   c.answer);
@@ -413,6 +432,77 @@ TEST_F(DialogsTest, MessageBoxAnswersItsButtonAndHooksSeeItWithItsOwnCode) {
         sawMessageBoxCode = sawMessageBoxCode || entry.first == MSGF_MESSAGEBOX;
     }
     EXPECT_TRUE(sawMessageBoxCode);
+}
+
+// What a box shows: its caption, its text whole, the icon of its style, the buttons of its
+// style with their texts, the default one with the focus.
+TEST_F(DialogsTest, MessageBoxShowsItsTextIconAndButtons) {
+    const std::string longText(300, 'x');
+    struct Case {
+        const char* name;
+        UINT style;
+        std::string text;
+        bool icon;
+        std::vector<QString> buttons;
+        int focus;
+    };
+    const Case cases[] = {
+        {"a question with the second default",
+         MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2,
+         "Not enough memory.\n\nTry again.",
+         true,
+         {"&Yes", "&No", "Cancel"},
+         IDNO},
+        {"a warning that wraps",
+         MB_ICONEXCLAMATION,
+         "Please change screen resolution to a 256 color mode.  This screen saver only works "
+         "properly with a 256 color palette.",
+         true,
+         {"OK"},
+         IDOK},
+        {"no icon, an ampersand, one long word",
+         MB_RETRYCANCEL,
+         "A & B " + longText,
+         false,
+         {"&Retry", "Cancel"},
+         IDRETRY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenShown([&] {
+            QWidget* widget = QApplication::activeModalWidget();
+            ASSERT_NE(widget, nullptr);
+            HWND box = HandleOf(widget);
+            ASSERT_TRUE(IsMessageBox(box));
+            EXPECT_EQ(widget->windowTitle(), "Caption");
+            auto* text = qobject_cast<QLabel*>(ItemWidget(box, 0xFFFF));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text().toStdString(), c.text);
+            // The whole text shows: wrapped at its width, it needs no more than its height,
+            // and the label lies inside the box.
+            EXPECT_LE(text->heightForWidth(text->width()), text->height());
+            EXPECT_TRUE(widget->rect().contains(text->geometry())) << text->width();
+            auto* icon = qobject_cast<QLabel*>(ItemWidget(box, 20));
+            EXPECT_EQ(icon != nullptr && !icon->pixmap().isNull(), c.icon);
+            std::vector<QString> shown;
+            for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+                if (auto* button = qobject_cast<QPushButton*>(ItemWidget(box, id))) {
+                    shown.push_back(button->text());
+                    EXPECT_EQ(button->isDefault(), id == c.focus) << id;
+                    EXPECT_TRUE(widget->rect().contains(button->geometry())) << id;
+                }
+            }
+            std::sort(shown.begin(), shown.end());
+            std::vector<QString> expected = c.buttons;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(GetFocus(), GetDlgItem(box, c.focus));
+            EXPECT_EQ(widget->focusWidget(), ItemWidget(box, c.focus));
+            QTest::keyClick(widget->focusWidget() != nullptr ? widget->focusWidget() : widget,
+                            Qt::Key_Escape);
+        });
+        MessageBox(nullptr, c.text.c_str(), "Caption", c.style);
+    }
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -87,10 +86,6 @@ void RunNextStep(int chain) {
     runningSteps.pop_back();
 }
 
-std::string ToStd(const QString& text) {
-    return text.toStdString();
-}
-
 } // namespace
 
 void Then(std::function<void()> step) {
@@ -120,9 +115,9 @@ int RunDialog(unsigned templateId, DLGPROC procedure, HWND owner) {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "a dialog is still open after the steps: "
                           << modal->windowTitle().toStdString();
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                box->reject();
-            else if (HWND dialog = HandleOf(modal))
+            if (HWND dialog = HandleOf(modal); IsMessageBox(dialog))
+                PostMessage(dialog, WM_CLOSE, 0, 0); // answered as if closed
+            else if (dialog != nullptr)
                 EndDialog(dialog, -2);
         }
     });
@@ -195,13 +190,21 @@ bool IsDefault(HWND dialog, int id) {
 
 BoxSeen AnswerMessageBox() {
     BoxSeen seen;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr)
+    // The window manager's top modal window: a box over the saver is no modal window for
+    // Qt.
+    HWND box = TopModal();
+    QWidget* widget = WidgetOf(box);
+    if (!IsMessageBox(box) || widget == nullptr)
         return seen;
     seen.shown = true;
-    seen.caption = ToStd(box->windowTitle());
-    seen.text = ToStd(box->text());
-    QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+    char caption[256] = {};
+    GetWindowText(box, caption, sizeof caption);
+    seen.caption = caption;
+    std::vector<char> text(4096);
+    GetDlgItemText(box, 0xFFFF, text.data(), int(text.size()));
+    seen.text = text.data();
+    QTest::keyClick(widget->focusWidget() != nullptr ? widget->focusWidget() : widget,
+                    Qt::Key_Return);
     return seen;
 }
 
