@@ -7,6 +7,7 @@
 #include "platform/host_window.h"
 #include "platform/instance.h"
 #include "platform/message_loop.h"
+#include "platform/screen_lock.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
@@ -15,6 +16,7 @@
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "shell/help_hook.h"
+#include "shell/password_gate.h"
 #include "shell/profile_failure.h"
 #include "shell/program_texts.h"
 
@@ -262,6 +264,7 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
         return 0;
     if (!RegisterSaverClass(instance))
         return 0;
+    SetScreenLockWanted(ReadProtectionFlag() != 0 ? 1 : 0);
     // The title is empty, so that the prompt time-out never finds the saver window. The
     // window covers the whole desktop, every screen of it.
     SaverWindow =

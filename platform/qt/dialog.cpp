@@ -13,6 +13,7 @@
 #include "platform/qt/drawn_frame.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 #include "platform/qt/x11_lock.h"
 
 #include <QApplication>
@@ -120,6 +121,8 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
     if (locked) {
         host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                              Qt::WindowStaysOnTopHint);
+        // A compositor's lock shows nothing but its own surfaces: the dialog is drawn there.
+        host->setAttribute(Qt::WA_DontShowOnScreen, WaylandLockOpen());
     } else {
         host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);

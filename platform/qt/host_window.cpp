@@ -59,6 +59,11 @@ void HostWindow::ShowHosted() {
         show();
         raise();
         activateWindow();
+    } else if (coversScreen_ && !WindowsSpanOutputs() &&
+               (lock_ || (lock_ = OpenWaylandLock(window_)))) {
+        // The compositor's lock covers every output with a surface of its own: no window
+        // of Qt's is shown.
+        FollowOutputs();
     } else if (coversScreen_ && !WindowsSpanOutputs()) {
         // Each output gets a full-screen surface of its own.
         FollowOutputs();
@@ -98,6 +103,9 @@ void HostWindow::GrabInput() {
         StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
     } else {
         grabKeyboard(); // Qt hands every key of the program's windows to this one
+        if (!WindowsSpanOutputs()) {
+            ProtectFullScreenWindow(windowHandle()); // no lock: the shortcuts at least
+        }
         // A compositor lends no pointer grab to a window that is no pop-up menu; the
         // pointer is the saver's anyway wherever its surfaces cover the outputs.
         if (WindowsSpanOutputs()) {
@@ -136,7 +144,9 @@ void HostWindow::CheckForNewFrame() {
     if (record == nullptr || !record->surface) {
         return;
     }
-    if (frames_) {
+    if (lock_) {
+        PresentOnLock(*lock_);
+    } else if (frames_) {
         frames_->Present(*record->surface, views_);
     }
 }
