@@ -60,7 +60,7 @@ void HostWindow::ShowHosted() {
         raise();
         activateWindow();
     } else if (coversScreen_ && !WindowsSpanOutputs() &&
-               (lock_ || (lock_ = OpenWaylandLock(window_)))) {
+               (lock_ || (lock_ = OpenWaylandLock(window_, &report_)))) {
         // The compositor's lock covers every output with a surface of its own: no window
         // of Qt's is shown.
         FollowOutputs();

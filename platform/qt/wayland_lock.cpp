@@ -3,6 +3,7 @@
 #include "platform/core/window_system.h"
 #include "platform/messages.h"
 #include "platform/qt/covering_window.h"
+#include "platform/qt/present_report.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/surface_presenter.h"
 #include "platform/qt/wayland_keyboard.h"
@@ -148,6 +149,8 @@ struct LockOutput {
 
 struct WaylandLock {
     HWND saver = nullptr;
+    PresentReport* report = nullptr;
+    bool newFrame = false; // the next frame put on an output is a new one, not more of it
     wl_display* display = nullptr;
     wl_event_queue* setup = nullptr; // the first round trips, apart from Qt's events
     wl_registry* registry = nullptr;
@@ -784,6 +787,10 @@ void PresentOutput(WaylandLock& lock, LockOutput& o, const EmulatedSurface* surf
     wl_callback_add_listener(o.frame, &kFrameListener, &o);
     o.refreshesWaited = 0;
     wl_surface_commit(o.surface);
+    if (lock.report != nullptr) {
+        lock.report->Count(uint64_t(b.bytes), lock.newFrame);
+        lock.newFrame = false;
+    }
 }
 
 } // namespace
@@ -805,9 +812,10 @@ bool LockPointerPosition(QPoint* global) {
     return true;
 }
 
-WaylandLockPtr OpenWaylandLock(HWND saver) {
+WaylandLockPtr OpenWaylandLock(HWND saver, PresentReport* report) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (openLock != nullptr || native == nullptr ||
+    const QByteArray chosen = qgetenv("PLIMORA_WAYLAND_LOCK");
+    if (openLock != nullptr || native == nullptr || chosen == "none" ||
         !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         return nullptr;
     }
@@ -827,11 +835,20 @@ WaylandLockPtr OpenWaylandLock(HWND saver) {
     lock->registry = wl_display_get_registry(wrapped);
     wl_proxy_wrapper_destroy(wrapped);
     wl_registry_add_listener(lock->registry, &kRegistryListener, lock.get());
+    lock->report = report;
     if (wl_display_roundtrip_queue(display, lock->setup) < 0 ||
         wl_display_roundtrip_queue(display, lock->setup) < 0 || lock->compositor == nullptr ||
         lock->shm == nullptr ||
         (lock->lockManager == nullptr &&
          (lock->layerShell == nullptr || lock->inhibitManager == nullptr))) {
+        return nullptr;
+    }
+    if (chosen == "layer-shell" && lock->layerShell != nullptr && lock->inhibitManager != nullptr) {
+        if (lock->lockManager != nullptr) {
+            ext_session_lock_manager_v1_destroy(lock->lockManager);
+            lock->lockManager = nullptr;
+        }
+    } else if (chosen == "session-lock" && lock->lockManager == nullptr) {
         return nullptr;
     }
     MoveToQtQueue(lock->registry);
@@ -881,6 +898,7 @@ void PresentOnLock(WaylandLock& lock) {
         }
     }
     ShowCursor(lock, dialogsUp);
+    lock.newFrame = true;
     for (auto& o : lock.outputs) {
         PresentOutput(lock, *o, surface,
                       o.get() == lock.dialogOutput ? DialogsOn(lock, *o)

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class PresentReport;
 class QPoint;
 class QWidget;
 class QWindow;
@@ -26,7 +27,10 @@ using WaylandLockPtr = std::unique_ptr<WaylandLock, WaylandLockDeleter>;
 // program is no Wayland client or the compositor offers neither protocol (the saver is then
 // the full-screen window, with ProtectFullScreenWindow). Ending it (the pointer's reset)
 // unlocks the session: only the saver's ending does that, never the program's death.
-WaylandLockPtr OpenWaylandLock(HWND saver);
+// The frames put on the outputs are counted in `report`. PLIMORA_WAYLAND_LOCK, read only
+// here, names the protocol to use (session-lock, layer-shell), or none for the full-screen
+// window; unset, or auto, takes the best offered.
+WaylandLockPtr OpenWaylandLock(HWND saver, PresentReport* report);
 // Puts a frame that changed, or the lock's dialogs that changed, on every output.
 void PresentOnLock(WaylandLock& lock);
 // Whether a lock is open in this program: the saver's dialogs are then drawn inside it
