@@ -3,6 +3,7 @@
 #include "platform/core/output_parts.h"
 #include "platform/core/window_record.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -67,6 +68,7 @@ void OutputView::Place(QScreen* screen, QPoint source) {
         hide();
     }
     showFullScreen();
+    ProtectFullScreenWindow(windowHandle()); // where the compositor offers no lock
 }
 
 bool OutputView::event(QEvent* event) {

@@ -996,7 +996,7 @@ void ProtectFullScreenWindow(QWindow* window) {
     if (lockWanted && !fallbackSaid) {
         fallbackSaid = true;
         std::fprintf(stderr, "quenva: this desktop lets no program lock the screen: the password "
-                             "ends the saver, but the desktop's own keys still work\n");
+                             "ends the saver, but the session is not locked\n");
     }
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));

@@ -11,6 +11,10 @@
 #                pointer's output only; a wrong password brings the notice there; only the
 #                right password ends the saver, and then the desktop shows
 #   unprotected  a key ends the saver, and the desktop shows
+# A headless phoc has no seat (it makes one for its first input device, and there is none),
+# so nothing can type or point there: under phoc, "protected" checks what needs no input
+# (both outputs covered, another program's new window covered) and "unprotected" is
+# skipped.
 set -euo pipefail
 
 compositor=$1
@@ -89,8 +93,10 @@ protected)
         rm -f "$witness"
     fi
     pointed=${outputs[${#outputs[@]} - 1]}
-    start_pointer "$pointed"
-    pointer move 300 200
+    if [ "$compositor" = sway ]; then
+        start_pointer "$pointed"
+        pointer move 300 200
+    fi
     start_saver
     for o in "${outputs[@]}"; do
         wait_covered "$o"
@@ -100,6 +106,10 @@ protected)
     other=$client_pid
     retry 200 other_window_mapped || fail "the other program showed no window"
     only_saver_shows || fail "another program's window shows through the lock"
+    if [ "$compositor" = phoc ]; then
+        echo "phoc: ${#outputs[@]} outputs locked against another program's new window"
+        exit 0
+    fi
     if [ "$compositor" = sway ]; then
         type_keys "" -M logo -k Return -m logo
         type_keys "" -M logo -k f -m logo
@@ -136,6 +146,10 @@ protected)
         "the right password ended it"
     ;;
 unprotected)
+    if [ "$compositor" = phoc ]; then
+        echo "SKIP ($fail_label): a headless phoc has no seat to type on" >&2
+        exit 77
+    fi
     start_saver
     wait_covered "${outputs[0]}"
     type_keys "" -k Escape
