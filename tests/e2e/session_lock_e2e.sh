@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The saver's lock through the session-lock protocol, under the test compositor that
+# offers it (tests/lock_compositor), which checks the client's side of the protocol (lock
+# before drawing, a lock surface for each output, ack_configure before the first buffer,
+# buffers of the configured size: any fault is a breach in its state), sends keys and
+# moves the pointer:
+#   session_lock_e2e.sh SCENARIO LOCK_COMPOSITOR QUENVA PICTURE_PROBE PROTECT_PROFILE
+#   protected    two outputs, the pointer over the second, protection on: the session is
+#                locked with a fitting lock surface on each output, both flowing, the
+#                cursor hidden; a key raises the prompt on the pointer's output only, with
+#                the cursor shown; a second saver ends at once and leaves the lock as it
+#                is; an output added is covered; a wrong password brings the notice and
+#                the session stays locked; only the right password unlocks it
+#   killed       the saver killed while locked leaves the session locked
+#   unprotected  a key ends the saver and unlocks the session
+# Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
+# else "nobody").
+set -euo pipefail
+
+scenario=$1
+fail_label=session_lock_$scenario fail_log=saver.log log_prefix=saver
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "$0")/common.sh"
+picture_probe=$4
+
+if [ "$(id -u)" = 0 ]; then
+    test_user=${PLIMORA_TEST_USER:-nobody}
+    id -u "$test_user" >/dev/null 2>&1 || fail "there is no user $test_user to run as"
+    as_user_prefix=(setpriv --reuid="$test_user" --regid="$(id -gn "$test_user")"
+        --clear-groups --)
+    chown "$test_user" "$work"
+else
+    as_user_prefix=()
+fi
+as_user() { "${as_user_prefix[@]}" "$@"; }
+chmod 755 "$work"
+mkdir -p "$work/bin" "$work/run" "$work/home" "$work/config/plimora"
+for program in "$2" "$3" "$5"; do
+    cp "$program" "$work/bin/"
+done
+[ "$(id -u)" = 0 ] && chown -R "$test_user" "$work/bin" "$work/run" "$work/home" "$work/config"
+chmod 700 "$work/run"
+compositor=$work/bin/$(basename "$2")
+quenva=$work/bin/$(basename "$3")
+protect=$work/bin/$(basename "$5")
+profile=$work/config/plimora/control.ini
+
+lock_colour=7a1f1f
+background=3a6e5c
+dialog_face=efefef # the prompt's and the notice's face, which the saver's palette never shows
+
+fail_more() {
+    [ -s "$work/compositor.log" ] && tail -n 15 "$work/compositor.log" | sed "s/^/  compositor: /"
+    [ -n "${control:-}" ] && control state 2>/dev/null | sed "s/^/  state: /"
+    return 0
+}
+
+: >"$work/compositor.out"
+"${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" "$compositor" \
+    --output 1024x768 --output 800x600 --background "$background" --lock-colour "$lock_colour" \
+    >"$work/compositor.out" 2>"$work/compositor.log" &
+started+=("$!")
+compositor_ready() { [ "$(wc -l <"$work/compositor.out")" -ge 2 ]; }
+wait_until 10 compositor_ready || fail "the compositor did not start"
+display=$(sed -n 1p "$work/compositor.out")
+control=$(sed -n 2p "$work/compositor.out")
+
+control() { as_user "$compositor" control "$control" "$@"; }
+state_has() { control state | grep -Eq -- "$1"; }
+wait_state() { wait_until 10 state_has "$1" || fail "the state never showed \"$1\""; }
+no_breach() { ! control state | grep -q '^breach ' || fail "breaches: $(control breaches)"; }
+look_field() { control look "$1" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }'; }
+# Whether output $1 shows the saver's picture: neither background nor lock colour, many
+# colours.
+covered() {
+    [ "$(look_field "$1" background)" = 0 ] && [ "$(look_field "$1" lock-colour)" = 0 ] &&
+        [ "$(look_field "$1" colours)" -ge 100 ]
+}
+# Whether output $1 shows the lock's surface, neither background nor lock colour.
+covered_or_black() {
+    [ "$(look_field "$1" background)" = 0 ] && [ "$(look_field "$1" lock-colour)" = 0 ]
+}
+changed() { [ "$(look_field "$1" hash)" != "$2" ]; }
+flows() {
+    local first
+    first=$(look_field "$1" hash)
+    wait_until 2 changed "$1" "$first" || fail "the picture of $1 does not flow"
+}
+# Prints how many pixels of output $1 show the dialogs' face.
+face_pixels() {
+    control dump "$1" "$work/face.ppm" >/dev/null
+    "$picture_probe" --count "$dialog_face" "$work/face.ppm" | awk '{ print $5 }'
+}
+# Whether only output $1 shows a dialog (at least 20000 pixels of its face); with $1 empty,
+# no output shows one.
+dialog_only_on() {
+    local o n
+    for o in $(control state | awk '$1 == "output" { print $2 }'); do
+        n=$(face_pixels "$o")
+        if [ "$o" = "$1" ]; then [ "$n" -ge 20000 ] || return 1; else [ "$n" = 0 ] || return 1; fi
+    done
+}
+
+start_saver() {
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+        QT_QPA_PLATFORM=wayland "$quenva" /s >>"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    wait_state "^lock client $saver locked$"
+    wait_state '^session locked$'
+    wait_state '^output HEADLESS-1 1024x768 .* lock-surface 1024x768 buffer 1024x768 fits'
+    wait_state '^output HEADLESS-2 800x600 .* lock-surface 800x600 buffer 800x600 fits'
+    for o in HEADLESS-1 HEADLESS-2; do
+        poll_interval=0.25 wait_until 15 covered $o || fail "the saver does not cover $o: $(control look $o)"
+    done
+}
+
+case $scenario in
+protected)
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    control pointer HEADLESS-2 300 200 >/dev/null
+    start_saver
+    flows HEADLESS-1
+    flows HEADLESS-2
+    control pointer HEADLESS-2 301 200 >/dev/null # the first movement: the reference
+    wait_state '^pointer HEADLESS-2 .* cursor hidden$'
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt is not on HEADLESS-2 alone"
+    wait_state '^pointer HEADLESS-2 .* cursor client$'
+    # A second saver ends at once, and the first one's lock holds.
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+        QT_QPA_PLATFORM=wayland timeout 10 "$quenva" /s >"$work/second.log" 2>&1 ||
+        fail "the second saver ended with $?"
+    state_has "^lock client $saver locked$" || fail "the second saver changed the lock"
+    # An output plugged in while the prompt is up is covered at once.
+    added=$(control add-output 640x480)
+    wait_state "^output $added 640x480 .* lock-surface 640x480 buffer 640x480 fits"
+    poll_interval=0.25 wait_until 10 covered_or_black "$added" || fail "$added is not covered: $(control look "$added")"
+    control type wrong >/dev/null
+    control key Return >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the notice is not on HEADLESS-2 alone"
+    control key Return >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice"
+    state_has '^session locked$' || fail "a wrong password unlocked the session"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt does not come again"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver ended with $code after the right password"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "locked on two outputs, prompt and notice on the pointer's, a second saver refused," \
+        "an output added covered; only the right password unlocked"
+    ;;
+killed)
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    kill -KILL "$saver"
+    await_exit "$saver" 5
+    wait_state '^session locked-without-client$'
+    [ "$(look_field HEADLESS-1 background)" = 0 ] || fail "the desktop shows after the saver died"
+    no_breach
+    echo "the saver killed: the session stays locked"
+    ;;
+unprotected)
+    start_saver
+    control key Escape >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver ended with $code after a key"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "without protection a key ended the saver and unlocked the session"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
