@@ -8,6 +8,7 @@
 #include "platform/qt/presenter_chain.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_lock.h"
+#include "platform/screen_lock.h"
 #include "platform/window.h"
 
 #include <QBackingStore>
@@ -99,6 +100,9 @@ void HostWindow::GrabInput() {
     if (!coversScreen_ || !isVisible()) {
         return;
     }
+    // The saver covers the screen: a start that waits for it to lock goes on (where the
+    // desktop offers a lock, the lock says so instead).
+    ReportScreenLocked();
     if (LockingDisplay()) {
         StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
     } else {

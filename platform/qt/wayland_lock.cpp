@@ -144,7 +144,8 @@ struct LockOutput {
     std::vector<DrawnDialog> dialogs;          // the dialogs that it shows
     wl_callback* frame = nullptr;
     int refreshesWaited = 0;
-    bool again = true; // the next frame goes whatever changed
+    bool again = true;  // the next frame goes whatever changed
+    bool drawn = false; // a frame has gone to the surface
 };
 
 struct WaylandLock {
@@ -598,6 +599,7 @@ const wl_seat_listener kSeatListener = {SeatCapabilities, SeatName};
 
 void SessionLocked(void* data, ext_session_lock_v1*) {
     static_cast<WaylandLock*>(data)->locked = true;
+    ReportScreenLocked();
 }
 // The compositor refuses the lock (another program holds one) or ends it: the saver ends,
 // never locking over another lock.
@@ -606,6 +608,7 @@ void SessionFinished(void* data, ext_session_lock_v1*) {
     if (!lock.locked) {
         std::fprintf(stderr, "quenva: the session is locked already; the saver ends\n");
     }
+    lock.locked = false; // the lock is over: it is only destroyed
     PostMessage(lock.saver, WM_CLOSE, 0, 0);
 }
 const ext_session_lock_v1_listener kSessionLockListener = {SessionLocked, SessionFinished};
@@ -791,6 +794,7 @@ void PresentOutput(WaylandLock& lock, LockOutput& o, const EmulatedSurface* surf
         lock.report->Count(uint64_t(b.bytes), lock.newFrame);
         lock.newFrame = false;
     }
+    o.drawn = true;
 }
 
 } // namespace
@@ -899,10 +903,17 @@ void PresentOnLock(WaylandLock& lock) {
     }
     ShowCursor(lock, dialogsUp);
     lock.newFrame = true;
+    bool everyOutputDrawn = !lock.outputs.empty();
     for (auto& o : lock.outputs) {
         PresentOutput(lock, *o, surface,
                       o.get() == lock.dialogOutput ? DialogsOn(lock, *o)
                                                    : std::vector<DrawnDialog>{});
+        everyOutputDrawn = everyOutputDrawn && o->drawn;
+    }
+    // The overlays hold the screen once each output has shown one (the session lock says
+    // so itself).
+    if (lock.sessionLock == nullptr && everyOutputDrawn) {
+        ReportScreenLocked();
     }
     wl_display_flush(lock.display);
 }

@@ -13,6 +13,9 @@
 #                the session stays locked; only the right password unlocks it
 #   killed       the saver killed while locked leaves the session locked
 #   unprotected  a key ends the saver and unlocks the session
+#   detached     "quenva /s -f" ends with 0 once the session is locked, the saver going on;
+#                a second one then ends at once with 0 and leaves the lock as it is; the
+#                right password still ends the saver
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -164,6 +167,30 @@ killed)
     [ "$(look_field HEADLESS-1 background)" = 0 ] || fail "the desktop shows after the saver died"
     no_breach
     echo "the saver killed: the session stays locked"
+    ;;
+detached)
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    detached_start() {
+        "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+            WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+            QT_QPA_PLATFORM=wayland timeout 20 "$quenva" /s -f >>"$work/saver.log" 2>&1
+    }
+    detached_start || fail "the detached start ended with $?"
+    # It returned with the session locked, by a saver that goes on.
+    state_has '^session locked$' || fail "the detached start returned before the lock"
+    saver=$(control state | awk '$1 == "lock" && $2 == "client" && $4 == "locked" { print $3 }')
+    [ -n "$saver" ] && kill -0 "$saver" || fail "no saver holds the lock: $(control state)"
+    detached_start || fail "the second detached start ended with $?"
+    state_has "^lock client $saver locked$" || fail "the second start changed the lock"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    gone() { ! kill -0 "$saver" 2>/dev/null; } # not this script's child
+    retry 200 gone || fail "the right password did not end the detached saver"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "the detached start returned once locked; a second one ended at once; the password ended it"
     ;;
 unprotected)
     start_saver
