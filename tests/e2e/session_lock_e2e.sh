@@ -9,8 +9,9 @@
 #                locked with a fitting lock surface on each output, both flowing, the
 #                cursor hidden; a key raises the prompt on the pointer's output only, with
 #                the cursor shown; a second saver ends at once and leaves the lock as it
-#                is; an output added is covered; a wrong password brings the notice and
-#                the session stays locked; only the right password unlocks it
+#                is; an output added is covered, and dropped when it is removed; a wrong password brings the notice and
+#                the session stays locked; a held key repeats; only the right password
+#                unlocks it
 #   killed       the saver killed while locked leaves the session locked
 #   unprotected  a key ends the saver and unlocks the session
 #   detached     "quenva /s -f" ends with 0 once the session is locked, the saver going on;
@@ -141,6 +142,11 @@ protected)
     added=$(control add-output 640x480)
     wait_state "^output $added 640x480 .* lock-surface 640x480 buffer 640x480 fits"
     poll_interval=0.25 wait_until 10 covered_or_black "$added" || fail "$added is not covered: $(control look "$added")"
+    # An output unplugged is dropped: its lock surface goes with it, and the rest hold.
+    control remove-output "$added" >/dev/null
+    gone_output() { ! state_has "^output $added "; }
+    wait_until 10 gone_output || fail "$added stays after it was removed"
+    state_has '^session locked$' || fail "an output removed unlocked the session"
     control type wrong >/dev/null
     control key Return >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the notice is not on HEADLESS-2 alone"
@@ -149,10 +155,16 @@ protected)
     state_has '^session locked$' || fail "a wrong password unlocked the session"
     control key a >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt does not come again"
+    # A held key repeats at the compositor's rate (25 a second after 600 ms): held for 1.5
+    # seconds, Backspace takes back all ten letters, and the password is right only then.
+    control type xxxxxxxxxx >/dev/null
+    control key BackSpace press >/dev/null
+    sleep 1.5 # the time the key is held is what is tested
+    control key BackSpace release >/dev/null
     control type secret >/dev/null
     control key Return >/dev/null
     await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver ended with $code after the right password"
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
     wait_state '^session unlocked$'
     no_breach
     echo "locked on two outputs, prompt and notice on the pointer's, a second saver refused," \

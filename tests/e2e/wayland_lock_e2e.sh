@@ -11,6 +11,8 @@
 #                pointer's output only; a wrong password brings the notice there; only the
 #                right password ends the saver, and then the desktop shows
 #   unprotected  a key ends the saver, and the desktop shows
+#   detached     "quenva /s -f" ends with 0 once the overlays cover every output, the saver
+#                going on; a second one then ends at once; a key ends the saver
 # A headless phoc has no seat (it makes one for its first input device, and there is none),
 # so nothing can type or point there: under phoc, "protected" checks what needs no input
 # (both outputs covered, another program's new window covered) and "unprotected" is
@@ -144,6 +146,28 @@ protected)
     echo "$compositor: ${#outputs[@]} outputs locked against a new window, the compositor's" \
         "keys and a new output; prompt ($before pixels) and notice on $pointed only;" \
         "the right password ended it"
+    ;;
+detached)
+    add_output 800x600
+    detached_start() { client timeout 20 "$quenva" /s -f >>"$work/saver.log" 2>&1; }
+    detached_start || fail "the detached start ended with $?"
+    desktop_hidden || fail "the detached start returned before the saver covered the outputs"
+    # The savers of this session (its runtime folder), which this script did not start.
+    session_savers() {
+        local p
+        for p in $(pgrep -x quenva); do
+            grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$p/environ" 2>/dev/null && echo "$p"
+        done
+    }
+    saver=$(session_savers)
+    [ -n "$saver" ] || fail "no saver runs after the detached start"
+    detached_start || fail "the second detached start ended with $?"
+    [ "$(session_savers)" = "$saver" ] || fail "the second detached start left a saver of its own"
+    type_keys "" -k Escape
+    gone() { ! kill -0 "$saver" 2>/dev/null; } # not this script's child
+    retry 200 gone || fail "a key did not end the detached saver"
+    retry 100 desktop_shows "${outputs[0]}" || fail "the desktop does not show after the saver"
+    echo "$compositor: the detached start returned once both outputs were covered; a key ended it"
     ;;
 unprotected)
     if [ "$compositor" = phoc ]; then
