@@ -52,9 +52,8 @@ void HostWindow::FollowOutputs() {
         });
     }
     if (lock_) {
-        // The lock's surfaces follow the outputs themselves; the surface spans them all.
-        const QRect desktop = DesktopGeometry();
-        ResizeSurfaceWindow(window_, ToDevice(desktop.width()), ToDevice(desktop.height()));
+        // The lock's surfaces follow the outputs themselves, over the surface as it is:
+        // making it anew for a new output would black out the picture on every output.
         return;
     }
     QScreen* primary = QGuiApplication::primaryScreen();

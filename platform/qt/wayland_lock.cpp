@@ -182,6 +182,9 @@ struct WaylandLock {
     bool cursorShown = false;
     // The output that the dialogs are drawn on, chosen when the first of them opens.
     LockOutput* dialogOutput = nullptr;
+    // The desktop's top-left corner as the saver started, in the compositor's layout: the
+    // saver's surface pixel 0,0. Outputs that come later keep it so.
+    QPoint origin;
 };
 
 namespace {
@@ -367,9 +370,8 @@ QPoint BufferPoint(const LockOutput& o, QPointF at) {
 
 // The surface pixel of the saver's window under a point of an output's surface.
 LPARAM SaverPoint(const LockOutput& o, QPointF at) {
-    const QRect desktop = DesktopGeometry();
-    const auto x = int16_t(ToDevice(o.x - desktop.x() + at.x()));
-    const auto y = int16_t(ToDevice(o.y - desktop.y() + at.y()));
+    const auto x = int16_t(ToDevice(o.x - o.lock->origin.x() + at.x()));
+    const auto y = int16_t(ToDevice(o.y - o.lock->origin.y() + at.y()));
     return LPARAM(MAKELONG(WORD(x), WORD(y)));
 }
 
@@ -757,17 +759,30 @@ void PresentOutput(WaylandLock& lock, LockOutput& o, const EmulatedSurface* surf
         }
     }
     auto* pixels = static_cast<uint32_t*>(b.pixels);
-    const QRect desktop = DesktopGeometry();
-    const QPoint source(ToDevice(o.x - desktop.x()), ToDevice(o.y - desktop.y()));
     WindowFacts facts;
     ReadWindowFacts(lock.saver, &facts);
-    const QRect window(source, QSize(width, height));
-    const QRect shown = window & QRect(0, 0, facts.clientWidth, facts.clientHeight);
-    if (shown != window || surface == nullptr) {
-        std::memset(pixels, 0, b.bytes); // black beyond the saver's surface
-    }
-    if (surface != nullptr && !shown.isEmpty()) {
-        o.converted[k].Convert(*surface, shown, pixels, size_t(width), source);
+    const int surfaceWidth = facts.clientWidth, surfaceHeight = facts.clientHeight;
+    if (surface == nullptr || surfaceWidth <= 0 || surfaceHeight <= 0) {
+        std::memset(pixels, 0, b.bytes);
+    } else {
+        // The output's part of the saver's surface; an output beyond it (plugged in while
+        // the saver runs) shows the surface again from its other side, a picture of the
+        // same tiles flowing from its first frame, rather than a black one.
+        const QPoint origin(ToDevice(o.x - lock.origin.x()), ToDevice(o.y - lock.origin.y()));
+        const auto wrap = [](int v, int size) { return ((v % size) + size) % size; };
+        for (int row = 0; row < height;) {
+            const int top = wrap(origin.y() + row, surfaceHeight);
+            const int rows = std::min(surfaceHeight - top, height - row);
+            for (int column = 0; column < width;) {
+                const int left = wrap(origin.x() + column, surfaceWidth);
+                const int columns = std::min(surfaceWidth - left, width - column);
+                o.converted[k].Convert(*surface, QRect(left, top, columns, rows),
+                                       pixels + size_t(row) * size_t(width) + size_t(column),
+                                       size_t(width), QPoint(left, top));
+                column += columns;
+            }
+            row += rows;
+        }
         o.shown.MarkPresented(*surface);
     }
     if (!dialogs.empty()) {
@@ -840,6 +855,7 @@ WaylandLockPtr OpenWaylandLock(HWND saver, PresentReport* report) {
     wl_proxy_wrapper_destroy(wrapped);
     wl_registry_add_listener(lock->registry, &kRegistryListener, lock.get());
     lock->report = report;
+    lock->origin = DesktopGeometry().topLeft();
     if (wl_display_roundtrip_queue(display, lock->setup) < 0 ||
         wl_display_roundtrip_queue(display, lock->setup) < 0 || lock->compositor == nullptr ||
         lock->shm == nullptr ||
@@ -903,7 +919,7 @@ void PresentOnLock(WaylandLock& lock) {
     }
     ShowCursor(lock, dialogsUp);
     lock.newFrame = true;
-    bool everyOutputDrawn = !lock.outputs.empty();
+    bool everyOutputDrawn = true; // with no output at all, nothing shows the desktop
     for (auto& o : lock.outputs) {
         PresentOutput(lock, *o, surface,
                       o.get() == lock.dialogOutput ? DialogsOn(lock, *o)

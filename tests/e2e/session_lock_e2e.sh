@@ -80,10 +80,6 @@ covered() {
     [ "$(look_field "$1" background)" = 0 ] && [ "$(look_field "$1" lock-colour)" = 0 ] &&
         [ "$(look_field "$1" colours)" -ge 100 ]
 }
-# Whether output $1 shows the lock's surface, neither background nor lock colour.
-covered_or_black() {
-    [ "$(look_field "$1" background)" = 0 ] && [ "$(look_field "$1" lock-colour)" = 0 ]
-}
 changed() { [ "$(look_field "$1" hash)" != "$2" ]; }
 flows() {
     local first
@@ -141,7 +137,10 @@ protected)
     # An output plugged in while the prompt is up is covered at once.
     added=$(control add-output 640x480)
     wait_state "^output $added 640x480 .* lock-surface 640x480 buffer 640x480 fits"
-    poll_interval=0.25 wait_until 10 covered_or_black "$added" || fail "$added is not covered: $(control look "$added")"
+    # It shows the saver's picture at once (the drawing is paused under the prompt), and
+    # the other outputs keep theirs.
+    poll_interval=0.25 wait_until 10 covered "$added" || fail "$added does not show the saver: $(control look "$added")"
+    covered HEADLESS-1 || fail "HEADLESS-1 lost its picture as $added came: $(control look HEADLESS-1)"
     # An output unplugged is dropped: its lock surface goes with it, and the rest hold.
     control remove-output "$added" >/dev/null
     gone_output() { ! state_has "^output $added "; }

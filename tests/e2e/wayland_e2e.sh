@@ -241,8 +241,8 @@ swayidle)
     # lock's surfaces, no window of sway's tree.
     session_saver() {
         local p
-        for p in $(pgrep -x quenva); do
-            grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$p/environ" 2>/dev/null && echo "$p"
+        for p in $(pgrep -x quenva || true); do
+            grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$p/environ" 2>/dev/null && echo "$p" || true
         done | head -n 1
     }
     found=""

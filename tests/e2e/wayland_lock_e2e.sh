@@ -130,6 +130,8 @@ protected)
         add_output 640x480
         poll_interval=0.25 wait_until 10 only_saver_shows "$pointed" 20000 ||
             fail "the output plugged in shows the desktop, or the prompt moved"
+        covers "${outputs[2]}" || fail "the output plugged in shows no picture: $covered_detail"
+        covers "${outputs[0]}" || fail "${outputs[0]} lost its picture: $covered_detail"
     fi
     # A wrong password brings the notice, over the prompt, and the saver goes on.
     before=$(face_pixels "$pointed")
@@ -155,8 +157,8 @@ detached)
     # The savers of this session (its runtime folder), which this script did not start.
     session_savers() {
         local p
-        for p in $(pgrep -x quenva); do
-            grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$p/environ" 2>/dev/null && echo "$p"
+        for p in $(pgrep -x quenva || true); do
+            grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$p/environ" 2>/dev/null && echo "$p" || true
         done
     }
     saver=$(session_savers)
