@@ -48,6 +48,11 @@ compositor=$work/bin/$(basename "$2")
 quenva=$work/bin/$(basename "$3")
 protect=$work/bin/$(basename "$5")
 profile=$work/config/plimora/control.ini
+# The sanitizer build's settings reach the saver through its cleared environment.
+sanitizer_env=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
+done
 
 lock_colour=7a1f1f
 background=3a6e5c
@@ -103,7 +108,7 @@ dialog_only_on() {
 
 start_saver() {
     "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
         QT_QPA_PLATFORM=wayland "$quenva" /s >>"$work/saver.log" 2>&1 &
     saver=$!
     started+=("$saver")
@@ -130,7 +135,7 @@ protected)
     wait_state '^pointer HEADLESS-2 .* cursor client$'
     # A second saver ends at once, and the first one's lock holds.
     "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
         QT_QPA_PLATFORM=wayland timeout 10 "$quenva" /s >"$work/second.log" 2>&1 ||
         fail "the second saver ended with $?"
     state_has "^lock client $saver locked$" || fail "the second saver changed the lock"
@@ -183,7 +188,7 @@ detached)
     as_user "$protect" "$profile" secret || fail "cannot write the profile"
     detached_start() {
         "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-            WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+            WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
             QT_QPA_PLATFORM=wayland timeout 20 "$quenva" /s -f >>"$work/saver.log" 2>&1
     }
     detached_start || fail "the detached start ended with $?"
