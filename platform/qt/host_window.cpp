@@ -100,9 +100,6 @@ void HostWindow::GrabInput() {
     if (!coversScreen_ || !isVisible()) {
         return;
     }
-    // The saver covers the screen: a start that waits for it to lock goes on (where the
-    // desktop offers a lock, the lock says so instead).
-    ReportScreenLocked();
     if (LockingDisplay()) {
         StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
     } else {
@@ -116,6 +113,9 @@ void HostWindow::GrabInput() {
             grabMouse();
         }
     }
+    // The saver covers the screen and holds the input: a start that waits for the lock
+    // goes on (where the compositor holds the lock, the lock says so instead).
+    ReportScreenLocked();
 }
 
 void HostWindow::ReleaseInput() {
