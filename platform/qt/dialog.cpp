@@ -121,8 +121,13 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
     if (locked) {
         host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                              Qt::WindowStaysOnTopHint);
-        // A compositor's lock shows nothing but its own surfaces: the dialog is drawn there.
+        // A compositor's lock shows nothing but its own surfaces: the dialog is drawn there,
+        // and its disabled windows (the prompt under its notice) refuse their input in place
+        // of Qt's modality.
         host->setAttribute(Qt::WA_DontShowOnScreen, WaylandLockOpen());
+        if (WaylandLockOpen()) {
+            RefuseDisabledInput();
+        }
     } else {
         host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
