@@ -10,8 +10,8 @@
 #                cursor hidden; a key raises the prompt on the pointer's output only, with
 #                the cursor shown; a second saver ends at once and leaves the lock as it
 #                is; an output added is covered, and dropped when it is removed; a wrong password brings the notice and
-#                the session stays locked; a held key repeats; only the right password
-#                unlocks it
+#                the session stays locked; Escape cancels the prompt; a held key repeats;
+#                only the right password unlocks it
 #   killed       the saver killed while locked leaves the session locked
 #   unprotected  a key ends the saver and unlocks the session
 #   detached     "quenva /s -f" ends with 0 once the session is locked, the saver going on;
@@ -157,8 +157,14 @@ protected)
     control key Return >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice"
     state_has '^session locked$' || fail "a wrong password unlocked the session"
+    # Escape cancels the prompt: the saver goes on, locked, and the next key asks again.
     control key a >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt does not come again"
+    control key Escape >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "Escape leaves the prompt up"
+    state_has '^session locked$' || fail "Escape on the prompt unlocked the session"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt does not come after Escape"
     # A held key repeats at the compositor's rate (25 a second after 600 ms): held for 1.5
     # seconds, Backspace takes back all ten letters, and the password is right only then.
     control type xxxxxxxxxx >/dev/null
