@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -35,6 +36,9 @@ struct ShortcutsInhibit {
     wl_event_queue* queue = nullptr;
     wl_seat* seat = nullptr;
     zwp_keyboard_shortcuts_inhibit_manager_v1* manager = nullptr;
+    // The surfaces inhibited so far: a second inhibitor for one surface is an error of the
+    // protocol, which ends the program's connection.
+    std::set<wl_surface*> surfaces;
 };
 
 void InhibitGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -84,7 +88,8 @@ void ProtectFullScreenWindow(QWindow* window) {
         wl_display_roundtrip_queue(display, inhibit.queue);
         wl_registry_destroy(registry);
     }
-    if (inhibit.manager == nullptr || inhibit.seat == nullptr) {
+    if (inhibit.manager == nullptr || inhibit.seat == nullptr ||
+        !inhibit.surfaces.insert(surface).second) {
         return;
     }
     zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(inhibit.manager, surface,

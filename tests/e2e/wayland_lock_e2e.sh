@@ -11,6 +11,11 @@
 #                pointer's output only; a wrong password brings the notice there; only the
 #                right password ends the saver, and then the desktop shows
 #   unprotected  a key ends the saver, and the desktop shows
+#   fallback     with the lock protocols left unused (PLIMORA_WAYLAND_LOCK=none), as on a
+#                compositor that offers neither, and protection on: the saver says in one
+#                line that the desktop lets no program lock the screen, the compositor's
+#                launcher key does nothing while the saver's window has the keyboard
+#                (its shortcuts are inhibited), and the right password ends the saver
 #   detached     "quenva /s -f" ends with 0 once the overlays cover every output, the saver
 #                going on; a second one then ends at once; a key ends the saver
 # A headless phoc has no seat (it makes one for its first input device, and there is none),
@@ -148,6 +153,25 @@ protected)
     echo "$compositor: ${#outputs[@]} outputs locked against a new window, the compositor's" \
         "keys and a new output; prompt ($before pixels) and notice on $pointed only;" \
         "the right password ended it"
+    ;;
+fallback)
+    client "$protect" "$profile" secret || fail "cannot write the profile"
+    witness=$work/run/launched
+    sway_msg "bindsym Mod4+Return exec touch $witness" >/dev/null
+    type_keys "" -M logo -k Return -m logo
+    retry 100 test -e "$witness" || fail "the launcher key does nothing even without the saver"
+    rm -f "$witness"
+    start_saver PLIMORA_WAYLAND_LOCK=none
+    wait_covered "${outputs[0]}"
+    said_no_lock() { grep -q 'this desktop lets no program lock the screen' "$work/saver.log"; }
+    retry 100 said_no_lock || fail "the saver did not say that the screen is not locked"
+    [ "$(grep -c 'lets no program lock' "$work/saver.log")" = 1 ] || fail "the line was said more than once"
+    type_keys "" -M logo -k Return -m logo
+    type_keys secret -k Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "exit code $code after the right password"
+    [ ! -e "$witness" ] || fail "the compositor's launcher key went past the saver's window"
+    echo "$compositor: no lock offered: the saver said so once, the launcher key was inhibited"
     ;;
 detached)
     add_output 800x600
