@@ -7,6 +7,7 @@
 #include "platform/host_window.h"
 #include "platform/instance.h"
 #include "platform/message_loop.h"
+#include "platform/screen_lock.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "resources/tresk.h"
@@ -15,6 +16,7 @@
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
 #include "shell/help_hook.h"
+#include "shell/password_gate.h"
 #include "shell/profile_failure.h"
 #include "shell/program_texts.h"
 
@@ -96,7 +98,14 @@ struct ChosenMode {
     BOOL windowIdGiven;
     std::string badWord; // what is wrong with a module line, one line
     BOOL fps = 0;
+    BOOL detached = 0; // a saver line's "-f": the start returns once the screen is locked
 };
+
+// The word of a saver line by which its start returns once the screen is locked, the
+// saver going on in the background (so that an idle daemon that waits for it can go on).
+bool IsDetachWord(const std::string& word) {
+    return lstrcmpi(word.c_str(), "-f") == 0 || lstrcmpi(word.c_str(), "--daemonize") == 0;
+}
 
 // The one line for a line of two dashes that is no line of the program's: a word that it
 // does not know, or "--help" or "--version" with more after it.
@@ -153,7 +162,12 @@ bool IsSettingOption(const std::vector<std::string>& words, size_t i) {
 // A saver line: its first word a saver form, every later word a setting option's, whose
 // values hold for the run as a module line's do.
 ChosenMode ChooseSaverLine(const std::vector<std::string>& words) {
+    BOOL detached = 0;
     for (size_t i = 1; i < words.size(); ++i) {
+        if (IsDetachWord(words[i])) {
+            detached = 1;
+            continue;
+        }
         std::string refused;
         const OptionTaken taken = TakeSettingOption(words, &i, &refused);
         if (taken == OptionTaken::Refused)
@@ -164,7 +178,9 @@ ChosenMode ChooseSaverLine(const std::vector<std::string>& words) {
                     0,
                     "\"" + words[i] + "\" is not a setting option (the saver takes those only)"};
     }
-    return {Mode::Saver, {}, 0, {}};
+    ChosenMode chosen{Mode::Saver, {}, 0, {}};
+    chosen.detached = detached;
+    return chosen;
 }
 
 ChosenMode ChooseMode(const char* commandLine) {
@@ -178,7 +194,8 @@ ChosenMode ChooseMode(const char* commandLine) {
     }
     const std::vector<std::string> words = WordsOf(commandLine);
     // "/s x" opens the configuration, as any other text does; "/s -x-reps 4" is a saver line.
-    if (IsSaverWord(words.front()) && words.size() > 1 && IsSettingOption(words, 1))
+    if (IsSaverWord(words.front()) && words.size() > 1 &&
+        (IsSettingOption(words, 1) || IsDetachWord(words[1])))
         return ChooseSaverLine(words);
     if (FindModuleWord(words.front()) == nullptr && !IsSettingOption(words, 0)) {
         // A word of two dashes is always meant as an option: one that the program does not
@@ -262,6 +279,7 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
         return 0;
     if (!RegisterSaverClass(instance))
         return 0;
+    SetScreenLockWanted(ReadProtectionFlag() != 0 ? 1 : 0);
     // The title is empty, so that the prompt time-out never finds the saver window. The
     // window covers the whole desktop, every screen of it.
     SaverWindow =
@@ -296,6 +314,11 @@ BOOL CreateModuleWindow(HINSTANCE instance, const char* windowId) {
 BOOL SelectsModuleMode(const char* commandLine) {
     const Mode mode = ChooseMode(commandLine != nullptr ? commandLine : "").mode;
     return mode == Mode::Module || mode == Mode::BadOptionLine ? 1 : 0;
+}
+
+BOOL SelectsDetachedSaver(const char* commandLine) {
+    const ChosenMode chosen = ChooseMode(commandLine != nullptr ? commandLine : "");
+    return chosen.mode == Mode::Saver && chosen.detached ? 1 : 0;
 }
 
 BOOL SelectsTextMode(const char* commandLine) {

@@ -28,6 +28,9 @@ BOOL SelectsModuleMode(const char* commandLine);
 // that refuses an unknown option), which the entry routine prints without any window, so
 // that no windowing application is needed.
 BOOL SelectsTextMode(const char* commandLine);
+// Whether the command line runs the saver with "-f" (or "--daemonize"): its start returns
+// once the screen is locked.
+BOOL SelectsDetachedSaver(const char* commandLine);
 // The exit code of the command line's mode when there is no desktop to show it on: 0 for
 // the saver (as when its window cannot be made), 1 otherwise.
 int16_t ExitCodeWithoutDesktop(const char* commandLine);

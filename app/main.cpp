@@ -10,6 +10,7 @@
 #include "platform/instance.h"
 #include "platform/quiet_windowing.h"
 #include "platform/resource_tables.h"
+#include "platform/screen_lock.h"
 #include "platform/window.h"
 #include "resources/resource_tables.h"
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
         StartApplicationWithoutDesktop(argc, argv);
     } else {
         SetExitCodeWithoutDesktop(ExitCodeWithoutDesktop(givenLine.c_str()));
+        // Before the display is reached: the saver goes on in a process of its own, and
+        // this one ends once that has locked the screen.
+        if (SelectsDetachedSaver(givenLine.c_str()))
+            DetachUntilLocked();
         StartApplication(argc, argv);
     }
     const std::string commandLine = CommandLine(argc, argv);

@@ -15,7 +15,7 @@ namespace {
 // starts with "--" and is none of these is refused; any other text (the empty one too)
 // opens the configuration dialog.
 const char kHead[] =
-    "usage: quenva [/s [SETTING...] | /c | --help | --version]\n"
+    "usage: quenva [/s [-f] [SETTING...] | /c | --help | --version]\n"
     "       quenva -root [-window-id ID] [-fps] [SETTING...]\n"
     "       quenva -window-id ID [-fps] [SETTING...]\n"
     "       quenva -window [-fps] [SETTING...]\n"
@@ -26,6 +26,8 @@ const char kHead[] =
     "                   movement of the mouse ends, through the screen-saver password\n"
     "                   when protection is on; setting options after it hold for\n"
     "                   the run\n"
+    "  -f, --daemonize  after /s: return once the screen is locked, the saver going\n"
+    "                   on in the background (for an idle daemon that waits)\n"
     "  /c, -c, c        open the configuration dialog, owned by the active window\n"
     "  (no argument)    open the configuration dialog; so does any other text but an\n"
     "                   unknown option of two dashes, which is refused (with\n"

@@ -6,6 +6,7 @@
 #include "platform/core/window_system.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -27,7 +28,12 @@ void GetCursorPos(POINT* point) {
         return;
     }
     EnsureApplication();
-    QPoint p = ScreenFromGlobal(QCursor::pos());
+    // Over the surfaces of a compositor's lock only the lock sees the pointer.
+    QPoint global;
+    if (!LockPointerPosition(&global)) {
+        global = QCursor::pos();
+    }
+    QPoint p = ScreenFromGlobal(global);
     point->x = int16_t(p.x());
     point->y = int16_t(p.y());
 }

@@ -14,6 +14,7 @@
 #include "platform/qt/dialog_style.h"
 #include "platform/qt/drawn_frame.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 #include "platform/qt/x11_lock.h"
 
 #include <QApplication>
@@ -64,6 +65,13 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
     if (locked) {
         host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                              Qt::WindowStaysOnTopHint);
+        // A compositor's lock shows nothing but its own surfaces: the dialog is drawn there,
+        // and its disabled windows (the prompt under its notice) refuse their input in place
+        // of Qt's modality.
+        host->setAttribute(Qt::WA_DontShowOnScreen, WaylandLockOpen());
+        if (WaylandLockOpen()) {
+            RefuseDisabledInput();
+        }
     } else {
         host->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);

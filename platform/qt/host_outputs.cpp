@@ -15,6 +15,7 @@
 HostWindow::~HostWindow() {
     // The presenters go while this is still a HostWindow: the graphics processor's window
     // among them is sent events by Qt as it goes, which it hands to this window.
+    lock_.reset(); // unlocks: the saver ends
     frames_.reset();
     DropViews();
 }
@@ -49,6 +50,11 @@ void HostWindow::FollowOutputs() {
         connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, follow](QScreen* screen) {
             connect(screen, &QScreen::geometryChanged, this, follow);
         });
+    }
+    if (lock_) {
+        // The lock's surfaces follow the outputs themselves, over the surface as it is:
+        // making it anew for a new output would black out the picture on every output.
+        return;
     }
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary == nullptr) {

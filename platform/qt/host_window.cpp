@@ -8,6 +8,7 @@
 #include "platform/qt/presenter_chain.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/x11_lock.h"
+#include "platform/screen_lock.h"
 #include "platform/window.h"
 
 #include <QBackingStore>
@@ -57,6 +58,12 @@ void HostWindow::ShowHosted(bool raised) {
         // On an X server the covering window is the lock's: past the window manager, at
         // the desktop's rectangle, which the lock keeps it at.
         show();
+    } else if (coversScreen_ && !WindowsSpanOutputs() &&
+               (lock_ || (lock_ = OpenWaylandLock(window_, &report_)))) {
+        // The compositor's lock covers every output with a surface of its own: no window
+        // of Qt's is shown, so none is raised or activated.
+        FollowOutputs();
+        raised = false;
     } else if (coversScreen_ && !WindowsSpanOutputs()) {
         // Each output gets a full-screen surface of its own.
         FollowOutputs();
@@ -97,12 +104,18 @@ void HostWindow::GrabInput() {
         StartLock(window_); // grabs, and keeps the grabs for as long as the window lives
     } else {
         grabKeyboard(); // Qt hands every key of the program's windows to this one
+        if (!WindowsSpanOutputs()) {
+            ProtectFullScreenWindow(windowHandle()); // no lock: the shortcuts at least
+        }
         // A compositor lends no pointer grab to a window that is no pop-up menu; the
         // pointer is the saver's anyway wherever its surfaces cover the outputs.
         if (WindowsSpanOutputs()) {
             grabMouse();
         }
     }
+    // The saver covers the screen and holds the input: a start that waits for the lock
+    // goes on (where the compositor holds the lock, the lock says so instead).
+    ReportScreenLocked();
 }
 
 void HostWindow::ReleaseInput() {
@@ -135,7 +148,9 @@ void HostWindow::CheckForNewFrame() {
     if (surface == nullptr) {
         return;
     }
-    if (frames_) {
+    if (lock_) {
+        PresentOnLock(*lock_);
+    } else if (frames_) {
         frames_->Present(*surface, views_);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/qt/present_report.h"
 #include "platform/qt/presented_window.h"
 #include "platform/qt/surface_presenter.h"
+#include "platform/qt/wayland_lock.h"
 #include "platform/types.h"
 
 #include <QPointer>
@@ -100,4 +101,6 @@ class HostWindow : public PresentedWindow {
     bool followingOutputs_ = false;
     // What puts the frames on the screen (presenter_chain.h).
     std::unique_ptr<FramePresenter> frames_;
+    // The compositor's lock, where it offers one, in place of the window on the screen.
+    WaylandLockPtr lock_;
 };

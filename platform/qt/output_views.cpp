@@ -1,6 +1,7 @@
 #include "platform/qt/output_views.h"
 
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -65,6 +66,7 @@ void OutputView::Place(QScreen* screen, QPoint source) {
         hide();
     }
     showFullScreen();
+    ProtectFullScreenWindow(windowHandle()); // where the compositor offers no lock
 }
 
 bool OutputView::event(QEvent* event) {

@@ -3,8 +3,10 @@
 // grabs, and the frames go through Qt's backing store, as on Wayland.
 
 #include "platform/host_window.h"
+#include "platform/qt/covering_window.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 #include "platform/qt/x11_driver.h"
 #include "platform/qt/x11_lock.h"
 #include "platform/resource_tables.h"
@@ -50,8 +52,8 @@ QSize X11RootWindowSize() {
 bool LockingDisplay() {
     return false;
 }
-bool PartOfLock(HWND) {
-    return false;
+bool PartOfLock(HWND window) {
+    return WaylandLockOpen() && CoveringOwner(window) != nullptr;
 }
 QIcon LockIcon(HWND) {
     return QIcon();

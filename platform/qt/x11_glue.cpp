@@ -11,6 +11,7 @@
 #include "platform/qt/host_window.h"
 #include "platform/qt/present_report.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/wayland_lock.h"
 #include "platform/qt/x11_driver.h"
 #include "platform/qt/x11_lock.h"
 #include "platform/x11/x11_driver.h"
@@ -194,7 +195,7 @@ bool LockingDisplay() {
 }
 
 bool PartOfLock(HWND window) {
-    return LockingDisplay() && CoveringOwner(window) != nullptr;
+    return (LockingDisplay() || WaylandLockOpen()) && CoveringOwner(window) != nullptr;
 }
 
 QIcon LockIcon(HWND window) {

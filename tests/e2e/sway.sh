@@ -232,15 +232,26 @@ pointer() { client "$rfb_input" "$vnc_socket" "$@" >/dev/null; }
 # (`hold_grab`: the copy of the grab probe).
 x_grabbed() { [ "$(client "$hold_grab" probe 2>/dev/null || true)" = "1 1" ]; }
 
+# Whether no pixel of any output shows the desktop's background: the saver's lock covers
+# them all (its surfaces are no windows of sway's tree).
+desktop_hidden() {
+    local w h colours hash bare
+    shot hidden
+    read -r w h colours hash bare < <(picture hidden)
+    [ "$bare" = 0 ]
+}
+
 # Whether the saver's window is shown with the keyboard focus. Natively, sway's tree has
-# it full-screen and focused. Through XWayland (`platform` xcb) the saver's windows are the
+# it full-screen and focused, or the saver's lock (overlay surfaces that take the keyboard)
+# hides the whole desktop. Through XWayland (`platform` xcb) the saver's windows are the
 # X server's own (override-redirect, which sway does not manage): its window is shown and
 # it holds the X keyboard. Fails if the saver has ended.
 saver_focused() {
     local window
     running || fail "the saver ended before it showed"
     if [ "${platform:-wayland}" = wayland ]; then
-        windows "$saver" | awk '$4 == 1 && $2 == "true" { found = 1 } END { exit !found }'
+        windows "$saver" | awk '$4 == 1 && $2 == "true" { found = 1 } END { exit !found }' ||
+            desktop_hidden
     else
         window=$(client xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
         [ -n "$window" ] && x_grabbed

@@ -237,16 +237,24 @@ swayidle)
     # would in the session.)
     begin=$(date +%s%N)
     start_client swayidle env -u QT_QPA_PLATFORM PATH="$work/bin:$PATH" swayidle -w timeout 2 'quenva /s'
+    # The saver of this session (its runtime folder), which covers the desktop with its
+    # lock's surfaces, no window of sway's tree.
+    session_saver() {
+        local p
+        for p in $(pgrep -x quenva || true); do
+            grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$p/environ" 2>/dev/null && echo "$p" || true
+        done | head -n 1
+    }
     found=""
     for _ in $(seq 200); do
-        found=$(windows | awk '$4 == 1 { print; exit }')
-        [ -n "$found" ] && break
+        found=$(session_saver)
+        [ -n "$found" ] && desktop_hidden && break
         sleep 0.05
     done
     [ -n "$found" ] || fail "swayidle started no saver: $(cat "$work/swayidle.log")"
     took=$((($(date +%s%N) - begin) / 1000000))
     [ "$took" -ge 1900 ] || fail "the saver started after $took ms, before the idle time"
-    saver=$(echo "$found" | awk '{ print $11 }')
+    saver=$found
     wait_covered
     type_keys "" -k Escape
     gone() { ! kill -0 "$saver" 2>/dev/null; } # swayidle's child, not this script's

@@ -33,7 +33,8 @@ said_lines() { [ "$(present_lines | wc -l)" -ge "$1" ]; }
 case $scenario in
 gpu_two_outputs)
     add_output 800x600
-    start_saver PLIMORA_PRESENT_STATS=1 PLIMORA_PRESENTER=gpu
+    # Qt's OpenGL draws the full-screen window of a compositor that offers no lock.
+    start_saver PLIMORA_PRESENT_STATS=1 PLIMORA_PRESENTER=gpu PLIMORA_WAYLAND_LOCK=none
     wait_covered HEADLESS-1
     wait_covered "${outputs[1]}"
     flows HEADLESS-1 || fail "the picture on the first output does not flow"

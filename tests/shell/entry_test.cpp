@@ -39,6 +39,25 @@ class EntryTest : public SaverFixture {
     }
 };
 
+// "-f" (or "--daemonize") among a saver line's words makes its start return once the screen
+// is locked; every other line keeps its mode, and no other line is detached.
+TEST_F(EntryTest, DetachWordMakesOnlyASaverLineReturnOnceLocked) {
+    struct Case {
+        const char* line;
+        BOOL detached;
+        int16_t exitWithoutDesktop;
+    };
+    for (const Case& c : {Case{"/s -f", 1, 0}, Case{"-S --DAEMONIZE", 1, 0}, Case{"s -F", 1, 0},
+                          Case{"/s -x-reps 4 -f", 1, 0}, Case{"/s -f -x-reps 4", 1, 0},
+                          Case{"/s", 0, 0}, Case{"/s x", 0, 1}, Case{"/c -f", 0, 1},
+                          Case{"-f", 0, 1}, Case{"-root -f", 0, 1}, Case{"/s -f junk", 0, 1}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SelectsDetachedSaver(c.line), c.detached);
+        EXPECT_EQ(ExitCodeWithoutDesktop(c.line), c.exitWithoutDesktop);
+        EXPECT_EQ(SelectsTextMode(c.line), 0);
+    }
+}
+
 TEST_F(EntryTest, SaverFormsRunTheSaverUntilInputEndsIt) {
     for (const char* line : {"/s", "-s", "s", "/S", "-S", "S"}) {
         SCOPED_TRACE(line);

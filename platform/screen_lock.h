@@ -1,0 +1,18 @@
+// The saver's lock where the desktop offers one to a program (a Wayland compositor's lock
+// protocols): the program says whether its password protects the saver, before the saver
+// window is made.
+#pragma once
+
+#include "platform/types.h"
+
+// Whether the saver that is about to start asks for the screen to be locked. Where the
+// desktop lets no program lock the screen, the platform says so once, on standard error.
+void SetScreenLockWanted(BOOL wanted);
+
+// Goes on in a new process, the saver's, and ends this one once that reports the screen
+// locked (exit code 0), or with its exit code when it ends before. Called before the
+// windowing application starts. Where no new process can be made, goes on in this one.
+void DetachUntilLocked();
+// The screen is locked (or the saver covers it, where no lock is offered): a start waiting
+// in DetachUntilLocked ends now. Later calls do nothing.
+void ReportScreenLocked();

@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The saver's lock through the session-lock protocol, under the test compositor that
+# offers it (tests/lock_compositor), which checks the client's side of the protocol (lock
+# before drawing, a lock surface for each output, ack_configure before the first buffer,
+# buffers of the configured size: any fault is a breach in its state), sends keys and
+# moves the pointer:
+#   session_lock_e2e.sh SCENARIO LOCK_COMPOSITOR QUENVA PICTURE_PROBE PROTECT_PROFILE
+#   protected    two outputs, the pointer over the second, protection on: the session is
+#                locked with a fitting lock surface on each output, both flowing, the
+#                cursor hidden; a key raises the prompt on the pointer's output only, with
+#                the cursor shown; a second saver ends at once and leaves the lock as it
+#                is; an output added is covered, and dropped when it is removed; a wrong password brings the notice and
+#                the session stays locked; Escape cancels the prompt; a held key repeats;
+#                only the right password unlocks it
+#   killed       the saver killed while locked leaves the session locked
+#   unprotected  a key ends the saver and unlocks the session
+#   detached     "quenva /s -f" ends with 0 once the session is locked, the saver going on;
+#                a second one then ends at once with 0 and leaves the lock as it is; the
+#                right password still ends the saver
+# Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
+# else "nobody").
+set -euo pipefail
+
+scenario=$1
+fail_label=session_lock_$scenario fail_log=saver.log log_prefix=saver
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "$0")/common.sh"
+picture_probe=$4
+
+if [ "$(id -u)" = 0 ]; then
+    test_user=${PLIMORA_TEST_USER:-nobody}
+    id -u "$test_user" >/dev/null 2>&1 || fail "there is no user $test_user to run as"
+    as_user_prefix=(setpriv --reuid="$test_user" --regid="$(id -gn "$test_user")"
+        --clear-groups --)
+    chown "$test_user" "$work"
+else
+    as_user_prefix=()
+fi
+as_user() { "${as_user_prefix[@]}" "$@"; }
+chmod 755 "$work"
+mkdir -p "$work/bin" "$work/run" "$work/home" "$work/config/plimora"
+for program in "$2" "$3" "$5"; do
+    cp "$program" "$work/bin/"
+done
+[ "$(id -u)" = 0 ] && chown -R "$test_user" "$work/bin" "$work/run" "$work/home" "$work/config"
+chmod 700 "$work/run"
+compositor=$work/bin/$(basename "$2")
+quenva=$work/bin/$(basename "$3")
+protect=$work/bin/$(basename "$5")
+profile=$work/config/plimora/control.ini
+# The sanitizer build's settings reach the saver through its cleared environment.
+sanitizer_env=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
+done
+
+lock_colour=7a1f1f
+background=3a6e5c
+dialog_face=efefef # the prompt's and the notice's face, which the saver's palette never shows
+
+fail_more() {
+    [ -s "$work/compositor.log" ] && tail -n 15 "$work/compositor.log" | sed "s/^/  compositor: /"
+    [ -n "${control:-}" ] && control state 2>/dev/null | sed "s/^/  state: /"
+    return 0
+}
+
+: >"$work/compositor.out"
+"${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" "$compositor" \
+    --output 1024x768 --output 800x600 --background "$background" --lock-colour "$lock_colour" \
+    >"$work/compositor.out" 2>"$work/compositor.log" &
+started+=("$!")
+compositor_ready() { [ "$(wc -l <"$work/compositor.out")" -ge 2 ]; }
+wait_until 10 compositor_ready || fail "the compositor did not start"
+display=$(sed -n 1p "$work/compositor.out")
+control=$(sed -n 2p "$work/compositor.out")
+
+control() { as_user "$compositor" control "$control" "$@"; }
+state_has() { control state | grep -Eq -- "$1"; }
+wait_state() { wait_until 10 state_has "$1" || fail "the state never showed \"$1\""; }
+no_breach() { ! control state | grep -q '^breach ' || fail "breaches: $(control breaches)"; }
+look_field() { control look "$1" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }'; }
+# Whether output $1 shows the saver's picture: neither background nor lock colour, many
+# colours.
+covered() {
+    [ "$(look_field "$1" background)" = 0 ] && [ "$(look_field "$1" lock-colour)" = 0 ] &&
+        [ "$(look_field "$1" colours)" -ge 100 ]
+}
+changed() { [ "$(look_field "$1" hash)" != "$2" ]; }
+flows() {
+    local first
+    first=$(look_field "$1" hash)
+    wait_until 2 changed "$1" "$first" || fail "the picture of $1 does not flow"
+}
+# Prints how many pixels of output $1 show the dialogs' face.
+face_pixels() {
+    control dump "$1" "$work/face.ppm" >/dev/null
+    "$picture_probe" --count "$dialog_face" "$work/face.ppm" | awk '{ print $5 }'
+}
+# Whether only output $1 shows a dialog (at least 20000 pixels of its face); with $1 empty,
+# no output shows one.
+dialog_only_on() {
+    local o n
+    for o in $(control state | awk '$1 == "output" { print $2 }'); do
+        n=$(face_pixels "$o")
+        if [ "$o" = "$1" ]; then [ "$n" -ge 20000 ] || return 1; else [ "$n" = 0 ] || return 1; fi
+    done
+}
+
+start_saver() {
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+        QT_QPA_PLATFORM=wayland "$quenva" /s >>"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    wait_state "^lock client $saver locked$"
+    wait_state '^session locked$'
+    wait_state '^output HEADLESS-1 1024x768 .* lock-surface 1024x768 buffer 1024x768 fits'
+    wait_state '^output HEADLESS-2 800x600 .* lock-surface 800x600 buffer 800x600 fits'
+    for o in HEADLESS-1 HEADLESS-2; do
+        poll_interval=0.25 wait_until 15 covered $o || fail "the saver does not cover $o: $(control look $o)"
+    done
+}
+
+case $scenario in
+protected)
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    control pointer HEADLESS-2 300 200 >/dev/null
+    start_saver
+    flows HEADLESS-1
+    flows HEADLESS-2
+    control pointer HEADLESS-2 301 200 >/dev/null # the first movement: the reference
+    wait_state '^pointer HEADLESS-2 .* cursor hidden$'
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt is not on HEADLESS-2 alone"
+    wait_state '^pointer HEADLESS-2 .* cursor client$'
+    # A second saver ends at once, and the first one's lock holds.
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+        QT_QPA_PLATFORM=wayland timeout 10 "$quenva" /s >"$work/second.log" 2>&1 ||
+        fail "the second saver ended with $?"
+    state_has "^lock client $saver locked$" || fail "the second saver changed the lock"
+    # An output plugged in while the prompt is up is covered at once.
+    added=$(control add-output 640x480)
+    wait_state "^output $added 640x480 .* lock-surface 640x480 buffer 640x480 fits"
+    # It shows the saver's picture at once (the drawing is paused under the prompt), and
+    # the other outputs keep theirs.
+    poll_interval=0.25 wait_until 10 covered "$added" || fail "$added does not show the saver: $(control look "$added")"
+    covered HEADLESS-1 || fail "HEADLESS-1 lost its picture as $added came: $(control look HEADLESS-1)"
+    # An output unplugged is dropped: its lock surface goes with it, and the rest hold.
+    control remove-output "$added" >/dev/null
+    gone_output() { ! state_has "^output $added "; }
+    wait_until 10 gone_output || fail "$added stays after it was removed"
+    state_has '^session locked$' || fail "an output removed unlocked the session"
+    control type wrong >/dev/null
+    control key Return >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the notice is not on HEADLESS-2 alone"
+    control key Return >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice"
+    state_has '^session locked$' || fail "a wrong password unlocked the session"
+    # Escape cancels the prompt: the saver goes on, locked, and the next key asks again.
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt does not come again"
+    control key Escape >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "Escape leaves the prompt up"
+    state_has '^session locked$' || fail "Escape on the prompt unlocked the session"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt does not come after Escape"
+    # A held key repeats at the compositor's rate (25 a second after 600 ms): held for 1.5
+    # seconds, Backspace takes back all ten letters, and the password is right only then.
+    control type xxxxxxxxxx >/dev/null
+    control key BackSpace press >/dev/null
+    sleep 1.5 # the time the key is held is what is tested
+    control key BackSpace release >/dev/null
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "locked on two outputs, prompt and notice on the pointer's, a second saver refused," \
+        "an output added covered; only the right password unlocked"
+    ;;
+killed)
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    kill -KILL "$saver"
+    await_exit "$saver" 5
+    wait_state '^session locked-without-client$'
+    [ "$(look_field HEADLESS-1 background)" = 0 ] || fail "the desktop shows after the saver died"
+    no_breach
+    echo "the saver killed: the session stays locked"
+    ;;
+detached)
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    detached_start() {
+        "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+            WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+            QT_QPA_PLATFORM=wayland timeout 20 "$quenva" /s -f >>"$work/saver.log" 2>&1
+    }
+    detached_start || fail "the detached start ended with $?"
+    # It returned with the session locked, by a saver that goes on.
+    state_has '^session locked$' || fail "the detached start returned before the lock"
+    saver=$(control state | awk '$1 == "lock" && $2 == "client" && $4 == "locked" { print $3 }')
+    [ -n "$saver" ] && kill -0 "$saver" || fail "no saver holds the lock: $(control state)"
+    detached_start || fail "the second detached start ended with $?"
+    state_has "^lock client $saver locked$" || fail "the second start changed the lock"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    gone() { ! kill -0 "$saver" 2>/dev/null; } # not this script's child
+    retry 200 gone || fail "the right password did not end the detached saver"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "the detached start returned once locked; a second one ended at once; the password ended it"
+    ;;
+unprotected)
+    start_saver
+    control key Escape >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver ended with $code after a key"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "without protection a key ended the saver and unlocked the session"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
