@@ -2,36 +2,25 @@
 // them, a folder that may not be written or not be listed, a disk that takes no more, a
 // folder where the file should be; and the permissions that the new file gets.
 #include "platform/file_replacement.h"
+#include "tests/support/in_child.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
-
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 unsigned ModeOf(const fs::path& path) {
     struct stat st;
@@ -47,40 +36,6 @@ std::string Replace(const std::string& path, const std::string& bytes,
         return error;
     WriteReplacement(&file, bytes.data(), bytes.size());
     return CommitReplacement(&file, &error) ? "replaced" : error;
-}
-
-// Runs `job` in a child process, bound by the folder's permissions when `unprivileged`
-// (as nobody where the tests run as the superuser) and by a file size limit of
-// `sizeLimit` bytes when it is not 0, its signal ignored so that the write fails.
-std::string InChild(bool unprivileged, rlim_t sizeLimit, const std::function<std::string()>& job) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(3);
-        if (sizeLimit != 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{sizeLimit, sizeLimit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(4);
-        }
-        const std::string answer = job();
-        [[maybe_unused]] const ssize_t n = write(out[1], answer.data(), answer.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string answer;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
-    return answer;
 }
 
 TEST(FileReplacement, WhatIsInTheFilesPlace) {
@@ -189,13 +144,13 @@ TEST(FileReplacement, WhatIsInTheFilesPlace) {
         c.make(box);
         if (c.unprivileged && geteuid() == 0) {
             ASSERT_EQ(chmod(folder.Path().c_str(), 0711), 0);
-            ASSERT_EQ(chown(box.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown(box.c_str(), kNobodyId, kNobodyId), 0);
             for (const std::string& name : NamesIn(box))
-                ASSERT_EQ(lchown((box / name).c_str(), kNobody, kNobody), 0);
+                ASSERT_EQ(lchown((box / name).c_str(), kNobodyId, kNobodyId), 0);
         }
         ASSERT_EQ(chmod(box.c_str(), c.boxMode), 0);
         const std::string path = (box / c.name).string();
-        EXPECT_EQ(InChild(c.unprivileged, c.sizeLimit, [&] { return Replace(path, bytes); }),
+        EXPECT_EQ(InChild({c.unprivileged, c.sizeLimit}, [&] { return Replace(path, bytes); }),
                   c.result);
         ASSERT_EQ(chmod(box.c_str(), 0700), 0);
         EXPECT_EQ(NamesIn(box), c.after);
