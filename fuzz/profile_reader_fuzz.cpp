@@ -3,7 +3,8 @@
 //
 // What must hold: reading never fails; a write that the names and value allow reads back
 // as exactly that value, rewriting it changes nothing, and every other entry reads as it
-// did before.
+// did before. A text in which an entry is found is one of entries to the file check, as
+// every text is once an entry is written into it, unless it holds a zero byte.
 #include "platform/core/profile_text.h"
 #include "platform/text.h"
 
@@ -63,9 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < std::size(Probes); ++i)
         before[i] = Lookup(content, Probes[i].section, Probes[i].key);
 
+    const bool zero = content.find('\0') != std::string_view::npos;
+    const ProfileTextKind kind = KindOfProfileText(content);
+    for (const std::string& found : before)
+        Require(zero || found == std::string("\0absent", 7) || kind == ProfileTextKind::Entries);
+
     if (!CanWriteProfileEntry(section, key, value))
         return 0;
     const std::string updated = SetProfileEntry(content, section, key, value);
+    // The value replaced may have been the one that held the zero bytes.
+    const bool zeroLeft = updated.find('\0') != std::string::npos;
+    Require(KindOfProfileText(updated) ==
+            (zeroLeft ? ProfileTextKind::NotText : ProfileTextKind::Entries));
     Require(Lookup(updated, section, key) == value);
     Require(SetProfileEntry(updated, section, key, value) == updated);
     for (size_t i = 0; i < std::size(Probes); ++i) {

@@ -57,6 +57,22 @@ BOOL WritePrivateProfileEntries(const ProfileEntry* entries, int count, const ch
 // exists, such as one without the right to read it or a folder in its place.
 std::string ProfileReadProblem(const char* file);
 
+// What the file at `path` is as a profile, for a program that is handed one: the path is
+// taken as it stands (never looked up in the configuration folder, nor sent elsewhere by
+// SetProfileFileOverride), links followed. A profile is a regular file of text in the
+// forms above, lines of "[section]", "key=value", comments (";" or "#") and blank lines;
+// one of nothing, or of comments and blank lines only, is a profile with every entry
+// absent.
+enum class ProfileFileKind {
+    Profile,
+    Unreadable,        // not there, or not to be read: the system's text for why in *reason
+    Folder,            // a folder in its place
+    NotRegularFile,    // a pipe, a device, a socket
+    NotText,           // it holds a zero byte, which no line of a profile can
+    NothingOfAProfile, // text without one "[section]" or "key=value" line
+};
+ProfileFileKind ExamineProfileFile(const char* path, std::string* reason);
+
 // The path of the file that the name refers to, for messages; empty when there is none.
 std::string ProfileFilePath(const char* file);
 

@@ -4,12 +4,12 @@
 //
 // The frames go to a temporary file beside the destination, which takes the
 // destination's name only when the last frame is written and flushed
-// (tools/replacement_file.h): a failed or abandoned stream leaves no partial file
+// (platform/file_replacement.h): a failed or abandoned stream leaves no partial file
 // behind, and an earlier file of that name stays as it was.
 #pragma once
 
+#include "platform/file_replacement.h"
 #include "tools/code_colour.h"
-#include "tools/replacement_file.h"
 
 #include <cstdint>
 #include <string>

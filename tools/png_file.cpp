@@ -1,6 +1,6 @@
 #include "tools/png_file.h"
 
-#include "tools/replacement_file.h"
+#include "platform/file_replacement.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // Writes a picture of palette codes as an 8-bit indexed PNG file, which replaces the
-// file of that name only once it is complete (tools/replacement_file.h).
+// file of that name only once it is complete (platform/file_replacement.h).
 #pragma once
 
 #include "tools/code_colour.h"

@@ -1,12 +1,6 @@
-// Whether a file named on the command line can be a profile: one that exists and can be
-// read, is a regular file (links followed), and holds text of the profile's forms. A
-// profile is a text file of "[section]" lines, "key=value" entries, comments (";" or
-// "#") and blank lines, in LF or CR LF lines, perhaps after a UTF-8 byte order mark; its
-// values are ANSI bytes, never a zero byte, since no entry line can hold one. So a file
-// with a zero byte is not text, and a file with text but no section and no entry line (a
-// note, a picture's name typed in the wrong place) holds nothing of a profile. An empty
-// file, or one of comments and blank lines only, is a profile without entries: every
-// setting at its default.
+// Whether a file named on the command line can be a profile, in the words of the tool's
+// error line: the platform reads the file as the profile engine does (ExamineProfileFile
+// in platform/profile.h) and this names what it found.
 #pragma once
 
 #include <string>

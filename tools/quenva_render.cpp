@@ -36,7 +36,7 @@
 // Bad arguments (a profile that cannot be read, one file for two outputs among them) give
 // a one-line error on standard error that points to --help, and exit code 2; a picture
 // that cannot be written gives exit code 1. Each picture replaces its file only when it
-// is complete and on the disk (tools/replacement_file.h): a failure, or a run ended by a
+// is complete and on the disk (platform/file_replacement.h): a failure, or a run ended by a
 // signal, leaves no partial file behind and an earlier file whole. The windowing
 // system's own notes stay off standard error.
 

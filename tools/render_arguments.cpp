@@ -1,9 +1,9 @@
 #include "tools/render_arguments.h"
 
+#include "platform/file_replacement.h"
 #include "settings/profile_store.h"
 #include "tools/gif_timing.h"
 #include "tools/profile_check.h"
-#include "tools/replacement_file.h"
 
 #include "plimora_build.h"
 

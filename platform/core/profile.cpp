@@ -1,30 +1,21 @@
 // The profile operations on the file: where it lives, reading it whole, and writing it
 // back so that nothing but the entries written ever changes. A write happens under a lock
-// on the file's folder, shared by every process of this program, into a temporary file in
-// that folder which is flushed and then renamed over the profile: a reader sees the old
-// file or the new one, never half of either, and two writers never lose each other's
-// entries. A write that fails at any point leaves the old file as it was.
-//
-// The temporary file has no name while it is written (O_TMPFILE), where the file system
-// offers that: a writer killed half-way leaves nothing behind. It is linked under a
-// temporary name only once complete, and renamed at once. Where the file system has no
-// unnamed files, and for a writer killed between the link and the rename, the next write
-// removes what a dead writer left: every writer makes and removes its temporary file
-// while it holds the folder's lock, so a temporary file found by the holder of the lock
-// belongs to no write in progress.
+// on the file's folder, shared by every process of this program, so that two writers
+// never lose each other's entries; the file is replaced through the platform's replacer
+// (platform/file_replacement.h): a reader sees the old file or the new one, never half of
+// either, and a write that fails at any point leaves the old file as it was and no
+// temporary file behind. The profile's temporary files are hidden ("." and the profile's
+// name, a dot and six letters or digits), and a new profile is its owner's alone.
 #include "platform/profile.h"
 
 #include "platform/core/profile_text.h"
 #include "platform/core/user_folders.h"
+#include "platform/file_replacement.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
@@ -37,9 +28,6 @@ namespace {
 
 std::string profileOverride;
 bool profileOverridden = false;
-
-// At most this many symbolic links are followed from the profile's name to its file.
-constexpr int MaxLinks = 40;
 
 struct ProfileLocation {
     std::string path;
@@ -92,30 +80,6 @@ bool MakeFolders(const std::string& folder) {
         return false;
     }
     return true;
-}
-
-// The file that a write replaces: the profile's name with every symbolic link in its
-// last component followed, so that a link stays a link and its target gets the entry.
-bool FollowLinks(std::string path, std::string& target) {
-    for (int hop = 0; hop <= MaxLinks; ++hop) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = path;
-            return true;
-        }
-        std::string link(st.st_size > 0 ? size_t(st.st_size) + 1 : 256, '\0');
-        ssize_t n;
-        while ((n = readlink(path.c_str(), link.data(), link.size())) >= ssize_t(link.size()))
-            link.resize(link.size() * 2);
-        if (n <= 0) {
-            errno = n == 0 ? EINVAL : errno;
-            return false;
-        }
-        link.resize(size_t(n));
-        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
-    }
-    errno = ELOOP;
-    return false;
 }
 
 enum class FileState { Read, Absent, Failed };
@@ -191,172 +155,6 @@ bool ReadProfile(const char* file, std::string& content) {
     return ReadWholeFile(location.path, content, st, error) == FileState::Read;
 }
 
-bool WriteAll(int fd, const std::string& bytes, int& error) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
-// The temporary file's name: "." and the profile's name, then six letters or digits.
-constexpr size_t SuffixLength = 6;
-const char SuffixLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string TemporaryPrefix(const std::string& name) {
-    return "." + name + ".";
-}
-
-bool IsTemporaryName(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + SuffixLength || entry.compare(0, prefix.size(), prefix))
-        return false;
-    for (size_t i = prefix.size(); i < entry.size(); ++i) {
-        if (std::strchr(SuffixLetters, entry[i]) == nullptr || entry[i] == '\0')
-            return false;
-    }
-    return true;
-}
-
-std::string TemporaryName(const std::string& name) {
-    static unsigned long long counter = 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long long mix = (++counter * 0x9E3779B97F4A7C15ull) ^ (unsigned long long)(getpid()) ^
-                             (unsigned long long)(now.tv_nsec) * 2654435761ull;
-    std::string out = TemporaryPrefix(name);
-    for (size_t i = 0; i < SuffixLength; ++i) {
-        out += SuffixLetters[mix % (sizeof SuffixLetters - 1)];
-        mix /= sizeof SuffixLetters - 1;
-    }
-    return out;
-}
-
-// Removes the temporary files of the profile `name` that dead writers left in the folder:
-// called with the folder's lock held, when no live writer has one. Only regular files of
-// our own are taken.
-void RemoveLeftovers(int folderFd, const std::string& name) {
-    int listing = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* folder = fdopendir(listing);
-    if (folder == nullptr) {
-        close(listing);
-        return;
-    }
-    const std::string prefix = TemporaryPrefix(name);
-    while (dirent* entry = readdir(folder)) {
-        const std::string entryName = entry->d_name;
-        if (!IsTemporaryName(entryName, prefix))
-            continue;
-        struct stat st;
-        if (fstatat(folderFd, entryName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode) && st.st_uid == geteuid())
-            unlinkat(folderFd, entryName.c_str(), 0);
-    }
-    closedir(folder);
-}
-
-// A file without a name in the folder, or -1 where the file system makes none.
-int OpenUnnamedFile(int folderFd) {
-#ifdef O_TMPFILE
-    return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-#else
-    (void)folderFd;
-    return -1;
-#endif
-}
-
-// Gives the complete unnamed file a temporary name in the folder; false (with `error`)
-// when it cannot be linked at all.
-bool LinkUnnamedFile(int fd, int folderFd, const std::string& name, std::string& temporary,
-                     int& error) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = TemporaryName(name);
-        if (linkat(AT_FDCWD, self, folderFd, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-#ifdef AT_EMPTY_PATH
-        // Without /proc: the descriptor itself, which needs a privilege.
-        if (errno == ENOENT && linkat(fd, "", folderFd, temporary.c_str(), AT_EMPTY_PATH) == 0)
-            return true;
-#endif
-        if (errno != EEXIST)
-            break;
-    }
-    error = errno;
-    temporary.clear();
-    return false;
-}
-
-// Puts `content` in place of the file `name` in the folder: a temporary file beside it,
-// flushed to the disk, renamed over it. `old` is the status of the file being replaced,
-// whose permissions and owner the new one takes; null for a new file, which is readable
-// and writable by its owner only. The temporary file is unnamed while it is written
-// where the file system offers that; where it cannot be given a name in the end (no
-// /proc, say), the write is made again through a named one.
-bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& content,
-                 const struct stat* old, mode_t keptRights, int folderFd, int& error) {
-    for (bool unnamed : {true, false}) {
-        std::string temporary; // the file's name in the folder, once it has one
-        int fd = -1;
-        if (unnamed) {
-            fd = OpenUnnamedFile(folderFd);
-            if (fd < 0)
-                continue;
-        } else {
-            std::string path = folder + "/" + TemporaryPrefix(name) + "XXXXXX";
-            fd = mkostemp(path.data(), O_CLOEXEC);
-            if (fd < 0) {
-                error = errno;
-                return false;
-            }
-            temporary = path.substr(path.size() - TemporaryPrefix(name).size() - SuffixLength);
-        }
-        bool ok = fchmod(fd, old != nullptr ? (old->st_mode & keptRights) : 0600) == 0;
-        if (!ok)
-            error = errno;
-        if (ok && old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid())) {
-            // Keeping another owner needs the right to; without it the file becomes ours.
-            [[maybe_unused]] int kept = fchown(fd, old->st_uid, old->st_gid);
-        }
-        ok = ok && WriteAll(fd, content, error);
-        if (ok && fsync(fd) != 0) {
-            error = errno;
-            ok = false;
-        }
-        const bool unlinked =
-            ok && unnamed && !LinkUnnamedFile(fd, folderFd, name, temporary, error);
-        ok = ok && !unlinked;
-        if (close(fd) != 0 && ok) {
-            error = errno;
-            ok = false;
-        }
-        if (unlinked)
-            continue; // gone with its descriptor
-        if (ok && renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
-            error = errno;
-            ok = false;
-        }
-        if (!ok) {
-            if (!temporary.empty())
-                unlinkat(folderFd, temporary.c_str(), 0);
-            return false;
-        }
-        // The rename itself reaches the disk with the folder.
-        fsync(folderFd);
-        return true;
-    }
-    return false;
-}
-
 // Holds the profile folder's lock for as long as it lives.
 class FolderLock {
   public:
@@ -382,7 +180,6 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool Held() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
     int Error() const { return error_; }
 
   private:
@@ -390,11 +187,11 @@ class FolderLock {
     int error_ = 0;
 };
 
-// The whole write of a group of entries; false with `error` when the file is left as it
-// was.
+// The whole write of a group of entries; false with the reason when the file is left as
+// it was.
 bool WriteEntries(const ProfileEntry* entries, int count, const char* file, bool ownerOnly,
-                  int& error) {
-    error = EINVAL; // an entry that no line can hold, or no file named
+                  std::string& reason) {
+    reason = ReasonText(EINVAL); // an entry that no line can hold, or no file named
     if (entries == nullptr || count < 0)
         return false;
     if (count == 0)
@@ -409,34 +206,42 @@ bool WriteEntries(const ProfileEntry* entries, int count, const char* file, bool
     if (!Locate(file, location))
         return false;
     if (location.inProfileFolder && !MakeFolders(FolderOf(location.path))) {
-        error = errno;
+        reason = ReasonText(errno);
         return false;
     }
+    // The file that is replaced: a link stays a link and its target gets the entries.
     std::string target;
-    if (!FollowLinks(location.path, target)) {
-        error = errno;
+    if (!FindReplacementTarget(location.path, &target, &reason))
         return false;
-    }
-    const std::string folder = FolderOf(target);
-    const std::string name = target.substr(target.rfind('/') + 1);
 
-    FolderLock lock(folder);
+    FolderLock lock(FolderOf(target));
     if (!lock.Held()) {
-        error = lock.Error();
+        reason = ReasonText(lock.Error());
         return false;
     }
-    // Before anything else, so that even a write that fails for want of space frees what
-    // dead writers took.
-    RemoveLeftovers(lock.Descriptor(), name);
+    // An owner-only file keeps none of the rights its group and others had; a new one is
+    // its owner's alone whatever the umask, as it may come to hold a password.
+    ReplacementRules rules;
+    rules.newMode = 0600;
+    rules.umaskApplies = false;
+    rules.keptMode = ownerOnly ? 0700 : 07777;
+    rules.keepOwner = true;
+    rules.hiddenTemporary = true;
+    // Before anything else, and with nothing to write too, so that what dead writers took
+    // is freed whatever this write comes to.
+    RemoveReplacementLeftovers(target, rules);
     std::string content;
     struct stat old;
+    int error = 0;
     FileState state = ReadWholeFile(target, content, old, error);
-    if (state == FileState::Failed)
+    if (state == FileState::Failed) {
+        reason = ReasonText(error);
         return false;
+    }
     // A file that we may not write keeps what it holds, though the folder would let us
     // replace it.
     if (state == FileState::Read && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        error = errno;
+        reason = ReasonText(errno);
         return false;
     }
     std::string updated = content;
@@ -444,18 +249,21 @@ bool WriteEntries(const ProfileEntry* entries, int count, const char* file, bool
         for (int i = 0; i < count; ++i)
             updated = SetProfileEntry(updated, entries[i].section, entries[i].key, entries[i].text);
     } catch (const std::bad_alloc&) {
-        error = ENOMEM;
+        reason = ReasonText(ENOMEM);
         return false;
     } catch (const std::length_error&) {
-        error = ENOMEM;
+        reason = ReasonText(ENOMEM);
         return false;
     }
-    // An owner-only file keeps none of the rights its group and others had.
-    const mode_t keptRights = ownerOnly ? 0700 : 07777;
-    if (state == FileState::Read && updated == content && (old.st_mode & 07777 & ~keptRights) == 0)
+    if (state == FileState::Read && updated == content &&
+        (old.st_mode & 07777 & ~rules.keptMode) == 0)
         return true;
-    return ReplaceFile(folder, name, updated, state == FileState::Read ? &old : nullptr, keptRights,
-                       lock.Descriptor(), error);
+    ReplacementFile replacement;
+    if (!BeginReplacement(target, &replacement, &reason, rules))
+        return false;
+    // A write that fails is told by the commit, which then leaves the file as it was.
+    WriteReplacement(&replacement, updated.data(), updated.size());
+    return CommitReplacement(&replacement, &reason);
 }
 
 } // namespace
@@ -497,11 +305,11 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 
 BOOL WritePrivateProfileEntries(const ProfileEntry* entries, int count, const char* file,
                                 std::string* reason, bool ownerOnly) {
-    int error = 0;
-    if (WriteEntries(entries, count, file, ownerOnly, error))
+    std::string failure;
+    if (WriteEntries(entries, count, file, ownerOnly, failure))
         return 1;
     if (reason != nullptr)
-        *reason = ReasonText(error);
+        *reason = failure;
     return 0;
 }
 
@@ -515,6 +323,35 @@ std::string ProfileReadProblem(const char* file) {
     if (ReadWholeFile(location.path, content, st, error) != FileState::Failed)
         return "";
     return ReasonText(error);
+}
+
+ProfileFileKind ExamineProfileFile(const char* path, std::string* reason) {
+    std::string content;
+    struct stat st;
+    int error = 0;
+    switch (ReadWholeFile(path != nullptr ? path : "", content, st, error)) {
+    case FileState::Absent:
+    case FileState::Failed:
+        if (error == EISDIR)
+            return ProfileFileKind::Folder;
+        if (error == NotRegularFile)
+            return ProfileFileKind::NotRegularFile;
+        if (reason != nullptr)
+            *reason = ReasonText(error);
+        return ProfileFileKind::Unreadable;
+    case FileState::Read:
+        break;
+    }
+    switch (KindOfProfileText(content)) {
+    case ProfileTextKind::NotText:
+        return ProfileFileKind::NotText;
+    case ProfileTextKind::Other:
+        return ProfileFileKind::NothingOfAProfile;
+    case ProfileTextKind::Entries:
+    case ProfileTextKind::Notes:
+        break;
+    }
+    return ProfileFileKind::Profile;
 }
 
 std::string ProfileFilePath(const char* file) {

@@ -149,6 +149,21 @@ bool HasZero(std::string_view s) {
 
 } // namespace
 
+ProfileTextKind KindOfProfileText(std::string_view content) {
+    if (HasZero(content))
+        return ProfileTextKind::NotText;
+    LineReader reader(content);
+    Line line;
+    bool other = false;
+    while (reader.Next(line)) {
+        const LineKind kind = Parse(content, line).kind;
+        if (kind == LineKind::Section || kind == LineKind::Entry)
+            return ProfileTextKind::Entries;
+        other = other || kind == LineKind::Other;
+    }
+    return other ? ProfileTextKind::Other : ProfileTextKind::Notes;
+}
+
 std::optional<std::string_view> FindProfileEntry(std::string_view content, std::string_view section,
                                                  std::string_view key) {
     section = Trim(section);

@@ -18,6 +18,15 @@
 #include <string>
 #include <string_view>
 
+// What a text holds of the profile's forms, its lines read as above.
+enum class ProfileTextKind {
+    Entries, // at least one section or entry line
+    Notes,   // nothing, or blank lines and comments only: a profile with every entry absent
+    NotText, // a zero byte, which no line of a profile can hold
+    Other,   // text, but not one section or entry line: nothing of a profile
+};
+ProfileTextKind KindOfProfileText(std::string_view content);
+
 // The value of the entry, quotes removed, or nothing when the entry is absent.
 std::optional<std::string_view> FindProfileEntry(std::string_view content, std::string_view section,
                                                  std::string_view key);

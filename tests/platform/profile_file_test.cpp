@@ -226,4 +226,53 @@ TEST(ProfileFile, TwoProcessesWritingAtOnceLoseNoEntry) {
     EXPECT_EQ(FilesIn(folder.Path()), 1u);
 }
 
+// What a file handed over as a profile is found to be, read as the engine reads it:
+// every form of line that the engine takes, and what it takes for nothing of a profile.
+TEST(ProfileFile, ExaminedAsTheEngineReadsIt) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.File("folder.ini"));
+    ASSERT_EQ(mkfifo(folder.File("pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("nowhere.ini", folder.File("dangling.ini"));
+    // A zero byte far behind the first entry still makes the file no text.
+    std::string lateZero = "[S]\nk=1\n" + std::string(200000, ';') + '\n';
+    lateZero += '\0';
+    const struct {
+        const char* name;
+        std::string bytes; // written unless it is a file made above
+        ProfileFileKind kind;
+        const char* reason;
+    } cases[] = {
+        {"missing.ini", "", ProfileFileKind::Unreadable, "No such file or directory"},
+        {"dangling.ini", "", ProfileFileKind::Unreadable, "No such file or directory"},
+        {"folder.ini", "", ProfileFileKind::Folder, ""},
+        {"pipe.ini", "", ProfileFileKind::NotRegularFile, ""},
+        {"empty.ini", "", ProfileFileKind::Profile, ""},
+        {"notes-only.ini", "; a comment\n# another\n\n  \t\r\n", ProfileFileKind::Profile, ""},
+        {"section.ini", "\xEF\xBB\xBF  [S]", ProfileFileKind::Profile, ""},
+        {"entry.ini", "stray text\r\n k = v \r\n", ProfileFileKind::Profile, ""},
+        {"empty-key.ini", "=v", ProfileFileKind::Profile, ""},
+        {"zero.ini", std::string("[S]\nk=1\n\0", 9), ProfileFileKind::NotText, ""},
+        {"late-zero.ini", lateZero, ProfileFileKind::NotText, ""},
+        {"text.ini", "remember the tiles\n; and\nno equals sign",
+         ProfileFileKind::NothingOfAProfile, ""},
+        {"commented-entry.ini", "; k=v\n#[S]\n", ProfileFileKind::Profile, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path)) &&
+            std::string(c.name) != "missing.ini")
+            WriteBytes(path, c.bytes);
+        std::string reason;
+        EXPECT_EQ(ExamineProfileFile(path.c_str(), &reason), c.kind);
+        EXPECT_EQ(reason, c.reason);
+    }
+    // The path is taken as it stands, whatever the profile names refer to meanwhile.
+    SetProfileFileOverride(folder.File("folder.ini").c_str());
+    std::string reason;
+    EXPECT_EQ(ExamineProfileFile(folder.File("section.ini").c_str(), &reason),
+              ProfileFileKind::Profile);
+    SetProfileFileOverride(nullptr);
+}
+
 } // namespace

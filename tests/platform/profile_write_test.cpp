@@ -2,6 +2,7 @@
 // reasons that a failed read or write gives, and the temporary files of writers that were
 // killed half-way, removed by the next write, while a live writer's is never touched.
 #include "platform/profile.h"
+#include "tests/support/in_child.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,46 +29,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names in the folder, sorted.
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs `job` in a child process that the file permissions bind: as nobody when the tests
 // run as the superuser, who may read and write anything. Answers what the job answered.
 std::string Unprivileged(const std::function<std::string()>& job) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
-        const std::string answer = job();
-        [[maybe_unused]] ssize_t n = write(out[1], answer.data(), answer.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string answer;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
-    return answer;
+    return InChild({true, 0}, job);
 }
 
 // A folder of the test's own that the unprivileged child may use.
 void GiveToNobody(const fs::path& path) {
     if (geteuid() == 0) {
-        EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(path.c_str(), kNobodyId, kNobodyId), 0);
     }
 }
 
