@@ -1,9 +1,10 @@
 // The cover: an override-redirect window of the whole root window's size, its background
-// black, without a cursor of its own. Where the X server offers Composite the cover lies
-// inside the composite overlay window, which stays above every window of the screen and
-// above what a compositing manager draws, started before the locker or after it; else it
-// lies on the root window and is raised again whenever another window is mapped, raised
-// or moved over it. What the cover hears:
+// black, without a cursor of its own. It lies on the root window and is raised again
+// whenever another window is mapped, raised or moved over it. Once a compositing manager
+// runs (it owns the screen's _NET_WM_CM_Sn selection: before the locker starts, or at
+// any time after, which XFixes reports at once) the cover moves into the composite
+// overlay window, which stays above every window of the screen and above what the
+// compositing manager draws, and stays there. What the cover hears:
 // - its own unmapping (mapped again), its destruction by another program (made anew);
 // - its grabs broken (the server's grab:break_actions, an unmapping): taken again;
 // - the focus moved out of its tree: given back;
@@ -15,16 +16,19 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr long kCoverEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                              PointerMotionMask | StructureNotifyMask | FocusChangeMask |
-                              EnterWindowMask | LeaveWindowMask | PropertyChangeMask | ExposureMask;
+                              PointerMotionMask | StructureNotifyMask | SubstructureNotifyMask |
+                              FocusChangeMask | EnterWindowMask | LeaveWindowMask |
+                              PropertyChangeMask | ExposureMask;
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // Whether `window` is `top` or lies inside it.
@@ -55,8 +59,16 @@ Cover::Cover(Display* display)
     : display_(display), root_(DefaultRootWindow(display)),
       opacity_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {
     int event = 0, error = 0, major = 0, minor = 0;
-    if (XCompositeQueryExtension(display_, &event, &error) &&
-        XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3)) {
+    composite_ = XCompositeQueryExtension(display_, &event, &error) &&
+                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3);
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+    manager_ = XInternAtom(display_, manager.c_str(), False);
+    if (composite_ && XFixesQueryExtension(display_, &fixesEvent_, &error)) {
+        XFixesSelectSelectionInput(display_, root_, manager_, XFixesSetSelectionOwnerNotifyMask);
+    } else {
+        fixesEvent_ = -1;
+    }
+    if (composite_ && XGetSelectionOwner(display_, manager_) != None) {
         overlay_ = XCompositeGetOverlayWindow(display_, root_);
     }
     if (XRRQueryExtension(display_, &randrEvent_, &error)) {
@@ -66,7 +78,7 @@ Cover::Cover(Display* display)
     }
     // The root window's own changes: its size, and (for a cover on it) what is mapped,
     // raised or moved among its children.
-    XSelectInput(display_, root_, StructureNotifyMask | (overlay_ ? 0 : SubstructureNotifyMask));
+    XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask);
     char nothing[1] = {0};
     XColor black{};
     const Pixmap empty = XCreateBitmapFromData(display_, root_, nothing, 1, 1);
@@ -152,6 +164,31 @@ void Cover::GrabAgain() {
     XFlush(display_);
 }
 
+// A compositing manager came: the cover goes into the overlay, and takes the grabs again
+// at once (a window that moves is briefly unmapped, which ends its grabs).
+void Cover::EnterOverlay() {
+    if (overlay_ != 0 || !composite_) {
+        return;
+    }
+    overlay_ = XCompositeGetOverlayWindow(display_, root_);
+    if (overlay_ == 0) {
+        return;
+    }
+    XMapWindow(display_, overlay_);
+    XReparentWindow(display_, window_, overlay_, 0, 0);
+    XMapRaised(display_, window_);
+    keyboard_ = pointer_ = false;
+    GrabAgain();
+}
+
+// A window that comes into the cover (the drawing's) gets a black background: where
+// another window lay over it, the X server paints it black at once, so that nothing of
+// that window stays on the screen while the drawing does not paint (stopped, hung).
+void Cover::Backed(Window window) {
+    XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
+    XFlush(display_);
+}
+
 void Cover::Raise() {
     XRaiseWindow(display_, window_);
     XFlush(display_);
@@ -167,6 +204,13 @@ void Cover::FollowScreen() {
 bool Cover::Handle(const XEvent& event) {
     if (released_) {
         return false;
+    }
+    if (fixesEvent_ >= 0 && event.type == fixesEvent_ + XFixesSelectionNotify) {
+        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (notify.selection == manager_ && notify.owner != None) {
+            EnterOverlay();
+        }
+        return true;
     }
     if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
         XEvent copy = event;
@@ -198,11 +242,25 @@ bool Cover::Handle(const XEvent& event) {
         }
         return false;
     case CirculateNotify:
-    case ReparentNotify:
-        if (event.xany.window != window_) {
+        if (event.xcirculate.window != window_) {
             Raise();
         }
         return true;
+    case ReparentNotify:
+        if (event.xreparent.event == window_ && event.xreparent.parent == window_) {
+            Backed(event.xreparent.window);
+            return true;
+        }
+        if (event.xreparent.window != window_) {
+            Raise();
+        }
+        return event.xreparent.window == window_;
+    case CreateNotify:
+        if (event.xcreatewindow.parent == window_) {
+            Backed(event.xcreatewindow.window);
+            return true;
+        }
+        return false;
     case UnmapNotify:
         if (event.xunmap.window == window_) {
             keyboard_ = pointer_ = false;

@@ -40,10 +40,15 @@ class Cover {
     bool Make();
     void Raise();
     void FollowScreen();
+    void EnterOverlay();
+    void Backed(Window window);
 
     Display* display_;
     Window root_;
     Window overlay_ = 0;
+    bool composite_ = false; // the server offers the overlay
+    Atom manager_;           // the compositing manager's selection of the screen
+    int fixesEvent_ = -1;
     Window window_ = 0;
     Cursor blank_ = 0;
     Atom opacity_;

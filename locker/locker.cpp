@@ -32,6 +32,8 @@ constexpr const char* kTestDrawingVariable = "PLIMORA_TEST_DRAWING_PROGRAM";
 // With it set, the locker says on standard error when a drawing shows its first frame.
 constexpr const char* kStatsVariable = "PLIMORA_LOCKER_STATS";
 
+constexpr int kRegrabMs = 20;
+
 int childPipe[2] = {-1, -1};
 
 void ChildEnded(int) {
@@ -39,6 +41,13 @@ void ChildEnded(int) {
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(childPipe[1], &byte, 1);
     errno = saved;
+}
+
+// An X error (a window of another program's gone as it was looked at, the focus given to
+// a window not yet viewable) is no reason to end: Xlib's default would end the process,
+// and with it the lock. What failed is done again at the next event that concerns it.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
 }
 
 int64_t MsBetween(Clock::time_point from, Clock::time_point to) {
@@ -226,8 +235,15 @@ void Locker::OwnKey(XEvent* event) {
     own_.Draw(cover_.Id());
 }
 
+// Until the drawing would count as stalled; while a grab is lost and no event has given
+// it back (its window not viewable for a moment, another program holding it), the grabs
+// are asked for again every 20 ms.
 int Locker::WaitMs() const {
-    return drawing_.Running() ? drawing_.MsUntilStalled() : -1;
+    const int stall = drawing_.Running() ? drawing_.MsUntilStalled() : -1;
+    if (!cover_.Grabbed()) {
+        return stall < 0 ? kRegrabMs : std::min(stall, kRegrabMs);
+    }
+    return stall;
 }
 
 int Locker::Run() {
@@ -288,6 +304,9 @@ int Locker::Run() {
         if (unlocked_) {
             break;
         }
+        if (!cover_.Grabbed()) {
+            cover_.GrabAgain();
+        }
         if (drawing_.Running() && (drawing_.Ended() || drawing_.Stalled())) {
             DrawingGone();
         } else if (!drawing_.Running() && !ownPrompt_) {
@@ -313,6 +332,7 @@ int RunLocker(const LockerCommand& command) {
     if (!ClaimSaverInstance()) {
         return 0; // another saver runs: it is the one copy
     }
+    XSetErrorHandler(IgnoreXError);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         const char* name = std::getenv("DISPLAY");

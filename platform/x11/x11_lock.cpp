@@ -250,8 +250,12 @@ void ScreenLock::HearChanges() {
     if (changesDisplay_ == nullptr) {
         return;
     }
-    XSelectInput(changesDisplay_, Parent(changesDisplay_),
-                 SubstructureNotifyMask | (drawing_ ? StructureNotifyMask : 0));
+    XSelectInput(changesDisplay_, DefaultRootWindow(changesDisplay_), SubstructureNotifyMask);
+    if (drawing_) {
+        // The windows of the lock come on the root window, and live in the cover.
+        XSelectInput(changesDisplay_, Parent(changesDisplay_),
+                     SubstructureNotifyMask | StructureNotifyMask);
+    }
     XFlush(changesDisplay_);
     changes_ = Given().watchSocket(ConnectionNumber(changesDisplay_), [this] { Changed(); });
 }

@@ -88,7 +88,7 @@ start_witness() {
 find_saver_window() {
     local w
     for _ in $(seq 40); do
-        for w in $(xdotool search --onlyvisible --pid "$saver" 2>/dev/null || true); do
+        for w in $(windows_of "$saver"); do
             eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
             if [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$screen_width" ] &&
                 [ "$HEIGHT" = "$screen_height" ]; then
@@ -139,6 +139,10 @@ check_prompt() {
     # for the lock's next look to put the saver over the prompt, which it must not.
     sleep 0.1
     top=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    # On an X server the saver's windows lie inside its locker's cover, the topmost.
+    if [ "$((top))" != "$prompt" ] && [ -n "$(pgrep -P "$saver" 2>/dev/null || true)" ]; then
+        top=$(xwininfo -id "$top" -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    fi
     [ "$((top))" = "$prompt" ] || fail "$1: the window on top is $top, not the prompt"
 }
 
@@ -256,7 +260,7 @@ hostile_scenario() {
         check_locked "$what"
         no_prompt || check_prompt "$what"
         # Nothing of the saver's own opens besides (a menu, which the lock would cover).
-        [ "$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)" -le 2 ] ||
+        [ "$(windows_of "$saver" | wc -l)" -le 2 ] ||
             fail "$what: a window of the saver's opened besides the saver and the prompt"
         dismiss_prompt "after $what"
     done
@@ -497,14 +501,19 @@ second_display)
 grab_retried)
     # Another program holds the keyboard and the pointer when the saver comes on the
     # screen; once it lets them go, the saver takes them.
+    # The saver waits a second for them before it refuses to start (lock_process_e2e.sh's
+    # grab_held): the holder lets go within it.
     coproc HOLDER { "$hold_grab"; }
     started+=("$HOLDER_PID")
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
     [ "$answer" = grabbed ] || fail "the grab holder said $answer"
-    start_saver
-    sleep 0.5 # the saver on the screen for a while, its grabs refused
+    "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    sleep 0.3 # the saver on the screen for a while, its grabs refused
     echo release >&"${HOLDER[1]}"
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not release"
+    wait_until 20 saver_shown || fail "no saver window appeared"
     # Until the saver holds them (another program's grabs fail), then the holder tries.
     saver_grabs() { [ "$("$hold_grab" probe 2>/dev/null || true)" = "1 1" ]; }
     wait_until 5 saver_grabs || true

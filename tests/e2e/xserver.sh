@@ -15,6 +15,7 @@
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
 # `await_exit`, `retry`, `wait_until`, `running` (common.sh), `has_focus`,
 # `wait_for_focus`, `focus`, `wait_for_title`, `start_window_manager`, `start_saver`,
+# `windows_of`,
 # `await_colours`, `screen_flows`, `present_counts`, `await_present_counts` and
 # `await_present_lines`.
 
@@ -153,9 +154,18 @@ start_saver() {
     wait_for_focus "$window"
 }
 
+# The visible windows of process $1 and of the processes it started: on an X server
+# `quenva /s` is the locker, and its windows but the black cover are its drawing's.
+windows_of() {
+    local pid
+    for pid in "$1" $(pgrep -P "$1" 2>/dev/null || true); do
+        xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
+    done
+}
+
 # Whether a window of the saver's is shown (sets `window`); fails if the saver has ended.
 saver_shown() {
-    window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
+    window=$(windows_of "$saver" | head -n 1)
     [ -n "$window" ] && return 0
     running || fail "the saver ended before it showed: $(cat "$work/saver.log")"
     return 1
