@@ -96,7 +96,7 @@ void BecomeLockerWhereItLocks(const char* commandLine, char** argv) {
     InstanceHandle = ProgramInstance();
     LoadSectionName();
     if (!SaverProfileReadable()) {
-        return; // the saver itself refuses, with its line
+        std::exit(1); // as the saver itself ends, its line said
     }
     const std::string program = ThisProgram();
     const std::string locker = LockerPath(program);

@@ -34,7 +34,7 @@ saver=""
 # Whether window $1 lies at $2,$3 with the size $4 x $5 (either place may be "any");
 # leaves its geometry in X, Y, WIDTH and HEIGHT.
 window_at() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    window_geometry "$1"
     { [ "$2" = any ] || [ "$X" = "$2" ]; } && { [ "$3" = any ] || [ "$Y" = "$3" ]; } &&
         [ "$WIDTH" = "$4" ] && [ "$HEIGHT" = "$5" ]
 }
@@ -55,7 +55,7 @@ check_covers_both_monitors() {
 # Window $1 is centred on the primary screen (1024x768 at 0,0), within 3 pixels across
 # and from 3 above to $2 below; leaves its geometry in X, Y, WIDTH and HEIGHT.
 check_centred_on_primary() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    window_geometry "$1"
     local centre_x=$((X + WIDTH / 2)) centre_y=$((Y + HEIGHT / 2))
     [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
         [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le "$2" ] ||
@@ -89,7 +89,7 @@ find_saver_window() {
     local w
     for _ in $(seq 40); do
         for w in $(windows_of "$saver"); do
-            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+            window_geometry "$w" || continue
             if [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$screen_width" ] &&
                 [ "$HEIGHT" = "$screen_height" ]; then
                 window=$w
@@ -306,7 +306,7 @@ present_stats)
     done
     # A strip of the prompt's plain face below its buttons: one or two colours, where the
     # pattern would show many.
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    window_geometry "$prompt"
     read -r _ _ colours _ < <("$probe" "$((X + 8))" "$((Y + HEIGHT - 14))" 60 8)
     [ "$colours" -le 2 ] || fail "the prompt's face shows $colours colours"
     xdotool type --delay 20 secret
@@ -621,7 +621,7 @@ lock_screen_grows)
     [ "$colours" -ge 50 ] || fail "the part of the screen that was added shows $colours colours"
     xdotool key a
     prompt=$(wait_for_title Tresk)
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    window_geometry "$prompt"
     [ $((X + WIDTH / 2 - 640)) -ge -3 ] && [ $((X + WIDTH / 2 - 640)) -le 3 ] &&
         [ $((Y + HEIGHT / 2 - 512)) -ge -3 ] && [ $((Y + HEIGHT / 2 - 512)) -le 3 ] ||
         fail "the prompt is at $X,$Y, not centred on the grown screen"
@@ -631,7 +631,7 @@ lock_screen_grows)
     screen_width=800 screen_height=600
     find_saver_window "the screen shrunk with the prompt up"
     inside() {
-        eval "$(xdotool getwindowgeometry --shell "$prompt")"
+        window_geometry "$prompt"
         [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ]
     }
     retry 40 inside || fail "the prompt is at $X,$Y, off the shrunk screen"

@@ -190,7 +190,7 @@ paste_refused)
     xdotool key a
     await_prompt "a key"
     sleep 0.3
-    eval "$(xdotool getwindowgeometry --shell "$(tresk_windows | head -n 1)")"
+    window_geometry "$(tresk_windows | head -n 1)"
     # The field lies in the prompt's lower half; a middle click there pastes on most
     # programs.
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 5)) click 2
