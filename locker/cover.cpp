@@ -53,6 +53,18 @@ bool Inside(Display* display, Window window, Window top) {
     return false;
 }
 
+// The root window's size: every monitor's (with Xinerama the screen's own size that the
+// connection reports is the first monitor's alone).
+void RootSize(Display* display, Window root, unsigned* width, unsigned* height) {
+    Window ignored = 0;
+    int x = 0, y = 0;
+    unsigned border = 0, depth = 0;
+    if (XGetGeometry(display, root, &ignored, &x, &y, width, height, &border, &depth) == 0) {
+        *width = unsigned(DisplayWidth(display, DefaultScreen(display)));
+        *height = unsigned(DisplayHeight(display, DefaultScreen(display)));
+    }
+}
+
 } // namespace
 
 Cover::Cover(Display* display)
@@ -100,10 +112,11 @@ bool Cover::Make() {
     attributes.override_redirect = True;
     attributes.event_mask = kCoverEvents;
     attributes.cursor = blank_;
-    window_ = XCreateWindow(
-        display_, overlay_ ? overlay_ : root_, 0, 0, unsigned(DisplayWidth(display_, screen)),
-        unsigned(DisplayHeight(display_, screen)), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attributes);
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    window_ = XCreateWindow(display_, overlay_ ? overlay_ : root_, 0, 0, width, height, 0,
+                            CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attributes);
     if (window_ == 0) {
         return false;
     }
@@ -195,9 +208,9 @@ void Cover::Raise() {
 }
 
 void Cover::FollowScreen() {
-    const int screen = DefaultScreen(display_);
-    XMoveResizeWindow(display_, window_, 0, 0, unsigned(DisplayWidth(display_, screen)),
-                      unsigned(DisplayHeight(display_, screen)));
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    XMoveResizeWindow(display_, window_, 0, 0, width, height);
     Raise();
 }
 

@@ -23,6 +23,10 @@ constexpr unsigned long kUnicodeKeysyms = 0x01000000;
 
 HWND linkedSaver = nullptr;
 bool shownTold = false;
+// While what came before the lock started is read: the pointer's moves then (the saver's
+// own nudge of the cursor as it starts among them) are no movement over the saver, as
+// no window of the saver's was there to be moved over.
+bool beforeTheLock = false;
 
 [[noreturn]] void LockerGone() {
     std::_Exit(1);
@@ -31,7 +35,8 @@ bool shownTold = false;
 void Forward(const LockerMessage& message) {
     const X11Given& given = GivenX11();
     auto* display = static_cast<Display*>(given.display());
-    if (display == nullptr || linkedSaver == nullptr) {
+    if (display == nullptr || linkedSaver == nullptr ||
+        (beforeTheLock && message.kind == LockerKind::Motion)) {
         return;
     }
     if (message.kind == LockerKind::Key && given.forwardKey) {
@@ -72,6 +77,11 @@ void X11StartDrawingLink(HWND saver) {
         return;
     }
     SetLockerInputSink(&Forward);
+    beforeTheLock = true;
+    if (!ReadFromLocker()) {
+        LockerGone();
+    }
+    beforeTheLock = false;
     const X11Given& given = GivenX11();
     watch = given.watchSocket(LockerSocket(), [] {
         if (!ReadFromLocker()) {

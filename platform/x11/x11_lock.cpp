@@ -53,8 +53,8 @@ constexpr int kWatchIntervalMs = 100;
 constexpr int kLeastChangeLookGapMs = 5;
 // How long a saver window that cannot be made again may be missing before the saver ends.
 constexpr int kMostMissingMs = 900;
-// After the cover's size changed, a second look once the toolkit has seen the screens'.
-constexpr int kSettleLookMs = 250;
+// After a change, a second look once the toolkit has heard of it too.
+constexpr int kSettleLookMs = 30;
 constexpr long kPointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
@@ -277,8 +277,9 @@ void ScreenLock::Changed() {
     while (XPending(changesDisplay_) > 0) {
         XEvent event;
         XNextEvent(changesDisplay_, &event);
-        if (drawing_ && event.type == ConfigureNotify &&
-            event.xconfigure.window == Window(LockerCover())) {
+        // The toolkit hears of a change after this connection does: a second look once it
+        // has (a window of the lock moved or resized by another program, the cover's size).
+        if (drawing_) {
             settleLook_->Start();
         }
     }
