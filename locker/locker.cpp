@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -48,6 +49,29 @@ void ChildEnded(int) {
 // and with it the lock. What failed is done again at the next event that concerns it.
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// A display that takes the connection but never answers would hold the locker for ever:
+// as the program's own start does, it ends with the line after 10 seconds.
+constexpr unsigned kLongestStartSeconds = 10;
+std::string noAnswerLine;
+
+void NoAnswer(int) {
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, noAnswerLine.data(), noAnswerLine.size());
+    std::_Exit(0);
+}
+
+// The line of a display that does not answer, naming what the environment names.
+std::string NoAnswerLine(const std::string& program) {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+        }
+    }
+    return program + ": cannot open a window: the display does not answer (" + named + ")\n";
 }
 
 int64_t MsBetween(Clock::time_point from, Clock::time_point to) {
@@ -333,13 +357,17 @@ int RunLocker(const LockerCommand& command) {
         return 0; // another saver runs: it is the one copy
     }
     XSetErrorHandler(IgnoreXError);
+    noAnswerLine = NoAnswerLine(kept.names.program);
+    std::signal(SIGALRM, NoAnswer);
+    ::alarm(kLongestStartSeconds);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "%s: cannot open a window: the display does not answer (%s)\n",
-                     kept.names.program.c_str(), name != nullptr ? name : "");
+        std::fputs(noAnswerLine.c_str(), stderr);
         return 0;
     }
+    XSync(display, False);
+    ::alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
     if (::pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "%s: cannot watch the drawing\n", kept.names.program.c_str());
         return 1;
