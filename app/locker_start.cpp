@@ -29,17 +29,16 @@ bool Set(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// Whether the toolkit would run this process on an X server: a display named, and
-// neither a Wayland session nor another platform asked for.
+// Whether the toolkit runs this process on an X server of its own: a display named, no
+// other platform asked for, and no Wayland session. Through XWayland (QT_QPA_PLATFORM=xcb
+// in a Wayland session) the compositor decides which X window has its keyboard, and the
+// saver holds its lock there by itself, as one process.
 bool OnXServer() {
-    if (!Set("DISPLAY")) {
+    if (!Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
         return false;
     }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') {
-        return std::strncmp(platform, "xcb", 3) == 0;
-    }
-    return !Set("WAYLAND_DISPLAY");
+    return platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0;
 }
 
 std::string ThisProgram() {

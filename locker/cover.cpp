@@ -65,6 +65,32 @@ void RootSize(Display* display, Window root, unsigned* width, unsigned* height) 
     }
 }
 
+// Whether the X server is a Wayland compositor's (XWayland): it offers its own extension
+// (from Xwayland 23 on), or its outputs are named after it. There the Wayland compositor
+// shows the X windows, and the window manager that it runs on the X server owns the
+// compositing selection without drawing any overlay: the cover stays on the root window.
+bool OnXWayland(Display* display, Window root) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;
+    }
+    if (!XRRQueryExtension(display, &event, &error)) {
+        return false;
+    }
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    bool found = false;
+    for (int i = 0; resources != nullptr && i < resources->noutput && !found; ++i) {
+        if (XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i])) {
+            found = std::string(output->name, size_t(output->nameLen)).rfind("XWAYLAND", 0) == 0;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    if (resources != nullptr) {
+        XRRFreeScreenResources(resources);
+    }
+    return found;
+}
+
 } // namespace
 
 Cover::Cover(Display* display)
@@ -72,7 +98,8 @@ Cover::Cover(Display* display)
       opacity_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {
     int event = 0, error = 0, major = 0, minor = 0;
     composite_ = XCompositeQueryExtension(display_, &event, &error) &&
-                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3);
+                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3) &&
+                 !OnXWayland(display_, root_);
     const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
     manager_ = XInternAtom(display_, manager.c_str(), False);
     if (composite_ && XFixesQueryExtension(display_, &fixesEvent_, &error)) {

@@ -370,7 +370,8 @@ std::vector<Window> ScreenLock::OurWindows(Display* display, const X11LockWindow
         }
         bool exists = false;
         const auto id = Window(dialog.id);
-        KeepTransientFor(display, id, Window(host.id));
+        // A locker's drawing: the cover is the top-level window that a dialog belongs to.
+        KeepTransientFor(display, id, drawing_ ? Parent(display) : Window(host.id));
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
             dialogs->push_back(dialog);
