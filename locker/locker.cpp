@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -144,6 +145,10 @@ bool Locker::Check(const char* typed, unsigned* delayMs) {
         return false;
     }
     noCheckUntil_.reset();
+    // No prompt takes more than the longest password: a longer text is none.
+    if (std::strlen(typed) > size_t(std::max(LongestPassword(command_.names), 0))) {
+        return false;
+    }
     if (PasswordIsRight(command_.names, typed, delayMs)) {
         return true;
     }
@@ -318,12 +323,15 @@ int Locker::Run() {
             while (::read(childPipe[0], bytes, sizeof bytes) > 0) {
             }
         }
+        bool closed = false;
         if (count == 3 && watched[2].revents != 0) {
             LockerMessage message;
-            int got;
+            int got = -1;
             while (!unlocked_ && (got = drawing_.Receive(&message)) == 1) {
                 FromDrawing(&message);
             }
+            // A drawing that closed its end of the link has nothing more to say.
+            closed = got == 0;
         }
         if (unlocked_) {
             break;
@@ -331,7 +339,7 @@ int Locker::Run() {
         if (!cover_.Grabbed()) {
             cover_.GrabAgain();
         }
-        if (drawing_.Running() && (drawing_.Ended() || drawing_.Stalled())) {
+        if (drawing_.Running() && (closed || drawing_.Ended() || drawing_.Stalled())) {
             DrawingGone();
         } else if (!drawing_.Running() && !ownPrompt_) {
             DrawingGone();
