@@ -6,6 +6,7 @@
 #include "platform/gdi.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
+#include "platform/locker_link.h"
 #include "platform/message_loop.h"
 #include "platform/screen_lock.h"
 #include "platform/text.h"
@@ -275,7 +276,8 @@ BOOL RegisterSaverClass(HINSTANCE instance, WNDPROC procedure) {
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     // Another copy running: on this desktop every program is its own instance, so the
     // running saver holds a lock instead, which ends with it however it ends.
-    if (previous != nullptr || !ClaimSaverInstance())
+    // The drawing of a locker is not another copy: the locker holds the lock.
+    if (previous != nullptr || (!DrawingForLocker() && !ClaimSaverInstance()))
         return 0;
     if (!RegisterSaverClass(instance))
         return 0;
@@ -372,9 +374,13 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
     // A profile that cannot be read might hold the protection flag: no saver then.
     if (chosen.mode == Mode::Saver && !SaverProfileReadable())
         exitCode = 1;
-    else if (chosen.mode == Mode::Saver)
+    else if (chosen.mode == Mode::Saver) {
         exitCode = CreateSaverWindow(instance, previous) ? RunSaverLoop() : int16_t(0);
-    else if (chosen.mode == Mode::Module)
+        // A locker's drawing tells it that the show is over; the locker alone decides
+        // whether that ends the lock (only where no password is asked for).
+        if (DrawingForLocker())
+            TellLocker(LockerKind::Ended);
+    } else if (chosen.mode == Mode::Module)
         exitCode =
             CreateModuleWindow(instance, chosen.windowIdGiven ? chosen.windowId.c_str() : nullptr)
                 ? RunSaverLoop()

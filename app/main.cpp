@@ -5,6 +5,7 @@
 // configuration.
 
 #include "app/entry.h"
+#include "app/locker_start.h"
 #include "platform/app.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     const std::string givenLine = CommandLine(argc, argv);
     if (SelectsTextMode(givenLine.c_str()))
         return WinMain(ProgramInstance(), nullptr, givenLine.c_str(), SW_SHOWNORMAL);
+    // The saver on an X server is the locker, which starts this program as its drawing.
+    BecomeLockerWhereItLocks(givenLine.c_str(), argv);
     // The windowing system takes its own arguments (such as -platform) out first. In
     // module mode the saver reaches the display itself, so the windowing application
     // needs no connection of its own, and a SIGTERM or SIGINT during its start-up is held

@@ -1,32 +1,14 @@
-// The screen-saver password's stored form, shared by every saver of the machine: the
-// text upper-cased, then scrambled by two chained exclusive-or passes. Passwords are
-// ANSI bytes; a stored form is never turned back, a typed password is encoded and the
-// two forms compared.
+// The screen-saver password in the profile: its stored form read and written, and which
+// password unlocks the saver. The stored form itself and the checks of a typed password
+// are login/saver_password.h's.
 #pragma once
 
 #include "login/login_password.h"
 #include "login/password_source.h"
+#include "login/saver_password.h"
 #include "platform/types.h"
 
 #include <string>
-
-// The longest password that a password field takes, and the buffer that holds one.
-constexpr int PasswordLength = 20;
-constexpr int PasswordBufferSize = PasswordLength + 1;
-
-// Replaces the byte by byte XOR (low 8 bits of value) when the result is an acceptable
-// byte, and answers 1; otherwise leaves it and answers 0.
-BOOL XorIfAcceptable(BYTE* byte, WORD value);
-
-// Rewrites the text in place, keeping its length.
-void ScramblePassword(char* text);
-
-// Rewrites the text in place into its stored form: AnsiUpper, then ScramblePassword.
-void EncodePassword(char* text);
-
-// 1 when the typed text (its first 20 bytes) is the password whose stored form is
-// `stored`: the encoded typed text equals it without regard to case.
-BOOL CheckPassword(const char* typed, const char* stored);
 
 // The stored form from the profile ("Password" in the shared section), at most 20 bytes;
 // the empty text when there is none.
@@ -44,8 +26,3 @@ PasswordSource ReadPasswordSource();
 // The most characters that the prompt's field takes for the source: 20 for the saver's
 // own password, a login password's length for the login password.
 int PromptPasswordLength(PasswordSource source);
-
-// Checks the typed text (ANSI bytes, as the field holds it) against the user's login
-// password through PAM, turned into UTF-8 as the login's own texts are. Every copy that
-// it makes is wiped; `typed` is the caller's to wipe.
-LoginCheck CheckTypedLoginPassword(const char* typed);

@@ -1,6 +1,7 @@
 #include "shell/password_dialogs.h"
 
 #include "platform/dialog.h"
+#include "platform/locker_link.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
@@ -8,6 +9,8 @@
 #include "resources/tresk.h"
 #include "shared/shell_state.h"
 #include "shell/password.h"
+
+#include <algorithm>
 
 PasswordDialogsRecord PasswordDialogs;
 
@@ -34,6 +37,12 @@ constexpr UINT FailDelayTimer = 1;
 bool TypedPasswordIsRight(HWND dialog) {
     char typed[PasswordBufferSize] = {};
     GetDlgItemText(dialog, IDC_PASSWORD, typed, PasswordBufferSize);
+    // Under a locker the locker checks it: this process holds no lock of its own.
+    if (DrawingForLocker()) {
+        const bool right = AskLocker(typed).right;
+        WipeSecret(typed, sizeof typed);
+        return right;
+    }
     char stored[PasswordBufferSize] = {};
     ReadStoredPassword(stored);
     const bool right = CheckPassword(typed, stored) != 0;
@@ -54,6 +63,11 @@ LoginAnswer CheckLoginPasswordOfField(HWND dialog) {
     char typed[LoginPasswordLength + 1] = {};
     GetDlgItemText(dialog, IDC_PASSWORD, typed, sizeof typed);
     SetDlgItemText(dialog, IDC_PASSWORD, "");
+    if (DrawingForLocker()) {
+        const LockerAnswer answer = AskLocker(typed);
+        WipeSecret(typed, sizeof typed);
+        return {answer.right, UINT(answer.right ? 0 : std::min(answer.delayMs, 60000u))};
+    }
     const LoginCheck check = CheckTypedLoginPassword(typed);
     WipeSecret(typed, sizeof typed);
     if (check.right == 1)

@@ -16,8 +16,12 @@
 #include "platform/qt/x11_lock.h"
 #include "platform/x11/x11_driver.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -99,6 +103,138 @@ std::vector<X11LockWindow> LockDialogs(HWND saver) {
     return dialogs;
 }
 
+// The toolkit's keys of the X keyboard's symbols that are no characters (as the X
+// server's keyboard names them: the symbols' values are the X protocol's).
+struct SymbolKey {
+    unsigned long symbol;
+    int key;
+};
+constexpr SymbolKey kSymbolKeys[] = {
+    {0xff08, Qt::Key_Backspace}, {0xff09, Qt::Key_Tab},      {0xfe20, Qt::Key_Backtab},
+    {0xff0d, Qt::Key_Return},    {0xff8d, Qt::Key_Enter},    {0xff1b, Qt::Key_Escape},
+    {0xffff, Qt::Key_Delete},    {0xff9f, Qt::Key_Delete},   {0xff63, Qt::Key_Insert},
+    {0xff9e, Qt::Key_Insert},    {0xff50, Qt::Key_Home},     {0xff95, Qt::Key_Home},
+    {0xff57, Qt::Key_End},       {0xff9c, Qt::Key_End},      {0xff51, Qt::Key_Left},
+    {0xff96, Qt::Key_Left},      {0xff52, Qt::Key_Up},       {0xff97, Qt::Key_Up},
+    {0xff53, Qt::Key_Right},     {0xff98, Qt::Key_Right},    {0xff54, Qt::Key_Down},
+    {0xff99, Qt::Key_Down},      {0xff55, Qt::Key_PageUp},   {0xff9a, Qt::Key_PageUp},
+    {0xff56, Qt::Key_PageDown},  {0xff9b, Qt::Key_PageDown}, {0xffe1, Qt::Key_Shift},
+    {0xffe2, Qt::Key_Shift},     {0xffe3, Qt::Key_Control},  {0xffe4, Qt::Key_Control},
+    {0xffe9, Qt::Key_Alt},       {0xffea, Qt::Key_Alt},      {0xffe7, Qt::Key_Meta},
+    {0xffe8, Qt::Key_Meta},      {0xffeb, Qt::Key_Super_L},  {0xffec, Qt::Key_Super_R},
+    {0xffe5, Qt::Key_CapsLock},  {0xff7f, Qt::Key_NumLock},  {0xff14, Qt::Key_ScrollLock},
+    {0xff13, Qt::Key_Pause},     {0xff61, Qt::Key_Print},    {0xff67, Qt::Key_Menu},
+    {0xffaa, Qt::Key_Asterisk},  {0xffab, Qt::Key_Plus},     {0xffad, Qt::Key_Minus},
+    {0xffae, Qt::Key_Period},    {0xffaf, Qt::Key_Slash},    {0xff80, Qt::Key_Space},
+};
+constexpr unsigned long kKeypadFirst = 0xff80, kKeypadLast = 0xffbd;
+constexpr unsigned long kKeypadDigit0 = 0xffb0, kFunction1 = 0xffbe, kFunction35 = 0xffe0;
+
+// The toolkit's key of an X keyboard symbol, and whether it is the keypad's.
+int KeyOfSymbol(unsigned long symbol, bool* keypad) {
+    *keypad = symbol >= kKeypadFirst && symbol <= kKeypadLast;
+    if (symbol >= kKeypadDigit0 && symbol < kKeypadDigit0 + 10) {
+        return Qt::Key_0 + int(symbol - kKeypadDigit0);
+    }
+    if (symbol >= kFunction1 && symbol <= kFunction35) {
+        return Qt::Key_F1 + int(symbol - kFunction1);
+    }
+    for (const SymbolKey& row : kSymbolKeys) {
+        if (row.symbol == symbol) {
+            return row.key;
+        }
+    }
+    // Latin-1 symbols are their characters; the toolkit names letters by their capitals.
+    if (symbol >= 0x20 && symbol <= 0xff) {
+        return QChar(char16_t(symbol)).toUpper().unicode();
+    }
+    if ((symbol & 0xff000000UL) == 0x01000000UL) {
+        return int(symbol & 0x00ffffffUL);
+    }
+    return Qt::Key_unknown;
+}
+
+// The X modifiers' state as the toolkit's (Shift, Lock, Control, Mod1 = Alt, Mod4 = Meta).
+Qt::KeyboardModifiers ModifiersOf(unsigned state, bool keypad) {
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, (state & 0x01) != 0);
+    modifiers.setFlag(Qt::ControlModifier, (state & 0x04) != 0);
+    modifiers.setFlag(Qt::AltModifier, (state & 0x08) != 0);
+    modifiers.setFlag(Qt::MetaModifier, (state & 0x40) != 0);
+    modifiers.setFlag(Qt::KeypadModifier, keypad);
+    return modifiers;
+}
+
+// The X buttons held in a state (Button1 to Button3: 0x100, 0x200, 0x400).
+Qt::MouseButtons ButtonsOf(unsigned state) {
+    Qt::MouseButtons buttons;
+    buttons.setFlag(Qt::LeftButton, (state & 0x100) != 0);
+    buttons.setFlag(Qt::MiddleButton, (state & 0x200) != 0);
+    buttons.setFlag(Qt::RightButton, (state & 0x400) != 0);
+    return buttons;
+}
+
+Qt::MouseButton ButtonOf(unsigned button) {
+    return button == 1   ? Qt::LeftButton
+           : button == 2 ? Qt::MiddleButton
+           : button == 3 ? Qt::RightButton
+                         : Qt::NoButton;
+}
+
+// The key that the locker passed down goes where the lock's keyboard grab sends every
+// key: to the saver's covering window, whose queue routes it to the focus.
+void ForwardKey(HWND saver, bool press, unsigned long symbol, unsigned character, unsigned state,
+                unsigned code, unsigned long time) {
+    HostWindow* host = CoveringHost(saver);
+    if (host == nullptr) {
+        return;
+    }
+    bool keypad = false;
+    const int key = KeyOfSymbol(symbol, &keypad);
+    const QString text =
+        character != 0 && character != 0x7f ? QString(QChar(char32_t(character))) : QString();
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, ModifiersOf(state, keypad),
+                    quint32(code), quint32(symbol), quint32(state), text);
+    event.setTimestamp(quint64(time));
+    QCoreApplication::sendEvent(host, &event);
+}
+
+// The pointer's input goes to the window of the program under it, as the lock's pointer
+// grab reports the program's own windows; a release goes where its press went.
+void ForwardPointer(HWND saver, unsigned button, bool press, int x, int y, unsigned state) {
+    static QPointer<QWidget> pressed;
+    HostWindow* host = CoveringHost(saver);
+    if (host == nullptr) {
+        return;
+    }
+    const QPoint global(x, y);
+    QWidget* target = QApplication::widgetAt(global);
+    if (button != 0 && !press && pressed != nullptr) {
+        target = pressed;
+    }
+    if (target == nullptr) {
+        target = host;
+    }
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    const Qt::KeyboardModifiers modifiers = ModifiersOf(state, false);
+    if (button == 0) {
+        QMouseEvent event(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, ButtonsOf(state),
+                          modifiers);
+        QCoreApplication::sendEvent(target, &event);
+        return;
+    }
+    const Qt::MouseButton which = ButtonOf(button);
+    if (which == Qt::NoButton) {
+        return; // the wheel's steps
+    }
+    Qt::MouseButtons held = ButtonsOf(state);
+    held.setFlag(which, press);
+    pressed = press ? target : nullptr;
+    QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                      QPointF(global), which, held, modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
 } // namespace
 
 void GiveX11Services() {
@@ -173,6 +309,8 @@ void GiveX11Services() {
             host->Remake();
         }
     };
+    services.forwardKey = &ForwardKey;
+    services.forwardPointer = &ForwardPointer;
     GiveX11(std::move(services));
 }
 

@@ -108,6 +108,17 @@ struct X11Given {
     std::function<void(HWND saver)> grabKeyboard;
     // Makes the saver's covering window anew, after another program destroyed it.
     std::function<void(HWND saver)> remake;
+
+    // A locker's drawing (platform/locker_link.h): the input that the locker passed down,
+    // as the X server reported it to the locker. A key: its symbol, the character it types
+    // (a Unicode code point; 0 for none), the modifiers' state, its key code and time. The
+    // pointer: `button` 0 for a move, else the button pressed or released, at x, y on the
+    // root window.
+    std::function<void(HWND saver, bool press, unsigned long symbol, unsigned character,
+                       unsigned state, unsigned code, unsigned long time)>
+        forwardKey;
+    std::function<void(HWND saver, unsigned button, bool press, int x, int y, unsigned state)>
+        forwardPointer;
 };
 
 void GiveX11(X11Given given);
@@ -153,3 +164,9 @@ void X11StartLock(HWND saver);
 void X11StopLock(HWND saver);
 HWND X11LockSaver();
 void X11LockPlaced(HWND window, const X11Place& where);
+
+// A locker's drawing (x11_drawing_link.cpp): listens to the locker from the lock's start
+// on, passes its input up (forwardKey, forwardPointer), tells it of every second alive and
+// of the first frame shown; ends the process once the locker is gone.
+void X11StartDrawingLink(HWND saver);
+void X11DrawingFrameShown();

@@ -457,5 +457,9 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, FrameCounter* repor
 
 FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again) {
     TakeEvents(output);
-    return ShowFrame(output.frames, surface, again);
+    const FrameResult result = ShowFrame(output.frames, surface, again);
+    if (result == FrameResult::Shown) {
+        X11DrawingFrameShown();
+    }
+    return result;
 }

@@ -13,6 +13,10 @@
 //   window is made again, and if that fails the saver ends rather than linger without a
 //   window; a destroyed dialog counts as closed;
 // - the saver window follows the size of the desktop.
+// As a locker's drawing (platform/locker_link.h) the locker holds the grabs and keeps its
+// cover on top: the windows of the lock are kept inside the cover, in their order, and no
+// grab is asked for, nor any timed look taken; the looks follow the changes inside the
+// cover and of its size alone.
 // A look is taken as soon as anything changes among the root window's children (a
 // window mapped, raised, moved, unmapped, reparented or destroyed), which a connection
 // of the lock's own hears of: a window that another program maps or raises over the
@@ -22,6 +26,7 @@
 #include "platform/core/input_routing.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/window_record.h"
+#include "platform/locker_link.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -48,6 +53,8 @@ constexpr int kWatchIntervalMs = 100;
 constexpr int kLeastChangeLookGapMs = 5;
 // How long a saver window that cannot be made again may be missing before the saver ends.
 constexpr int kMostMissingMs = 900;
+// After a change, a second look once the toolkit has heard of it too.
+constexpr int kSettleLookMs = 30;
 constexpr long kPointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
@@ -95,9 +102,15 @@ class ScreenLock {
   public:
     explicit ScreenLock(HWND saver)
         : saver_(saver), onXWayland_(OnXWayland(XDisplay())),
+          drawing_(DrawingForLocker() && LockerCover() != 0),
           watch_(Given().timer(kWatchIntervalMs, false, false, [this] { Look(); })),
-          changeLook_(Given().timer(0, false, true, [this] { Look(); })) {
-        watch_->Start();
+          changeLook_(Given().timer(0, false, true, [this] { Look(); })),
+          settleLook_(Given().timer(kSettleLookMs, false, true, [this] { Look(); })) {
+        if (drawing_) {
+            X11StartDrawingLink(saver);
+        } else {
+            watch_->Start();
+        }
         HearChanges();
         Look();
     }
@@ -126,14 +139,20 @@ class ScreenLock {
     void ForgetGoneDialogs();
     std::vector<Window> OurWindows(Display* display, const X11LockWindow& host,
                                    std::vector<X11LockWindow>* dialogs);
-    static void KeepOnTop(Display* display, const std::vector<Window>& ours,
-                          const X11LockWindow& host, const std::vector<X11LockWindow>& dialogs);
+    void KeepOnTop(Display* display, const std::vector<Window>& ours, const X11LockWindow& host,
+                   const std::vector<X11LockWindow>& dialogs) const;
     void KeepFocus(Display* display, const std::vector<Window>& ours) const;
     static void KeepGrabs(Display* display, HWND saver, const std::vector<Window>& ours);
     std::vector<X11LockWindow> LockDialogs();
 
+    // Where the windows of the lock lie: the root window, or a locker's cover.
+    Window Parent(Display* display) const {
+        return drawing_ ? Window(LockerCover()) : DefaultRootWindow(display);
+    }
+
     HWND saver_;
     bool onXWayland_;
+    bool drawing_; // a locker's drawing
     std::unique_ptr<X11Timer> watch_;
     // The lock's own connection, which selects the root window's substructure changes
     // (one client's selection on a window is its own: Qt's stays as it is), and the
@@ -141,6 +160,7 @@ class ScreenLock {
     Display* changesDisplay_ = nullptr;
     std::unique_ptr<X11Watch> changes_;
     std::unique_ptr<X11Timer> changeLook_; // a look that a change asked for, held to the least gap
+    std::unique_ptr<X11Timer> settleLook_; // the look after the cover's size changed
     std::optional<Clock::time_point> sinceLook_;
     std::optional<Clock::time_point> missing_; // since when the saver window has been missing
     bool remaking_ = false;
@@ -231,6 +251,11 @@ void ScreenLock::HearChanges() {
         return;
     }
     XSelectInput(changesDisplay_, DefaultRootWindow(changesDisplay_), SubstructureNotifyMask);
+    if (drawing_) {
+        // The windows of the lock come on the root window, and live in the cover.
+        XSelectInput(changesDisplay_, Parent(changesDisplay_),
+                     SubstructureNotifyMask | StructureNotifyMask);
+    }
     XFlush(changesDisplay_);
     changes_ = Given().watchSocket(ConnectionNumber(changesDisplay_), [this] { Changed(); });
 }
@@ -239,6 +264,7 @@ void ScreenLock::HearChanges() {
 void ScreenLock::StopWatching() {
     watch_->Stop();
     changeLook_->Stop();
+    settleLook_->Stop();
     if (changes_ != nullptr) {
         changes_->SetEnabled(false);
     }
@@ -251,6 +277,11 @@ void ScreenLock::Changed() {
     while (XPending(changesDisplay_) > 0) {
         XEvent event;
         XNextEvent(changesDisplay_, &event);
+        // The toolkit hears of a change after this connection does: a second look once it
+        // has (a window of the lock moved or resized by another program, the cover's size).
+        if (drawing_) {
+            settleLook_->Start();
+        }
     }
     if (changeLook_->Active()) {
         return;
@@ -288,7 +319,9 @@ void ScreenLock::Look() {
     const std::vector<Window> ours = OurWindows(display, host, &dialogs);
     KeepOnTop(display, ours, host, dialogs);
     KeepFocus(display, ours);
-    KeepGrabs(display, saver_, ours);
+    if (!drawing_) {
+        KeepGrabs(display, saver_, ours);
+    }
     XFlush(display);
 }
 
@@ -337,7 +370,8 @@ std::vector<Window> ScreenLock::OurWindows(Display* display, const X11LockWindow
         }
         bool exists = false;
         const auto id = Window(dialog.id);
-        KeepTransientFor(display, id, Window(host.id));
+        // A locker's drawing: the cover is the top-level window that a dialog belongs to.
+        KeepTransientFor(display, id, drawing_ ? Parent(display) : Window(host.id));
         if (Viewable(display, id, &exists)) {
             ours.push_back(id);
             dialogs->push_back(dialog);
@@ -359,11 +393,13 @@ std::vector<Window> ScreenLock::OurWindows(Display* display, const X11LockWindow
 // saver window. One of ours that another program put inside a window of its own goes
 // back to the root, where it was.
 void ScreenLock::KeepOnTop(Display* display, const std::vector<Window>& ours,
-                           const X11LockWindow& host, const std::vector<X11LockWindow>& dialogs) {
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+                           const X11LockWindow& host,
+                           const std::vector<X11LockWindow>& dialogs) const {
+    const Window top = Parent(display);
+    Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     bool restack = false;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
+    if (XQueryTree(display, top, &root, &parent, &children, &count) != 0) {
         size_t next = 0; // the next of ours expected in the order
         for (unsigned int i = 0; i < count && !restack; ++i) {
             auto it = std::find(ours.begin(), ours.end(), children[i]);
@@ -378,7 +414,7 @@ void ScreenLock::KeepOnTop(Display* display, const std::vector<Window>& ours,
         for (size_t k = 0; k < ours.size(); ++k) {
             if (std::find(children, children + count, ours[k]) == children + count) {
                 const X11Place& at = k == 0 ? host.where : dialogs[k - 1].where;
-                XReparentWindow(display, ours[k], root, at.x, at.y);
+                XReparentWindow(display, ours[k], top, at.x, at.y);
             }
         }
         if (children != nullptr) {

@@ -105,7 +105,7 @@ sub_dialogs_centred)
 notice_alt_f4)
     "$protect" "$profile" secret || fail "cannot write the profile"
     start_quenva /s
-    saver_window() { found=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1); }
+    saver_window() { found=$(windows_of "$pid" | head -n 1); [ -n "$found" ]; }
     retry 400 saver_window || fail "no saver window appeared"
     wait_for_focus "$found"
     xdotool key a

@@ -34,7 +34,7 @@ saver=""
 # Whether window $1 lies at $2,$3 with the size $4 x $5 (either place may be "any");
 # leaves its geometry in X, Y, WIDTH and HEIGHT.
 window_at() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    window_geometry "$1"
     { [ "$2" = any ] || [ "$X" = "$2" ]; } && { [ "$3" = any ] || [ "$Y" = "$3" ]; } &&
         [ "$WIDTH" = "$4" ] && [ "$HEIGHT" = "$5" ]
 }
@@ -55,7 +55,7 @@ check_covers_both_monitors() {
 # Window $1 is centred on the primary screen (1024x768 at 0,0), within 3 pixels across
 # and from 3 above to $2 below; leaves its geometry in X, Y, WIDTH and HEIGHT.
 check_centred_on_primary() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    window_geometry "$1"
     local centre_x=$((X + WIDTH / 2)) centre_y=$((Y + HEIGHT / 2))
     [ $((centre_x - 512)) -ge -3 ] && [ $((centre_x - 512)) -le 3 ] &&
         [ $((centre_y - 384)) -ge -3 ] && [ $((centre_y - 384)) -le "$2" ] ||
@@ -88,8 +88,8 @@ start_witness() {
 find_saver_window() {
     local w
     for _ in $(seq 40); do
-        for w in $(xdotool search --onlyvisible --pid "$saver" 2>/dev/null || true); do
-            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+        for w in $(windows_of "$saver"); do
+            window_geometry "$w" || continue
             if [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$screen_width" ] &&
                 [ "$HEIGHT" = "$screen_height" ]; then
                 window=$w
@@ -139,6 +139,10 @@ check_prompt() {
     # for the lock's next look to put the saver over the prompt, which it must not.
     sleep 0.1
     top=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    # On an X server the saver's windows lie inside its locker's cover, the topmost.
+    if [ "$((top))" != "$prompt" ] && [ -n "$(pgrep -P "$saver" 2>/dev/null || true)" ]; then
+        top=$(xwininfo -id "$top" -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    fi
     [ "$((top))" = "$prompt" ] || fail "$1: the window on top is $top, not the prompt"
 }
 
@@ -256,7 +260,7 @@ hostile_scenario() {
         check_locked "$what"
         no_prompt || check_prompt "$what"
         # Nothing of the saver's own opens besides (a menu, which the lock would cover).
-        [ "$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)" -le 2 ] ||
+        [ "$(windows_of "$saver" | wc -l)" -le 2 ] ||
             fail "$what: a window of the saver's opened besides the saver and the prompt"
         dismiss_prompt "after $what"
     done
@@ -302,7 +306,7 @@ present_stats)
     done
     # A strip of the prompt's plain face below its buttons: one or two colours, where the
     # pattern would show many.
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    window_geometry "$prompt"
     read -r _ _ colours _ < <("$probe" "$((X + 8))" "$((Y + HEIGHT - 14))" 60 8)
     [ "$colours" -le 2 ] || fail "the prompt's face shows $colours colours"
     xdotool type --delay 20 secret
@@ -497,14 +501,19 @@ second_display)
 grab_retried)
     # Another program holds the keyboard and the pointer when the saver comes on the
     # screen; once it lets them go, the saver takes them.
+    # The saver waits a second for them before it refuses to start (lock_process_e2e.sh's
+    # grab_held): the holder lets go within it.
     coproc HOLDER { "$hold_grab"; }
     started+=("$HOLDER_PID")
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
     [ "$answer" = grabbed ] || fail "the grab holder said $answer"
-    start_saver
-    sleep 0.5 # the saver on the screen for a while, its grabs refused
+    "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    sleep 0.3 # the saver on the screen for a while, its grabs refused
     echo release >&"${HOLDER[1]}"
     read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not release"
+    wait_until 20 saver_shown || fail "no saver window appeared"
     # Until the saver holds them (another program's grabs fail), then the holder tries.
     saver_grabs() { [ "$("$hold_grab" probe 2>/dev/null || true)" = "1 1" ]; }
     wait_until 5 saver_grabs || true
@@ -612,7 +621,7 @@ lock_screen_grows)
     [ "$colours" -ge 50 ] || fail "the part of the screen that was added shows $colours colours"
     xdotool key a
     prompt=$(wait_for_title Tresk)
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    window_geometry "$prompt"
     [ $((X + WIDTH / 2 - 640)) -ge -3 ] && [ $((X + WIDTH / 2 - 640)) -le 3 ] &&
         [ $((Y + HEIGHT / 2 - 512)) -ge -3 ] && [ $((Y + HEIGHT / 2 - 512)) -le 3 ] ||
         fail "the prompt is at $X,$Y, not centred on the grown screen"
@@ -622,7 +631,7 @@ lock_screen_grows)
     screen_width=800 screen_height=600
     find_saver_window "the screen shrunk with the prompt up"
     inside() {
-        eval "$(xdotool getwindowgeometry --shell "$prompt")"
+        window_geometry "$prompt"
         [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ]
     }
     retry 40 inside || fail "the prompt is at $X,$Y, off the shrunk screen"

@@ -7,7 +7,8 @@
 #                        stands where the configuration folder would be)
 # Each saver says so in one line. Where the folder is there, neither starts (each ends
 # at once with 0 and shows no window), as both would otherwise run; where it cannot be
-# had at all, both run, as before.
+# had at all, both start, as before, and the one that cannot take the keyboard and the
+# pointer (the other holds them) ends with 1 and one more line.
 set -euo pipefail
 
 scenario=$1
@@ -26,6 +27,8 @@ if [ "$(id -u)" = 0 ]; then
     as_user=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups --)
     mkdir "$work/bin"
     cp "$quenva" "$work/bin/quenva"
+    # On an X server the saver becomes the locker beside it.
+    cp "$(dirname "$quenva")/quenva-locker" "$work/bin/quenva-locker"
     quenva=$work/bin/quenva
     chown -R "$user" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 else
@@ -72,16 +75,33 @@ for saver in first second; do
     retry 200 has_line "$saver" || fail "the $saver saver said nothing"
 done
 
-shows_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
+shows_window() { [ -n "$(windows_of "$1")" ]; }
+# Whether one of the savers has ended (sets `refused` to it, with its `code`, and `locking`
+# to the other).
+one_ended() {
+    local name
+    for name in first second; do
+        if ! kill -0 "${!name}" 2>/dev/null; then
+            refused=$name
+            locking=$([ "$name" = first ] && echo second || echo first)
+            wait "${!name}" && code=0 || code=$?
+            return 0
+        fi
+    done
+    return 1
+}
 case $scenario in
 no_folder)
-    # Both run: each shows its window and goes on until it is ended.
-    for saver in first second; do
-        retry 400 shows_window "${!saver}" || fail "the $saver saver shows no window"
-    done
-    for saver in first second; do
-        kill -0 "${!saver}" 2>/dev/null || fail "the $saver saver ended by itself"
-    done
+    # Both start, as no lock keeps either from it; one takes the keyboard and the pointer
+    # and locks the screen, showing its window until it is ended. The other cannot have
+    # them and ends with 1, saying so besides, rather than pretend to lock.
+    wait_until 20 one_ended || fail "neither saver ended: both say they lock the screen"
+    retry 400 shows_window "${!locking}" || fail "the $locking saver shows no window"
+    kill -0 "${!locking}" 2>/dev/null || fail "the $locking saver ended by itself"
+    [ "$code" = 1 ] || fail "the $refused saver ended with $code"
+    [ "$(cat "$work/$refused.log")" = "$(said)
+quenva: another program holds the keyboard and the pointer: the screen is not locked" ] ||
+        fail "the $refused saver said: $(cat "$work/$refused.log")"
     ;;
 *)
     # Neither starts: each ends at once with 0, before it has made a window.
@@ -94,6 +114,7 @@ no_folder)
     ;;
 esac
 for saver in first second; do
+    [ "$scenario" = no_folder ] && [ "$saver" = "$refused" ] && continue
     [ "$(cat "$work/$saver.log")" = "$(said)" ] ||
         fail "the $saver saver said: $(cat "$work/$saver.log")"
 done

@@ -15,6 +15,7 @@
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
 # `await_exit`, `retry`, `wait_until`, `running` (common.sh), `has_focus`,
 # `wait_for_focus`, `focus`, `wait_for_title`, `start_window_manager`, `start_saver`,
+# `windows_of`, `window_geometry`,
 # `await_colours`, `screen_flows`, `present_counts`, `await_present_counts` and
 # `await_present_lines`.
 
@@ -153,9 +154,30 @@ start_saver() {
     wait_for_focus "$window"
 }
 
+# The visible windows of process $1 and of the processes it started: on an X server
+# `quenva /s` is the locker, and its windows but the black cover are its drawing's.
+windows_of() {
+    local pid
+    for pid in "$1" $(pgrep -P "$1" 2>/dev/null || true); do
+        xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
+    done
+}
+
+# Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen (its absolute corner,
+# wherever it lies in the tree: the saver's windows lie inside the locker's cover, where
+# xdotool's getwindowgeometry counts their place twice); false for no such window.
+window_geometry() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
 # Whether a window of the saver's is shown (sets `window`); fails if the saver has ended.
 saver_shown() {
-    window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n 1 || true)
+    window=$(windows_of "$saver" | head -n 1)
     [ -n "$window" ] && return 0
     running || fail "the saver ended before it showed: $(cat "$work/saver.log")"
     return 1

@@ -28,6 +28,7 @@ expected=(
     bin/quenva
     bin/quenva-render
     lib/pam.d/plimora
+    libexec/plimora/quenva-locker
     share/applications/plimora.desktop
     share/doc-base/plimora.plimora
     share/doc/plimora/README.md
@@ -225,7 +226,8 @@ package)
     depends=$(dpkg-deb -f "$deb" Depends)
     # shellcheck disable=SC2086 # the X11 driver's libraries, where it is built, as words
     for library in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7 \
-        ${PLIMORA_X11_LIBRARIES-libx11-6 libxext6} libc6 qt6-wayland; do
+        ${PLIMORA_X11_LIBRARIES-libx11-6 libxext6 libxcomposite1 libxfixes3 libxrandr2} libc6 \
+        qt6-wayland; do
         grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     # The same files as the tree, under /usr.

@@ -10,7 +10,8 @@
 # each, "TARGET TYPE LINKED;LINKED;...", plimora_platform_core being platform/core's)
 # links only libraries of folders it uses (or of its own subfolders), and reaches the
 # library of every folder it uses, except the platform's interface, which the platform's
-# own folders implement. An object library's objects go into the library that links
+# own folders implement, and which a folder that also uses platform/core reaches through
+# the core alone. An object library's objects go into the library that links
 # them, and reach what it reaches. Every row's folder must be in the tree, and every
 # folder that has a library (a library whose folder is in the tree) a row. Prints every
 # mismatch.
@@ -167,6 +168,12 @@ for folder in "${rows[@]}"; do
     while read -r _ to; do
         [ -n "${target_of[$to]:-}" ] || continue
         case $folder in "$to"/*) continue ;; esac
+        # The interface of a folder that uses the core beside it is the core's part of it,
+        # with no driver beneath (a process without the toolkit).
+        if [ "$to" = platform ] && uses "$folder" platform/core &&
+            grep -qxF platform/core <<<"$reached"; then
+            continue
+        fi
         grep -qxF "$to" <<<"$reached" ||
             echo "$folder uses $to by the README's Layout, but $target does not link ${target_of[$to]}"
     done < <(grep "^$folder " "$scratch/uses" || true)

@@ -1,0 +1,380 @@
+// The cover: an override-redirect window of the whole root window's size, its background
+// black, without a cursor of its own. It lies on the root window and is raised again
+// whenever another window is mapped, raised or moved over it. Once a compositing manager
+// runs (it owns the screen's _NET_WM_CM_Sn selection: before the locker starts, or at
+// any time after, which XFixes reports at once) the cover moves into the composite
+// overlay window, which stays above every window of the screen and above what the
+// compositing manager draws, and stays there. What the cover hears:
+// - its own unmapping (mapped again), its destruction by another program (made anew);
+// - its grabs broken (the server's grab:break_actions, an unmapping): taken again;
+// - the focus moved out of its tree: given back;
+// - an opacity that another program sets on it: removed, so that no compositing manager
+//   shows it translucent;
+// - the root window's size (RandR): followed at once.
+
+#include "locker/cover.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr long kCoverEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                              PointerMotionMask | StructureNotifyMask | SubstructureNotifyMask |
+                              FocusChangeMask | EnterWindowMask | LeaveWindowMask |
+                              PropertyChangeMask | ExposureMask;
+constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// Whether `window` is `top` or lies inside it.
+bool Inside(Display* display, Window window, Window top) {
+    for (int depth = 0; window != 0 && depth < 64; ++depth) {
+        if (window == top) {
+            return true;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (window == root) {
+            return false;
+        }
+        window = parent;
+    }
+    return false;
+}
+
+// The root window's size: every monitor's (with Xinerama the screen's own size that the
+// connection reports is the first monitor's alone).
+void RootSize(Display* display, Window root, unsigned* width, unsigned* height) {
+    Window ignored = 0;
+    int x = 0, y = 0;
+    unsigned border = 0, depth = 0;
+    if (XGetGeometry(display, root, &ignored, &x, &y, width, height, &border, &depth) == 0) {
+        *width = unsigned(DisplayWidth(display, DefaultScreen(display)));
+        *height = unsigned(DisplayHeight(display, DefaultScreen(display)));
+    }
+}
+
+// Whether the X server is a Wayland compositor's (XWayland): it offers its own extension
+// (from Xwayland 23 on), or its outputs are named after it. There the Wayland compositor
+// shows the X windows, and the window manager that it runs on the X server owns the
+// compositing selection without drawing any overlay: the cover stays on the root window.
+bool OnXWayland(Display* display, Window root) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;
+    }
+    if (!XRRQueryExtension(display, &event, &error)) {
+        return false;
+    }
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    bool found = false;
+    for (int i = 0; resources != nullptr && i < resources->noutput && !found; ++i) {
+        if (XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i])) {
+            found = std::string(output->name, size_t(output->nameLen)).rfind("XWAYLAND", 0) == 0;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    if (resources != nullptr) {
+        XRRFreeScreenResources(resources);
+    }
+    return found;
+}
+
+} // namespace
+
+Cover::Cover(Display* display)
+    : display_(display), root_(DefaultRootWindow(display)),
+      opacity_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    composite_ = XCompositeQueryExtension(display_, &event, &error) &&
+                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3) &&
+                 !OnXWayland(display_, root_);
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+    manager_ = XInternAtom(display_, manager.c_str(), False);
+    if (composite_ && XFixesQueryExtension(display_, &fixesEvent_, &error)) {
+        XFixesSelectSelectionInput(display_, root_, manager_, XFixesSetSelectionOwnerNotifyMask);
+    } else {
+        fixesEvent_ = -1;
+    }
+    if (composite_ && XGetSelectionOwner(display_, manager_) != None) {
+        overlay_ = XCompositeGetOverlayWindow(display_, root_);
+    }
+    if (XRRQueryExtension(display_, &randrEvent_, &error)) {
+        XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
+    } else {
+        randrEvent_ = -1;
+    }
+    // The root window's own changes: its size, and (for a cover on it) what is mapped,
+    // raised or moved among its children.
+    XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask);
+    char nothing[1] = {0};
+    XColor black{};
+    const Pixmap empty = XCreateBitmapFromData(display_, root_, nothing, 1, 1);
+    blank_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(display_, empty);
+}
+
+Cover::~Cover() {
+    Release();
+    if (blank_ != 0) {
+        XFreeCursor(display_, blank_);
+    }
+}
+
+bool Cover::Make() {
+    const int screen = DefaultScreen(display_);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display_, screen);
+    attributes.override_redirect = True;
+    attributes.event_mask = kCoverEvents;
+    attributes.cursor = blank_;
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    window_ = XCreateWindow(display_, overlay_ ? overlay_ : root_, 0, 0, width, height, 0,
+                            CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attributes);
+    if (window_ == 0) {
+        return false;
+    }
+    XStoreName(display_, window_, "");
+    if (overlay_) {
+        // The overlay takes no input of its own: the pointer's events go to the cover.
+        XMapWindow(display_, overlay_);
+    }
+    XMapRaised(display_, window_);
+    keyboard_ = pointer_ = false;
+    return true;
+}
+
+bool Cover::Map() {
+    if (!Make()) {
+        return false;
+    }
+    XSync(display_, False);
+    return true;
+}
+
+bool Cover::Grab(int withinMs, std::string* why) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
+    int keyboard = GrabNotViewable, pointer = GrabNotViewable;
+    for (;;) {
+        GrabAgain();
+        if (Grabbed()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    keyboard = keyboard_ ? GrabSuccess : AlreadyGrabbed;
+    pointer = pointer_ ? GrabSuccess : AlreadyGrabbed;
+    *why = keyboard != GrabSuccess && pointer != GrabSuccess ? "the keyboard and the pointer"
+           : keyboard != GrabSuccess                         ? "the keyboard"
+                                                             : "the pointer";
+    return false;
+}
+
+void Cover::GrabAgain() {
+    if (window_ == 0 || released_) {
+        return;
+    }
+    if (!keyboard_) {
+        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    }
+    if (!pointer_) {
+        pointer_ = XGrabPointer(display_, window_, False, kPointerEvents, GrabModeAsync,
+                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    }
+    if (keyboard_) {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    }
+    XFlush(display_);
+}
+
+// A compositing manager came: the cover goes into the overlay, and takes the grabs again
+// at once (a window that moves is briefly unmapped, which ends its grabs).
+void Cover::EnterOverlay() {
+    if (overlay_ != 0 || !composite_) {
+        return;
+    }
+    overlay_ = XCompositeGetOverlayWindow(display_, root_);
+    if (overlay_ == 0) {
+        return;
+    }
+    XMapWindow(display_, overlay_);
+    XReparentWindow(display_, window_, overlay_, 0, 0);
+    XMapRaised(display_, window_);
+    keyboard_ = pointer_ = false;
+    GrabAgain();
+}
+
+// A window that comes into the cover (the drawing's) gets a black background: where
+// another window lay over it, the X server paints it black at once, so that nothing of
+// that window stays on the screen while the drawing does not paint (stopped, hung).
+void Cover::Backed(Window window) {
+    XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
+    XFlush(display_);
+}
+
+void Cover::Raise() {
+    XRaiseWindow(display_, window_);
+    XFlush(display_);
+}
+
+void Cover::FollowScreen() {
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    XMoveResizeWindow(display_, window_, 0, 0, width, height);
+    Raise();
+}
+
+bool Cover::Handle(const XEvent& event) {
+    if (released_) {
+        return false;
+    }
+    if (fixesEvent_ >= 0 && event.type == fixesEvent_ + XFixesSelectionNotify) {
+        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (notify.selection == manager_ && notify.owner != None) {
+            EnterOverlay();
+        }
+        return true;
+    }
+    if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
+        XEvent copy = event;
+        XRRUpdateConfiguration(&copy);
+        FollowScreen();
+        return true;
+    }
+    switch (event.type) {
+    case ConfigureNotify:
+        if (event.xconfigure.window == root_) {
+            XEvent copy = event;
+            XRRUpdateConfiguration(&copy);
+            FollowScreen();
+            return true;
+        }
+        if (event.xconfigure.event == root_ && event.xconfigure.window != window_) {
+            Raise(); // another window moved or raised among the root's children
+            return true;
+        }
+        return event.xconfigure.window == window_;
+    case MapNotify:
+        if (event.xmap.window == window_) {
+            GrabAgain();
+            return true;
+        }
+        if (event.xmap.event == root_) {
+            Raise();
+            return true;
+        }
+        return false;
+    case CirculateNotify:
+        if (event.xcirculate.window != window_) {
+            Raise();
+        }
+        return true;
+    case ReparentNotify:
+        if (event.xreparent.event == window_ && event.xreparent.parent == window_) {
+            Backed(event.xreparent.window);
+            return true;
+        }
+        if (event.xreparent.window != window_) {
+            Raise();
+        }
+        return event.xreparent.window == window_;
+    case CreateNotify:
+        if (event.xcreatewindow.parent == window_) {
+            Backed(event.xcreatewindow.window);
+            return true;
+        }
+        return false;
+    case UnmapNotify:
+        if (event.xunmap.window == window_) {
+            keyboard_ = pointer_ = false;
+            XMapRaised(display_, window_);
+            XFlush(display_);
+            return true;
+        }
+        return false;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window_) {
+            window_ = 0;
+            if (Make() && remade) {
+                remade();
+            }
+            return true;
+        }
+        return false;
+    case FocusOut:
+        if (event.xfocus.window != window_) {
+            return false;
+        }
+        if (event.xfocus.mode == NotifyGrab) {
+            return true;
+        }
+        if (event.xfocus.mode == NotifyUngrab) {
+            keyboard_ = false;
+            GrabAgain();
+        } else if (event.xfocus.detail != NotifyInferior) {
+            // Moved away by another program: back into the cover's tree.
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &focus, &revert);
+            if (!Inside(display_, focus, window_)) {
+                XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+                XFlush(display_);
+            }
+        }
+        return true;
+    case LeaveNotify:
+        if (event.xcrossing.window == window_ && event.xcrossing.mode == NotifyUngrab) {
+            pointer_ = false;
+            GrabAgain();
+        }
+        return event.xcrossing.window == window_;
+    case EnterNotify:
+    case FocusIn:
+    case Expose:
+        return event.xany.window == window_;
+    case PropertyNotify:
+        if (event.xproperty.window == window_ && event.xproperty.atom == opacity_ &&
+            event.xproperty.state == PropertyNewValue) {
+            XDeleteProperty(display_, window_, opacity_);
+            XFlush(display_);
+        }
+        return event.xproperty.window == window_;
+    default:
+        return false;
+    }
+}
+
+void Cover::Release() {
+    if (released_) {
+        return;
+    }
+    released_ = true;
+    XUngrabPointer(display_, CurrentTime);
+    XUngrabKeyboard(display_, CurrentTime);
+    if (window_ != 0) {
+        XDestroyWindow(display_, window_);
+        window_ = 0;
+    }
+    if (overlay_ != 0) {
+        XCompositeReleaseOverlayWindow(display_, root_);
+        overlay_ = 0;
+    }
+    XSync(display_, False);
+}

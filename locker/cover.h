@@ -1,0 +1,58 @@
+// The locker's black cover over the whole X screen, and the grabs it holds. Kept by the
+// X server's events alone: nothing is asked of the server while nothing changes.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+
+class Cover {
+  public:
+    // Opens nothing: `display` is the locker's connection.
+    explicit Cover(Display* display);
+    ~Cover();
+    Cover(const Cover&) = delete;
+    Cover& operator=(const Cover&) = delete;
+
+    // Maps the cover (black from the moment it is mapped: its background is black);
+    // false where it cannot be made.
+    bool Map();
+    // Takes both grabs for up to `withinMs`; false, with the grab that another program
+    // holds in `why`, where they cannot be had.
+    bool Grab(int withinMs, std::string* why);
+    Window Id() const { return window_; }
+    // Whether the cover is inside the compositing manager's overlay.
+    bool InOverlay() const { return overlay_ != 0; }
+
+    // One event of the display: what concerns the cover is done here (kept mapped, on
+    // top, opaque, the screen's size, the grabs and the focus); true when it was one of
+    // the cover's own. A destroyed cover is made again at once, and `remade` runs.
+    bool Handle(const XEvent& event);
+    std::function<void()> remade;
+    // Whether both grabs are held now; a grab that was lost is asked for again.
+    bool Grabbed() const { return keyboard_ && pointer_; }
+    void GrabAgain();
+    // Gives the grabs up and takes the cover away.
+    void Release();
+
+  private:
+    bool Make();
+    void Raise();
+    void FollowScreen();
+    void EnterOverlay();
+    void Backed(Window window);
+
+    Display* display_;
+    Window root_;
+    Window overlay_ = 0;
+    bool composite_ = false; // the server offers the overlay
+    Atom manager_;           // the compositing manager's selection of the screen
+    int fixesEvent_ = -1;
+    Window window_ = 0;
+    Cursor blank_ = 0;
+    Atom opacity_;
+    int randrEvent_ = -1;
+    bool keyboard_ = false, pointer_ = false;
+    bool released_ = false;
+};

@@ -1,0 +1,395 @@
+// The locker's loop: the X server's events, the drawing's messages and its end, nothing
+// else. It waits in poll() for one of them, or for the moment the drawing would count as
+// stalled; while nothing changes it sends the X server nothing.
+
+#include "locker/locker.h"
+
+#include "locker/cover.h"
+#include "locker/drawing.h"
+#include "locker/own_prompt.h"
+#include "login/login_password.h"
+#include "platform/instance.h"
+#include "platform/resource_tables.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A test names a drawing program here that cannot start, or one that misbehaves.
+constexpr const char* kTestDrawingVariable = "PLIMORA_TEST_DRAWING_PROGRAM";
+// With it set, the locker says on standard error when a drawing shows its first frame.
+constexpr const char* kStatsVariable = "PLIMORA_LOCKER_STATS";
+
+constexpr int kRegrabMs = 20;
+
+int childPipe[2] = {-1, -1};
+
+void ChildEnded(int) {
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(childPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// An X error (a window of another program's gone as it was looked at, the focus given to
+// a window not yet viewable) is no reason to end: Xlib's default would end the process,
+// and with it the lock. What failed is done again at the next event that concerns it.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A display that takes the connection but never answers would hold the locker for ever:
+// as the program's own start does, it ends with the line after 10 seconds.
+constexpr unsigned kLongestStartSeconds = 10;
+std::string noAnswerLine;
+
+void NoAnswer(int) {
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, noAnswerLine.data(), noAnswerLine.size());
+    std::_Exit(0);
+}
+
+// The line of a display that does not answer, naming what the environment names.
+std::string NoAnswerLine(const std::string& program) {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+        }
+    }
+    return program + ": cannot open a window: the display does not answer (" + named + ")\n";
+}
+
+int64_t MsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+class Locker {
+  public:
+    Locker(const LockerCommand& command, Display* display)
+        : command_(command), display_(display), cover_(display),
+          own_(display, command.names.caption, command.names.promptText, command.names.label,
+               command.names.wrongText) {
+        if (const char* test = std::getenv(kTestDrawingVariable)) {
+            command_.drawing[0] = test;
+        }
+        stats_ = std::getenv(kStatsVariable) != nullptr;
+    }
+
+    int Run();
+
+  private:
+    void Say(const std::string& line) const {
+        std::fprintf(stderr, "%s: %s\n", command_.names.program.c_str(), line.c_str());
+    }
+    void StartDrawing();
+    void DrawingGone();
+    void Input(XEvent* event);
+    void OwnKey(XEvent* event);
+    void FromDrawing(LockerMessage* message);
+    bool Check(const char* typed, unsigned* delayMs);
+    void Unlock() { unlocked_ = true; }
+    int WaitMs() const;
+
+    LockerCommand command_;
+    Display* display_;
+    Cover cover_;
+    Drawing drawing_;
+    OwnPrompt own_;
+    bool ownPrompt_ = false; // no drawing: the locker's own prompt
+    bool unlocked_ = false;
+    bool stats_ = false;
+    std::optional<Clock::time_point> noCheckUntil_; // a wrong login password's delay
+    std::optional<Clock::time_point> drawingGoneAt_;
+};
+
+void Locker::StartDrawing() {
+    std::string why;
+    if (drawing_.Start(command_.drawing, cover_.Id(), &why)) {
+        return;
+    }
+    Say(why + "; the password is asked for on the black screen");
+    ownPrompt_ = true;
+    own_.Draw(cover_.Id());
+}
+
+// The drawing died, ended or stalled: the cover and the grabs stay, and a new one starts.
+void Locker::DrawingGone() {
+    drawing_.Stop();
+    drawingGoneAt_ = Clock::now();
+    if (!unlocked_ && !ownPrompt_) {
+        StartDrawing();
+    }
+}
+
+bool Locker::Check(const char* typed, unsigned* delayMs) {
+    *delayMs = 0;
+    if (noCheckUntil_ && Clock::now() < *noCheckUntil_) {
+        // Still within a wrong password's delay: not even checked.
+        *delayMs = unsigned(MsBetween(Clock::now(), *noCheckUntil_));
+        return false;
+    }
+    noCheckUntil_.reset();
+    // No prompt takes more than the longest password: a longer text is none.
+    if (std::strlen(typed) > size_t(std::max(LongestPassword(command_.names), 0))) {
+        return false;
+    }
+    if (PasswordIsRight(command_.names, typed, delayMs)) {
+        return true;
+    }
+    if (*delayMs > 0) {
+        noCheckUntil_ = Clock::now() + std::chrono::milliseconds(*delayMs);
+    }
+    return false;
+}
+
+void Locker::FromDrawing(LockerMessage* message) {
+    switch (message->kind) {
+    case LockerKind::Check: {
+        LockerMessage answer;
+        answer.kind = LockerKind::Answer;
+        unsigned delay = 0;
+        const bool right = Check(message->text, &delay);
+        WipeLockerText(message);
+        answer.right = right ? 1 : 0;
+        answer.delayMs = delay;
+        drawing_.Send(answer);
+        if (right) {
+            Unlock();
+        }
+        break;
+    }
+    case LockerKind::Ended:
+        // The show ended without a password: only where none is asked for.
+        if (!ProtectionOn(command_.names)) {
+            Unlock();
+        }
+        break;
+    case LockerKind::Shown:
+        if (stats_) {
+            const Clock::time_point now = Clock::now();
+            if (drawingGoneAt_) {
+                std::fprintf(stderr, "locker: drawing shown %lld ms after the last one ended\n",
+                             (long long)MsBetween(*drawingGoneAt_, now));
+            } else {
+                std::fprintf(stderr, "locker: drawing shown %lld ms after its start\n",
+                             (long long)MsBetween(drawing_.StartedAt(), now));
+            }
+        }
+        break;
+    default:
+        break; // a heartbeat, or what the drawing may not send (an answer of its own)
+    }
+    WipeLockerText(message);
+}
+
+// Input under the grabs: passed to the drawing, or to the locker's own prompt.
+void Locker::Input(XEvent* event) {
+    if (ownPrompt_) {
+        if (event->type == KeyPress || event->type == ButtonPress) {
+            if (!ProtectionOn(command_.names)) {
+                Unlock();
+            } else if (event->type == KeyPress) {
+                OwnKey(event);
+            } else if (!own_.Shown()) {
+                own_.Show(LongestPassword(command_.names));
+                own_.Draw(cover_.Id());
+            }
+        }
+        return;
+    }
+    LockerMessage message;
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+        message.kind = LockerKind::Key;
+        message.press = event->type == KeyPress ? 1 : 0;
+        message.code = event->xkey.keycode;
+        message.state = event->xkey.state;
+        message.x = event->xkey.x_root;
+        message.y = event->xkey.y_root;
+        message.time = uint32_t(event->xkey.time);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        message.kind = LockerKind::Button;
+        message.press = event->type == ButtonPress ? 1 : 0;
+        message.code = event->xbutton.button;
+        message.state = event->xbutton.state;
+        message.x = event->xbutton.x_root;
+        message.y = event->xbutton.y_root;
+        message.time = uint32_t(event->xbutton.time);
+        break;
+    case MotionNotify:
+        message.kind = LockerKind::Motion;
+        message.state = event->xmotion.state;
+        message.x = event->xmotion.x_root;
+        message.y = event->xmotion.y_root;
+        message.time = uint32_t(event->xmotion.time);
+        break;
+    default:
+        return;
+    }
+    drawing_.Send(message);
+}
+
+void Locker::OwnKey(XEvent* event) {
+    if (!own_.Shown()) {
+        own_.Show(LongestPassword(command_.names));
+    } else if (own_.Key(&event->xkey) == OwnPrompt::Typed::Confirmed) {
+        unsigned delay = 0;
+        const bool right = Check(own_.TypedText(), &delay);
+        own_.Clear();
+        if (right) {
+            Unlock();
+            return;
+        }
+        own_.ShowWrong();
+    }
+    own_.Draw(cover_.Id());
+}
+
+// Until the drawing would count as stalled; while a grab is lost and no event has given
+// it back (its window not viewable for a moment, another program holding it), the grabs
+// are asked for again every 20 ms.
+int Locker::WaitMs() const {
+    const int stall = drawing_.Running() ? drawing_.MsUntilStalled() : -1;
+    if (!cover_.Grabbed()) {
+        return stall < 0 ? kRegrabMs : std::min(stall, kRegrabMs);
+    }
+    return stall;
+}
+
+int Locker::Run() {
+    if (!cover_.Map()) {
+        Say("cannot make the window that covers the screen");
+        return 1;
+    }
+    std::string why;
+    if (!cover_.Grab(1000, &why)) {
+        cover_.Release();
+        Say("another program holds " + why + ": the screen is not locked");
+        return 1;
+    }
+    cover_.remade = [this] {
+        // A new cover: the drawing starts again inside it.
+        if (ownPrompt_) {
+            own_.Draw(cover_.Id());
+        } else {
+            DrawingGone();
+        }
+    };
+    StartDrawing();
+    const int xSocket = ConnectionNumber(display_);
+    while (!unlocked_) {
+        while (!unlocked_ && XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            const bool ours = cover_.Handle(event);
+            if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
+                event.type == ButtonRelease || event.type == MotionNotify) {
+                Input(&event);
+            } else if (ours && event.type == Expose && ownPrompt_) {
+                own_.Draw(cover_.Id());
+            }
+        }
+        if (unlocked_) {
+            break;
+        }
+        pollfd watched[3] = {
+            {xSocket, POLLIN, 0}, {childPipe[0], POLLIN, 0}, {drawing_.Socket(), POLLIN, 0}};
+        const int count = drawing_.Socket() >= 0 ? 3 : 2;
+        if (::poll(watched, nfds_t(count), WaitMs()) < 0 && errno != EINTR) {
+            Say("cannot wait for the display");
+            break;
+        }
+        if (watched[1].revents & POLLIN) {
+            char bytes[64];
+            while (::read(childPipe[0], bytes, sizeof bytes) > 0) {
+            }
+        }
+        bool closed = false;
+        if (count == 3 && watched[2].revents != 0) {
+            LockerMessage message;
+            int got = -1;
+            while (!unlocked_ && (got = drawing_.Receive(&message)) == 1) {
+                FromDrawing(&message);
+            }
+            // A drawing that closed its end of the link has nothing more to say.
+            closed = got == 0;
+        }
+        if (unlocked_) {
+            break;
+        }
+        if (!cover_.Grabbed()) {
+            cover_.GrabAgain();
+        }
+        if (drawing_.Running() && (closed || drawing_.Ended() || drawing_.Stalled())) {
+            DrawingGone();
+        } else if (!drawing_.Running() && !ownPrompt_) {
+            DrawingGone();
+        }
+    }
+    drawing_.Stop();
+    cover_.Release();
+    return unlocked_ ? 0 : 1;
+}
+
+} // namespace
+
+int RunLocker(const LockerCommand& command) {
+    // The platform's core names the single-saver lock and the profile's folder after the
+    // program's facts.
+    static LockerCommand kept = command;
+    static ProgramResourceTables tables;
+    tables.facts.folderName = kept.names.folder.c_str();
+    tables.facts.lockName = kept.names.lockName.c_str();
+    tables.facts.programName = kept.names.program.c_str();
+    SetProgramResources(tables);
+    if (!ClaimSaverInstance()) {
+        return 0; // another saver runs: it is the one copy
+    }
+    XSetErrorHandler(IgnoreXError);
+    noAnswerLine = NoAnswerLine(kept.names.program);
+    std::signal(SIGALRM, NoAnswer);
+    ::alarm(kLongestStartSeconds);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fputs(noAnswerLine.c_str(), stderr);
+        return 0;
+    }
+    XSync(display, False);
+    ::alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
+    if (::pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr, "%s: cannot watch the drawing\n", kept.names.program.c_str());
+        return 1;
+    }
+    struct sigaction ended {};
+    ended.sa_handler = ChildEnded;
+    ended.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &ended, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    int code;
+    {
+        Locker locker(kept, display);
+        code = locker.Run();
+    }
+    XCloseDisplay(display);
+    return code;
+}

@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# The saver on an X server is a locker (no toolkit) and a drawing process that it starts:
+# whatever happens to the drawing, the screen stays locked until the right password.
+#   lock_process_e2e.sh SCENARIO QUENVA SCREEN_PROBE PROTECT_PROFILE HOLD_GRAB INPUT_WITNESS
+#                       FALSE_DRAWING SELECTION_OWNER
+#   kill_SIGNAL[_prompt][_window_manager]  SIGNAL (segv, abrt, kill, stop) sent to the
+#       drawing, with the prompt up or not, on a bare X server or under a window manager;
+#       two witness windows of another program lie under the saver
+#   grab_held        another program holds the keyboard and the pointer as the saver starts
+#   paste_refused    the password on the clipboard and the primary selection, pasted
+#   compositor_NAME  a compositing manager (xcompmgr, picom) started after the saver, and
+#                    an opacity set on the saver's windows by another program
+#   false_drawing    a drawing that sends a "right" of its own and ends with 0
+#   own_prompt       no drawing can be started: the locker asks for the password itself
+set -euo pipefail
+
+scenario=$1
+quenva=$2
+probe=$3
+protect=$4
+hold_grab=$5
+witness=$6
+false_drawing=$7
+selection_owner=$8
+
+fail_label=$scenario fail_log=saver.log log_prefix=saver
+# shellcheck source=tests/e2e/xserver.sh
+source "$(dirname "$0")/xserver.sh"
+
+case $scenario in *_window_manager) start_window_manager ;; esac
+
+"$protect" "$profile" secret || fail "cannot write the profile"
+witnesses=()
+
+# The drawing process of the saver (the locker's child), or nothing.
+drawing() { pgrep -P "$saver" 2>/dev/null | head -n 1 || true; }
+
+# Maps a white window of another program at 100,100, 300x200 (with $2 "override", past
+# the window manager), its counts in $work/$1.
+start_witness() {
+    # shellcheck disable=SC2086 # the option is a word or nothing
+    "$witness" "$work/$1" ${2:-} &
+    started+=($!)
+    witnesses+=("$1:$!")
+    retry 200 test -s "$work/$1" || fail "the witness window did not appear"
+}
+
+# Raises every witness to the top, as its program may at any time.
+raise_witnesses() {
+    local entry
+    for entry in "${witnesses[@]}"; do kill -USR1 "${entry#*:}"; done
+}
+
+# The light pixels in the witnesses' rectangle: a shown witness is white there.
+witness_light() {
+    local light
+    read -r _ _ _ _ _ light < <("$probe" --colours 100 100 300 200)
+    echo "$light"
+}
+
+# After $1: the saver locks: it runs, another program's grabs fail, the witnesses stay
+# hidden (raised again) and got no key and no click.
+check_locked() {
+    local what=$1 keyboard pointer entry keys buttons
+    running || fail "$what: the saver ended (code $(await_exit "$saver" 1; echo "$code"))"
+    read -r keyboard pointer < <("$hold_grab" probe)
+    [ "$keyboard" = 1 ] && [ "$pointer" = 1 ] ||
+        fail "$what: another program could grab the keyboard ($keyboard) or the pointer ($pointer)"
+    raise_witnesses
+    sleep 0.2 # time for a raised window to show, were it to
+    [ "$(witness_light)" -lt 3000 ] || fail "$what: a witness window shows ($(witness_light) light pixels)"
+    for entry in "${witnesses[@]}"; do
+        read -r _ keys buttons <"$work/${entry%%:*}"
+        [ "$keys" = 0 ] && [ "$buttons" = 0 ] ||
+            fail "$what: a witness got $keys keys and $buttons clicks"
+    done
+}
+
+# The shown windows titled Tresk (the prompt, the notice). Under a compositing manager
+# the saver's windows lie in the composite overlay, which xdotool does not search: there
+# they are found in the tree of the cover (`cover`).
+tresk_windows() {
+    local id
+    if [ -z "${cover:-}" ]; then
+        xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true
+        return
+    fi
+    for id in $(xwininfo -tree -id "$cover" 2>/dev/null | awk '/"Tresk"/ { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    done
+}
+prompt_up() { [ -n "$(tresk_windows)" ]; }
+await_prompt() { wait_until 15 prompt_up || fail "$1: no prompt came up"; }
+no_prompt() { ! prompt_up; }
+
+# A new drawing (not $1) shows the pattern.
+new_drawing() {
+    local now
+    now=$(drawing)
+    [ -n "$now" ] && [ "$now" != "$1" ] && shows_colours 50 0 0 400 300
+}
+
+# A key raises the prompt; a wrong password is refused (its notice, the saver going on);
+# the right one ends the saver with 0.
+unlock_with_password() {
+    local what=$1
+    no_prompt || { xdotool key Escape; wait_until 10 no_prompt || true; }
+    xdotool key a
+    await_prompt "$what: a key"
+    sleep 0.3
+    xdotool type --delay 30 wrong
+    xdotool key Return
+    wait_until 10 notice_up || fail "$what: a wrong password brought no notice"
+    check_locked "$what: a wrong password"
+    xdotool key Return
+    wait_until 10 no_prompt || fail "$what: the notice stayed"
+    xdotool key a
+    await_prompt "$what: a key after the notice"
+    sleep 0.3
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "$what: the right password ended the saver with $code"
+}
+# The locker's own prompt is drawn: white text and frame on the black screen.
+own_prompt_drawn() {
+    local light
+    read -r _ _ _ _ _ light < <("$probe" --colours)
+    [ "$light" -gt 200 ]
+}
+# The notice is up: two windows titled Tresk, or one of its text's size.
+notice_up() { [ "$(tresk_windows | wc -l)" -ge 2 ]; }
+
+case $scenario in
+kill_*)
+    signal=${scenario#kill_}
+    signal=${signal%%_*}
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    check_locked "before the signal"
+    if [[ $scenario == *_prompt* ]]; then
+        xdotool key a
+        await_prompt "before the signal"
+        xdotool type --delay 30 sec
+    fi
+    old=$(drawing)
+    [ -n "$old" ] || fail "no drawing process under the saver"
+    kill -"${signal^^}" "$old"
+    # At once, before any new drawing: the cover and the grabs hold.
+    check_locked "right after SIG${signal^^}"
+    # A stopped drawing is noticed within 5 seconds and replaced.
+    wait_until 20 new_drawing "$old" || fail "no new drawing after SIG${signal^^}"
+    [ "$signal" != stop ] || ! kill -0 "$old" 2>/dev/null || fail "the stopped drawing was left"
+    check_locked "after the new drawing started"
+    xdotool type --delay 30 xyz # typed at the new drawing: no witness gets it
+    check_locked "keys after the new drawing started"
+    unlock_with_password "after SIG${signal^^}"
+    echo "SIG${signal^^} of the drawing: the screen stayed locked, a new drawing came, only the password ended it"
+    ;;
+grab_held)
+    coproc HOLDER { "$hold_grab"; }
+    started+=("$HOLDER_PID")
+    read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
+    [ "$answer" = grabbed ] || fail "the grab holder said $answer"
+    "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    most=0
+    while running; do
+        read -r _ _ colours _ < <("$probe")
+        [ "$colours" -le "$most" ] || most=$colours
+        [ -z "$(drawing)" ] || fail "a drawing started without the grabs"
+        sleep 0.05
+    done
+    await_exit "$saver" 1
+    [ "$code" != 0 ] || fail "the saver ended with 0 without the grabs"
+    [ "$most" -le 1 ] || fail "the screen showed $most colours: the pattern started"
+    [ "$(cat "$work/saver.log")" = "quenva: another program holds the keyboard and the pointer: the screen is not locked" ] ||
+        fail "the saver said: $(cat "$work/saver.log")"
+    echo "another program's grabs: the saver said so, ended with $code and never drew"
+    ;;
+paste_refused)
+    coproc OWNER { "$selection_owner" secret; }
+    started+=("$OWNER_PID")
+    read -r -t 10 answer <&"${OWNER[0]}" || fail "the selection owner did not start"
+    [ "$answer" = owned ] || fail "the selection owner said $answer"
+    start_saver
+    xdotool key a
+    await_prompt "a key"
+    sleep 0.3
+    window_geometry "$(tresk_windows | head -n 1)"
+    # The field lies in the prompt's lower half; a middle click there pastes on most
+    # programs.
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 5)) click 2
+    xdotool key ctrl+v shift+Insert
+    xdotool key Return
+    wait_until 10 notice_up || fail "the pasted password was taken (no wrong-password notice)"
+    check_locked "a paste"
+    xdotool key Return
+    wait_until 10 no_prompt || fail "the notice stayed"
+    unlock_with_password "after the paste"
+    echo "the clipboard's and the selection's password were not pasted"
+    ;;
+compositor_*)
+    manager=${scenario#compositor_}
+    start_witness witness_override override
+    start_saver
+    await_colours 50 0 0 400 300
+    case $manager in
+    xcompmgr) xcompmgr >"$work/compositor.log" 2>&1 & ;;
+    picom) picom --backend xrender --no-fading-openclose >"$work/compositor.log" 2>&1 & ;;
+    esac
+    manager_pid=$!
+    started+=("$manager_pid")
+    # The cover, which the drawing is told of; found before the compositing manager takes
+    # the screen, after which xdotool no longer sees the saver's windows.
+    cover=$(tr '\0' '\n' <"/proc/$(drawing)/environ" | sed -n 's/^PLIMORA_LOCKER_COVER=//p')
+    [ -n "$cover" ] || fail "the drawing was told of no cover"
+    # It owns the screen's compositing selection once it composites.
+    compositing() { "$selection_owner" --owned _NET_WM_CM_S0; }
+    wait_until 10 compositing || fail "$manager did not start: $(cat "$work/compositor.log")"
+    sleep 1 # the compositing manager's first frames
+    # Another program makes every window of the saver's translucent.
+    for w in $cover $(xwininfo -tree -id "$cover" | awk '$1 ~ /^0x/ { print $1 }'); do
+        xprop -id "$w" -f _NET_WM_WINDOW_OPACITY 32c -set _NET_WM_WINDOW_OPACITY 0x20000000
+    done
+    sleep 0.5
+    kill -0 "$manager_pid" 2>/dev/null || fail "$manager ended: $(cat "$work/compositor.log")"
+    check_locked "$manager and an opacity"
+    await_colours 50 0 0 400 300
+    unlock_with_password "under $manager"
+    echo "under $manager, started after the saver, the witness stayed hidden"
+    ;;
+false_drawing)
+    PLIMORA_TEST_DRAWING_PROGRAM=$false_drawing "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    # It lies five times within the minute; then the locker asks for the password itself.
+    said_own() { grep -q "the password is asked for on the black screen" "$work/saver.log"; }
+    wait_until 20 said_own || fail "the locker did not take the prompt over"
+    check_locked "drawings that said right and ended with 0"
+    xdotool key a
+    wait_until 5 own_prompt_drawn || fail "no prompt of the locker's own"
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the right password ended the locker with $code"
+    echo "a drawing's own \"right\" and its exit 0 did not unlock"
+    ;;
+own_prompt)
+    PLIMORA_TEST_DRAWING_PROGRAM=$work/no-such-drawing "$quenva" /s >"$work/saver.log" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    start_witness witness_override override
+    said_own() { grep -q "cannot start $work/no-such-drawing: No such file or directory; the password is asked for on the black screen" "$work/saver.log"; }
+    wait_until 10 said_own || fail "the locker did not say that no drawing starts"
+    check_locked "no drawing"
+    xdotool key a
+    wait_until 5 own_prompt_drawn || fail "a key brought no prompt of the locker's own"
+    xdotool type --delay 30 wrong
+    xdotool key Return
+    sleep 0.5
+    check_locked "a wrong password at the locker's prompt"
+    xdotool key a # dismisses the notice
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the right password ended the locker with $code"
+    echo "no drawing: the locker's own prompt took the password"
+    ;;
+*) fail "no scenario $scenario" ;;
+esac
