@@ -5,6 +5,7 @@
 #include "platform/instance.h"
 #include "platform/locker_link.h"
 #include "platform/resource_tables.h"
+#include "platform/screen_lock.h"
 #include "resources/tresk.h"
 #include "shared/shell_state.h"
 #include "shared/shell_strings.h"
@@ -119,9 +120,18 @@ void BecomeLockerWhereItLocks(const char* commandLine, char** argv) {
         "prompt=" + TemplateText(IDD_GETPASSWORD, -1),
         "label=" + TemplateText(IDD_GETPASSWORD, IDC_PASSWORDLABEL),
         "wrong=" + TemplateText(IDD_INVALIDPASSWORD, -1),
-        "--",
-        program,
     };
+    // A start that returns once the screen is locked: this process waits here, and the
+    // locker in the new one says when its cover and grabs hold.
+    if (SelectsDetachedSaver(commandLine)) {
+        DetachUntilLocked();
+        const int report = LockedReportForNewProgram();
+        if (report >= 0) {
+            words.push_back("locked=" + std::to_string(report));
+        }
+    }
+    words.push_back("--");
+    words.push_back(program);
     for (char** word = argv + 1; *word != nullptr; ++word) {
         words.push_back(*word);
     }

@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/host_window.h"
 #include "platform/instance.h"
+#include "platform/locker_link.h"
 #include "platform/quiet_windowing.h"
 #include "platform/resource_tables.h"
 #include "platform/screen_lock.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         SetExitCodeWithoutDesktop(ExitCodeWithoutDesktop(givenLine.c_str()));
         // Before the display is reached: the saver goes on in a process of its own, and
         // this one ends once that has locked the screen.
-        if (SelectsDetachedSaver(givenLine.c_str()))
+        if (SelectsDetachedSaver(givenLine.c_str()) && !DrawingForLocker())
             DetachUntilLocked();
         StartApplication(argc, argv);
     }

@@ -29,6 +29,7 @@ constexpr NameRow kNames[] = {
     {"prompt", &LockerNames::promptText},
     {"label", &LockerNames::label},
     {"wrong", &LockerNames::wrongText},
+    {"locked", &LockerNames::lockedReport},
 };
 
 PasswordSource SourceOf(const LockerNames& names) {
@@ -63,7 +64,10 @@ bool ReadLockerCommand(const std::vector<std::string>& words, LockerCommand* com
         return false;
     }
     for (const NameRow& row : kNames) {
-        if ((command->names.*(row.field)).empty() && std::strcmp(row.word, "prompt") != 0) {
+        // A prompt without a text of its own, and a start that nobody waits for, are sound.
+        const bool optional =
+            std::strcmp(row.word, "prompt") == 0 || std::strcmp(row.word, "locked") == 0;
+        if ((command->names.*(row.field)).empty() && !optional) {
             *why = std::string("no ") + row.word + "= on the locker's command line";
             return false;
         }

@@ -104,6 +104,7 @@ class Locker {
     void FromDrawing(LockerMessage* message);
     bool Check(const char* typed, unsigned* delayMs);
     void Unlock() { unlocked_ = true; }
+    void ReportLocked();
     int WaitMs() const;
 
     LockerCommand command_;
@@ -117,6 +118,37 @@ class Locker {
     std::optional<Clock::time_point> noCheckUntil_; // a wrong login password's delay
     std::optional<Clock::time_point> drawingGoneAt_;
 };
+
+// The descriptor of a waiting start's pipe, given on the command line as text; -1 where
+// none (or no sound number) is given.
+int LockedReportDescriptor(const std::string& given) {
+    if (given.empty()) {
+        return -1;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long fd = std::strtol(given.c_str(), &end, 10);
+    if (errno != 0 || end == given.c_str() || *end != '\0' || fd < 3 || fd > 1 << 20) {
+        return -1;
+    }
+    return int(fd);
+}
+
+// The screen is covered and both grabs are held: a start that waits for the lock ("-f")
+// goes on. Its pipe is written once and closed.
+void Locker::ReportLocked() {
+    const int fd = LockedReportDescriptor(command_.names.lockedReport);
+    if (fd < 0) {
+        return;
+    }
+    const char byte = 1;
+    ssize_t written;
+    do {
+        written = ::write(fd, &byte, 1);
+    } while (written < 0 && errno == EINTR);
+    ::close(fd);
+    command_.names.lockedReport.clear();
+}
 
 void Locker::StartDrawing() {
     std::string why;
@@ -286,6 +318,7 @@ int Locker::Run() {
         Say("another program holds " + why + ": the screen is not locked");
         return 1;
     }
+    ReportLocked();
     cover_.remade = [this] {
         // A new cover: the drawing starts again inside it.
         if (ownPrompt_) {
@@ -361,6 +394,10 @@ int RunLocker(const LockerCommand& command) {
     tables.facts.lockName = kept.names.lockName.c_str();
     tables.facts.programName = kept.names.program.c_str();
     SetProgramResources(tables);
+    // No drawing inherits a waiting start's pipe: only the locker says when it holds.
+    if (const int fd = LockedReportDescriptor(kept.names.lockedReport); fd >= 0) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
     if (!ClaimSaverInstance()) {
         return 0; // another saver runs: it is the one copy
     }

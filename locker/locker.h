@@ -23,6 +23,10 @@ struct LockerNames {
     std::string promptText;    // the prompt's text
     std::string label;         // the field's label
     std::string wrongText;     // the wrong-password notice's text
+    // A start that returns once the screen is locked ("-f"): the descriptor, as text, of
+    // the pipe on which the locker writes one byte once the cover and the grabs hold;
+    // empty where nobody waits.
+    std::string lockedReport;
 };
 
 struct LockerCommand {

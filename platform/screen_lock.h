@@ -16,3 +16,7 @@ void DetachUntilLocked();
 // The screen is locked (or the saver covers it, where no lock is offered): a start waiting
 // in DetachUntilLocked ends now. Later calls do nothing.
 void ReportScreenLocked();
+// For a start that goes on in another program (exec) which says itself when the screen is
+// locked: the descriptor on which that program writes one byte then, kept open across the
+// exec; -1 where no start waits.
+int LockedReportForNewProgram();

@@ -53,6 +53,13 @@ void DetachUntilLocked() {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
+int LockedReportForNewProgram() {
+    if (lockedPipe < 0 || fcntl(lockedPipe, F_SETFD, 0) != 0) {
+        return -1;
+    }
+    return lockedPipe;
+}
+
 void ReportScreenLocked() {
     if (lockedPipe < 0) {
         return;

@@ -12,6 +12,8 @@
 #                    an opacity set on the saver's windows by another program
 #   false_drawing    a drawing that sends a "right" of its own and ends with 0
 #   own_prompt       no drawing can be started: the locker asks for the password itself
+#   detached         "/s -f" returns once the screen is locked; a second one at once
+#                    without locking again; one that cannot take the grabs with its code
 set -euo pipefail
 
 scenario=$1
@@ -130,6 +132,7 @@ own_prompt_drawn() {
 }
 # The notice is up: two windows titled Tresk, or one of its text's size.
 notice_up() { [ "$(tresk_windows | wc -l)" -ge 2 ]; }
+not_running() { ! running; }
 
 case $scenario in
 kill_*)
@@ -232,6 +235,44 @@ compositor_*)
     await_colours 50 0 0 400 300
     unlock_with_password "under $manager"
     echo "under $manager, started after the saver, the witness stayed hidden"
+    ;;
+detached)
+    start_witness witness
+    # The start returns, with 0, once the locker covers the screen and holds the grabs.
+    timeout 20 "$quenva" /s -f >"$work/saver.log" 2>&1 || fail "/s -f ended with $?: $(cat "$work/saver.log")"
+    saver=$(pgrep -x quenva-locker | head -n 1)
+    [ -n "$saver" ] || fail "/s -f returned, and no locker runs"
+    check_locked "right after /s -f returned"
+    await_colours 50 0 0 400 300
+    # A second start while it is locked ends at once, with 0, and locks nothing more.
+    timeout 5 "$quenva" /s -f >"$work/second.log" 2>&1 || fail "a second /s -f ended with $?"
+    [ "$(pgrep -x quenva-locker | wc -l)" = 1 ] || fail "a second locker runs"
+    check_locked "after a second /s -f"
+    # Only the right password ends it (the locker is no child of this script: its end is
+    # seen, its code is not).
+    xdotool key a
+    await_prompt "a key"
+    sleep 0.3
+    xdotool type --delay 30 wrong
+    xdotool key Return
+    wait_until 10 notice_up || fail "a wrong password brought no notice"
+    check_locked "a wrong password"
+    xdotool key Return
+    wait_until 10 no_prompt || fail "the notice stayed"
+    xdotool key a
+    await_prompt "a key after the notice"
+    sleep 0.3
+    xdotool type --delay 30 secret
+    xdotool key Return
+    wait_until 10 not_running || fail "the right password left the locker running"
+    # A start that cannot lock says so with its code, at once: no success is reported.
+    coproc HOLDER { "$hold_grab"; }
+    started+=("$HOLDER_PID")
+    read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
+    code=0
+    timeout 10 "$quenva" /s -f >"$work/refused.log" 2>&1 || code=$?
+    [ "$code" = 1 ] || fail "/s -f without the grabs ended with $code: $(cat "$work/refused.log")"
+    echo "/s -f returned once locked, a second one at once, one without the grabs with 1"
     ;;
 false_drawing)
     PLIMORA_TEST_DRAWING_PROGRAM=$false_drawing "$quenva" /s >"$work/saver.log" 2>&1 &

@@ -20,9 +20,19 @@ namespace {
 
 LockerCommand FullCommand() {
     LockerCommand command;
-    command.names = {"plimora",     "quenva-saver", "quenva",      "control.ini",
-                     "ScreenSaver", "Password",     "PWProtected", "ScreenSaver.Tresk",
-                     "Tresk",       "text",         "Password:",   "Incorrect password"};
+    command.names = {"plimora",
+                     "quenva-saver",
+                     "quenva",
+                     "control.ini",
+                     "ScreenSaver",
+                     "Password",
+                     "PWProtected",
+                     "ScreenSaver.Tresk",
+                     "Tresk",
+                     "text",
+                     "Password:",
+                     "Incorrect password",
+                     ""};
     command.drawing = {"/usr/bin/quenva", "/s", "-x-reps", "4"};
     return command;
 }
@@ -35,6 +45,11 @@ TEST(LockerCommandTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(read.names.section, "ScreenSaver.Tresk");
     EXPECT_EQ(read.names.wrongText, "Incorrect password");
     EXPECT_EQ(read.drawing, written.drawing);
+    EXPECT_EQ(read.names.lockedReport, "");
+    LockerCommand waited = FullCommand();
+    waited.names.lockedReport = "5";
+    ASSERT_TRUE(ReadLockerCommand(LockerCommandWords(waited), &read, &why)) << why;
+    EXPECT_EQ(read.names.lockedReport, "5");
 }
 
 TEST(LockerCommandTest, RefusesLinesThatAreNone) {
