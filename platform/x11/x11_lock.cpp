@@ -1,7 +1,7 @@
 // The saver's lock on an X server, kept by a short watch over the display:
 // - the keyboard and the pointer are grabbed for the saver window the whole time, prompt
 //   included. The keyboard grab sends every key to the saver window, and the queue routes
-//   it to the window with the focus (platform/core/input_routing.h); the pointer grab
+//   it to the window with the focus; the pointer grab
 //   reports the program's own windows normally (so the prompt's buttons take clicks) and
 //   everything else to the saver window. A grab that another program holds is asked for
 //   again at the next look;
@@ -23,9 +23,7 @@
 // saver is covered again at once. A slower watch takes the looks besides: a grab asked
 // for again, the focus, the desktop's size.
 
-#include "platform/core/input_routing.h"
-#include "platform/core/window_manager.h"
-#include "platform/core/window_record.h"
+#include "platform/core/window_system.h"
 #include "platform/locker_link.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
@@ -306,7 +304,7 @@ void ScreenLock::Look() {
         return;
     }
     const bool shown = KeepSaverWindow(display, host);
-    if (FindWindowRecord(saver_) == nullptr) {
+    if (!IsWindow(saver_)) {
         return;
     }
     FollowDesktop(&host);
@@ -348,7 +346,7 @@ void ScreenLock::FollowDesktop(X11LockWindow* host) {
 // What is kept of dialogs that are gone is forgotten: a prompt opens at every close
 // attempt, and the saver may run for days.
 void ScreenLock::ForgetGoneDialogs() {
-    const auto gone = [](HWND dialog) { return FindWindowRecord(dialog) == nullptr; };
+    const auto gone = [](HWND dialog) { return !IsWindow(dialog); };
     std::erase_if(placed_, [&](const auto& entry) { return gone(entry.first); });
     std::erase_if(closed_, gone);
 }

@@ -133,6 +133,15 @@ own_prompt_drawn() {
 # The notice is up: two windows titled Tresk, or one of its text's size.
 notice_up() { [ "$(tresk_windows | wc -l)" -ge 2 ]; }
 not_running() { ! running; }
+# The lockers on this test's display (other tests may run theirs at the same time).
+our_lockers() {
+    local pid
+    for pid in $(pgrep -x quenva-locker || true); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY"; then
+            echo "$pid"
+        fi
+    done
+}
 
 case $scenario in
 kill_*)
@@ -240,13 +249,14 @@ detached)
     start_witness witness
     # The start returns, with 0, once the locker covers the screen and holds the grabs.
     timeout 20 "$quenva" /s -f >"$work/saver.log" 2>&1 || fail "/s -f ended with $?: $(cat "$work/saver.log")"
-    saver=$(pgrep -x quenva-locker | head -n 1)
-    [ -n "$saver" ] || fail "/s -f returned, and no locker runs"
+    saver=$(our_lockers | head -n 1)
+    [ -n "$saver" ] || fail "/s -f returned, and no locker runs: $(cat "$work/saver.log")"
+    started+=("$saver") # ended with the test, were it to fail
     check_locked "right after /s -f returned"
     await_colours 50 0 0 400 300
     # A second start while it is locked ends at once, with 0, and locks nothing more.
     timeout 5 "$quenva" /s -f >"$work/second.log" 2>&1 || fail "a second /s -f ended with $?"
-    [ "$(pgrep -x quenva-locker | wc -l)" = 1 ] || fail "a second locker runs"
+    [ "$(our_lockers | wc -l)" = 1 ] || fail "a second locker runs"
     check_locked "after a second /s -f"
     # Only the right password ends it (the locker is no child of this script: its end is
     # seen, its code is not).
