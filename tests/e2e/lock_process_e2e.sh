@@ -8,7 +8,7 @@
 #       two witness windows of another program lie under the saver
 #   grab_held        another program holds the keyboard and the pointer as the saver starts
 #   paste_refused    the password on the clipboard and the primary selection, pasted
-#   compositor_NAME  a compositing manager (xcompmgr, picom) started after the saver, and
+#   compositor_NAME  a compositing manager (xcompmgr, picom, xfwm4's) started after the saver, and
 #                    an opacity set on the saver's windows by another program
 #   false_drawing    a drawing that sends a "right" of its own and ends with 0
 #   own_prompt       no drawing can be started: the locker asks for the password itself
@@ -223,6 +223,8 @@ compositor_*)
     case $manager in
     xcompmgr) xcompmgr >"$work/compositor.log" 2>&1 & ;;
     picom) picom --backend xrender --no-fading-openclose >"$work/compositor.log" 2>&1 & ;;
+    # A window manager with a compositor of its own, started after the saver.
+    xfwm4) dbus-run-session -- xfwm4 --replace --compositor=on --vblank=off >"$work/compositor.log" 2>&1 & ;;
     esac
     manager_pid=$!
     started+=("$manager_pid")
