@@ -17,6 +17,8 @@
 #   detached     "quenva /s -f" ends with 0 once the session is locked, the saver going on;
 #                a second one then ends at once with 0 and leaves the lock as it is; the
 #                right password still ends the saver
+#   parent-killed  "quenva /s -f" killed before the lock holds: the saver locks anyway and
+#                stays until the right password
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -222,6 +224,39 @@ unprotected)
     wait_state '^session unlocked$'
     no_breach
     echo "without protection a key ended the saver and unlocked the session"
+    ;;
+parent-killed)
+    # The process that waits for the lock (an idle daemon's command) is killed before the
+    # lock holds: the saver still locks, stays, and only the right password unlocks.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    # The compositor is held still until the waiting process is gone, so that the saver
+    # cannot lock before and reports the lock to nobody.
+    kill -STOP "${started[0]}"
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+        QT_QPA_PLATFORM=wayland "$quenva" /s -f >>"$work/saver.log" 2>&1 &
+    parent=$!
+    started+=("$parent")
+    forked() { saver=$(ps -o pid= --ppid "$parent" | tr -d ' ' | head -n 1); [ -n "$saver" ]; }
+    wait_until 10 forked || { kill -CONT "${started[0]}"; fail "the detached start made no saver"; }
+    started+=("$saver")
+    kill -KILL "$parent"
+    await_exit "$parent" 5
+    kill -CONT "${started[0]}"
+    wait_state "^lock client $saver locked$"
+    wait_state '^session locked$'
+    sleep 1 # the saver has reported the lock by now; whether it outlives that is tested
+    kill -0 "$saver" 2>/dev/null || fail "the saver died once its waiting process was gone: $(control state | head -n 2)"
+    state_has "^lock client $saver locked$" || fail "the lock lost its client"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    gone() { ! kill -0 "$saver" 2>/dev/null; }
+    retry 200 gone || fail "the right password did not end the saver"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "the waiting process killed early: the saver locked, stayed, and the password ended it"
     ;;
 *)
     fail "unknown scenario"
