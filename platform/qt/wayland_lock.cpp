@@ -103,9 +103,7 @@ void MakeRole(LockOutput& o) {
         return;
     }
     o.surface = wl_compositor_create_surface(lock.compositor);
-    if (o.scale > 1) {
-        wl_surface_set_buffer_scale(o.surface, o.scale);
-    }
+    o.surfaceScale = 1; // a new surface's; the first buffer sets the output's
     o.again = true;
     for (SurfacePresenter& p : o.converted) {
         p.Invalidate();

@@ -56,6 +56,7 @@ struct LockOutput {
     wl_output* output = nullptr;
     int x = 0, y = 0; // in the compositor's layout
     int scale = 1;
+    int surfaceScale = 1;   // the buffer scale that its surface was last given
     bool described = false; // its first description is complete
     wl_surface* surface = nullptr;
     ext_session_lock_surface_v1* lockSurface = nullptr;

@@ -19,6 +19,9 @@
 #                right password still ends the saver
 #   parent-killed  "quenva /s -f" killed before the lock holds: the saver locks anyway and
 #                stays until the right password
+#   rescaled     an output's scale changed while locked: its lock surface's buffers follow it
+#   unlockable   no lock protocol used, protection on: "quenva /s -f" says the screen cannot
+#                be locked and ends with 1, the saver going on as a window
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -257,6 +260,49 @@ parent-killed)
     wait_state '^session unlocked$'
     no_breach
     echo "the waiting process killed early: the saver locked, stayed, and the password ended it"
+    ;;
+rescaled)
+    # An output's scale changes while locked (a new mode, another monitor on the same
+    # connector): its lock surface is configured anew and its buffers follow the scale.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control resize-output HEADLESS-1 1024x768@2 >/dev/null
+    wait_state '^output HEADLESS-1 1024x768 scale 2 .* lock-surface 512x384 buffer 512x384 fits'
+    control resize-output HEADLESS-1 64x64@4 >/dev/null
+    wait_state '^output HEADLESS-1 64x64 scale 4 .* lock-surface 16x16 buffer 16x16 fits'
+    control resize-output HEADLESS-1 1024x768 >/dev/null
+    wait_state '^output HEADLESS-1 1024x768 scale 1 .* lock-surface 1024x768 buffer 1024x768 fits'
+    no_breach
+    state_has "^lock client $saver locked$" || fail "the saver lost the lock as the scale changed"
+    poll_interval=0.25 wait_until 15 covered HEADLESS-1 || fail "HEADLESS-1 is not covered again: $(control look HEADLESS-1)"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "an output's scale changed twice while locked: the lock surface followed, the password ended it"
+    ;;
+unlockable)
+    # No lock protocol used (as where the desktop offers none), protection on: the detached
+    # start says that the screen cannot be locked and ends with 1, not with the success
+    # that an idle daemon takes for a locked screen; the saver goes on as a window.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    code=0
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+        QT_QPA_PLATFORM=wayland PLIMORA_WAYLAND_LOCK=none timeout 20 "$quenva" /s -f \
+        >>"$work/saver.log" 2>&1 || code=$?
+    saver=$(control surfaces | awk '$1 == "surface" { print $(NF - 2); exit }')
+    [ -n "$saver" ] && started+=("$saver")
+    [ "$code" = 1 ] || fail "the detached start ended with $code where the screen cannot be locked"
+    grep -q "this desktop lets no program lock the screen" "$work/saver.log" ||
+        fail "the saver did not say that the screen cannot be locked"
+    [ -n "$saver" ] && kill -0 "$saver" || fail "the saver does not go on as a window: $(control surfaces)"
+    state_has '^session unlocked$' || fail "the session changed"
+    echo "no lock to be had: the detached start said so and ended with 1, the saver going on"
     ;;
 *)
     fail "unknown scenario"
