@@ -16,3 +16,7 @@ void DetachUntilLocked();
 // The screen is locked (or the saver covers it, where no lock is offered): a start waiting
 // in DetachUntilLocked ends now. Later calls do nothing.
 void ReportScreenLocked();
+// The screen cannot be locked (the desktop lets no program lock it, and the password
+// was to protect it): a start waiting in DetachUntilLocked ends now, with exit code 1,
+// while the saver goes on. Later calls of either do nothing.
+void ReportScreenNotLocked();

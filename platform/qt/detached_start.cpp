@@ -46,7 +46,7 @@ void DetachUntilLocked() {
         got = read(ends[0], &byte, 1);
     } while (got < 0 && errno == EINTR);
     if (got == 1) {
-        _exit(0); // locked: the saver goes on alone
+        _exit(byte == 1 ? 0 : 1); // locked, or not to be: the saver goes on alone
     }
     // The saver ended before it locked (a second start while one runs ends at once): its
     // exit code is this start's.
@@ -56,15 +56,26 @@ void DetachUntilLocked() {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
-void ReportScreenLocked() {
+namespace {
+
+void Report(char byte) {
     if (lockedPipe < 0) {
         return;
     }
-    const char byte = 1;
     ssize_t written;
     do {
         written = send(lockedPipe, &byte, 1, MSG_NOSIGNAL);
     } while (written < 0 && errno == EINTR);
     close(lockedPipe);
     lockedPipe = -1;
+}
+
+} // namespace
+
+void ReportScreenLocked() {
+    Report(1);
+}
+
+void ReportScreenNotLocked() {
+    Report(0);
 }

@@ -295,12 +295,16 @@ unlockable)
         WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
         QT_QPA_PLATFORM=wayland PLIMORA_WAYLAND_LOCK=none timeout 20 "$quenva" /s -f \
         >>"$work/saver.log" 2>&1 || code=$?
-    saver=$(control surfaces | awk '$1 == "surface" { print $(NF - 2); exit }')
-    [ -n "$saver" ] && started+=("$saver")
+    shown() {
+        saver=$(control surfaces | awk '$1 == "surface" && $5 == "toplevel" { print $7; exit }')
+        [ -n "$saver" ]
+    }
+    wait_until 10 shown || fail "the saver does not go on as a window: $(control surfaces)"
+    started+=("$saver")
     [ "$code" = 1 ] || fail "the detached start ended with $code where the screen cannot be locked"
     grep -q "this desktop lets no program lock the screen" "$work/saver.log" ||
         fail "the saver did not say that the screen cannot be locked"
-    [ -n "$saver" ] && kill -0 "$saver" || fail "the saver does not go on as a window: $(control surfaces)"
+    kill -0 "$saver" || fail "the saver is gone"
     state_has '^session unlocked$' || fail "the session changed"
     echo "no lock to be had: the detached start said so and ended with 1, the saver going on"
     ;;
