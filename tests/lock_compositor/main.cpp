@@ -31,6 +31,7 @@
 //   add-output WxH[@SCALE] prints the new output's name; remove-output OUTPUT
 //   resize-output OUTPUT WxH[@SCALE]   a new mode: the outputs after it move along, the
 //                          lock surface on it is configured anew
+//   finish                 sends `finished` to the lock that holds the session
 //   dump OUTPUT FILE       writes what OUTPUT shows as a PPM picture
 //   surfaces               one line per surface shown, output by output, bottom to top:
 //                          "surface OUTPUT X,Y WxH ROLE client PID commits N" (ROLE lock,
