@@ -158,14 +158,14 @@ void SessionLocked(void* data, ext_session_lock_v1*) {
     ReportScreenLocked();
 }
 // The compositor refuses the lock (another program holds one) or ends it: the saver ends,
-// never locking over another lock.
+// never locking over another lock. A lock that was locked is still ended with
+// unlock_and_destroy: a plain destroy after `locked` is an error of the protocol.
 void SessionFinished(void* data, ext_session_lock_v1*) {
     auto& lock = *static_cast<WaylandLock*>(data);
     if (!lock.locked) {
         std::fprintf(stderr, "%s: the session is locked already; the saver ends\n",
                      ProgramResources().facts.programName);
     }
-    lock.locked = false; // the lock is over: it is only destroyed
     PostMessage(lock.saver, WM_CLOSE, 0, 0);
 }
 const ext_session_lock_v1_listener kSessionLockListener = {SessionLocked, SessionFinished};

@@ -22,6 +22,7 @@
 #   rescaled     an output's scale changed while locked: its lock surface's buffers follow it
 #   unlockable   no lock protocol used, protection on: "quenva /s -f" says the screen cannot
 #                be locked and ends with 1, the saver going on as a window
+#   finished     the compositor finishes the lock: the saver ends with unlock_and_destroy
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -307,6 +308,17 @@ unlockable)
     kill -0 "$saver" || fail "the saver is gone"
     state_has '^session unlocked$' || fail "the session changed"
     echo "no lock to be had: the detached start said so and ended with 1, the saver going on"
+    ;;
+finished)
+    # The compositor ends the lock it holds (its policy, as the protocol allows once locked):
+    # the saver ends, answering as the protocol asks of a lock that was locked.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control finish >/dev/null
+    await_exit "$saver" 10
+    no_breach
+    wait_state '^session unlocked$'
+    echo "the compositor finished the lock: the saver ended and unlocked as the protocol asks"
     ;;
 *)
     fail "unknown scenario"
