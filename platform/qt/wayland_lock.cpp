@@ -328,6 +328,23 @@ WaylandLockPtr OpenWaylandLock(HWND saver, PresentReport* report) {
     }
     lock->ready = true;
     lock->keys = std::make_unique<LockKeyboard>(saver);
+    // Asked of Qt only where they are: it has no answer for a seat or a keyboard that the
+    // compositor does not offer.
+    const bool qtKeyboard = (lock->seatCapabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    for (const char* name : {"wl_seat", "wl_keyboard"}) {
+        if (lock->seat == nullptr || (!qtKeyboard && std::strcmp(name, "wl_keyboard") == 0)) {
+            break;
+        }
+        auto* proxy = static_cast<wl_proxy*>(native->nativeResourceForIntegration(name));
+        if (proxy == nullptr) {
+            break;
+        }
+        if (lock->qtHeld == nullptr) {
+            lock->qtHeld = wl_display_create_queue(display);
+        }
+        wl_proxy_set_queue(proxy, lock->qtHeld);
+        lock->qtProxies.push_back(proxy);
+    }
     openLock = lock.get();
     if (lock->lockManager != nullptr) {
         // The session is locked first; each output's lock surface then comes.
@@ -393,6 +410,13 @@ void WaylandLockDeleter::operator()(WaylandLock* lock) const {
     }
     if (lock->setup != nullptr) {
         wl_event_queue_destroy(lock->setup);
+    }
+    // Qt's seat and keyboard go back to Qt; what came for them meanwhile is dropped.
+    for (wl_proxy* proxy : lock->qtProxies) {
+        wl_proxy_set_queue(proxy, nullptr);
+    }
+    if (lock->qtHeld != nullptr) {
+        wl_event_queue_destroy(lock->qtHeld);
     }
     delete lock;
 }

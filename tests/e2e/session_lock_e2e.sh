@@ -23,6 +23,8 @@
 #   unlockable   no lock protocol used, protection on: "quenva /s -f" says the screen cannot
 #                be locked and ends with 1, the saver going on as a window
 #   finished     the compositor finishes the lock: the saver ends with unlock_and_destroy
+#   bad-keyboard a keymap that is none and absurd repeat figures while locked: the lock
+#                holds, and the right password still ends it
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -319,6 +321,30 @@ finished)
     no_breach
     wait_state '^session unlocked$'
     echo "the compositor finished the lock: the saver ended and unlocked as the protocol asks"
+    ;;
+bad-keyboard)
+    # The compositor's keyboard gone wrong while locked: a keymap that is none (the last
+    # good one stays), absurd repeat figures, then a repeat rate of 0 (a held key types
+    # once). The saver holds the lock through it all, and the password still ends it.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control keymap garbage >/dev/null
+    control repeat 2147483647 -2147483648 >/dev/null
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after a keymap that is none"
+    state_has "^lock client $saver locked$" || fail "the saver lost the lock: $(control state | head -n 2)"
+    control repeat 0 0 >/dev/null
+    control key x press >/dev/null
+    sleep 1 # the time the key is held is what is tested
+    control key x release >/dev/null
+    control key BackSpace >/dev/null
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "a keymap that is none and absurd repeat figures: the lock held, the password ended it"
     ;;
 *)
     fail "unknown scenario"
