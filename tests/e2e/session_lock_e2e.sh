@@ -251,7 +251,10 @@ parent-killed)
     kill -CONT "${started[0]}"
     wait_state "^lock client $saver locked$"
     wait_state '^session locked$'
-    sleep 1 # the saver has reported the lock by now; whether it outlives that is tested
+    # A buffer on the lock surfaces comes after the saver took `locked` and reported it.
+    for o in HEADLESS-1 HEADLESS-2; do
+        poll_interval=0.25 wait_until 15 covered $o || fail "the saver does not cover $o: $(control look $o)"
+    done
     kill -0 "$saver" 2>/dev/null || fail "the saver died once its waiting process was gone: $(control state | head -n 2)"
     state_has "^lock client $saver locked$" || fail "the lock lost its client"
     control key a >/dev/null
