@@ -20,3 +20,7 @@ void ReportScreenLocked();
 // locked: the descriptor on which that program writes one byte then, kept open across the
 // exec; -1 where no start waits.
 int LockedReportForNewProgram();
+// The screen cannot be locked (the desktop lets no program lock it, and the password
+// was to protect it): a start waiting in DetachUntilLocked ends now, with exit code 1,
+// while the saver goes on. Later calls of either do nothing.
+void ReportScreenNotLocked();

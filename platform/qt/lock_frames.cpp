@@ -176,6 +176,13 @@ void PresentOutput(WaylandLock& lock, LockOutput& o, const EmulatedSurface* surf
     o.dialogs = std::move(dialogs);
     o.again = false;
     b.busy = true;
+    // The buffer's scale goes with it: the output's scale may have changed since the last
+    // one, and a buffer taken at the old scale would have another size than the configured
+    // one, which the session lock ends the program's connection for.
+    if (o.surfaceScale != o.scale) {
+        wl_surface_set_buffer_scale(o.surface, o.scale);
+        o.surfaceScale = o.scale;
+    }
     wl_surface_attach(o.surface, b.buffer, 0, 0);
     wl_surface_damage(o.surface, 0, 0, INT32_MAX, INT32_MAX);
     if (o.frame != nullptr) {

@@ -70,6 +70,8 @@ void ProtectFullScreenWindow(QWindow* window) {
                      "%s: this desktop lets no program lock the screen: the password ends the "
                      "saver, but the session is not locked\n",
                      ProgramResources().facts.programName);
+        // A start that waits for the lock must not take this window for one.
+        ReportScreenNotLocked();
     }
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));

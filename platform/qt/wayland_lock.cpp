@@ -103,9 +103,7 @@ void MakeRole(LockOutput& o) {
         return;
     }
     o.surface = wl_compositor_create_surface(lock.compositor);
-    if (o.scale > 1) {
-        wl_surface_set_buffer_scale(o.surface, o.scale);
-    }
+    o.surfaceScale = 1; // a new surface's; the first buffer sets the output's
     o.again = true;
     for (SurfacePresenter& p : o.converted) {
         p.Invalidate();
@@ -160,14 +158,14 @@ void SessionLocked(void* data, ext_session_lock_v1*) {
     ReportScreenLocked();
 }
 // The compositor refuses the lock (another program holds one) or ends it: the saver ends,
-// never locking over another lock.
+// never locking over another lock. A lock that was locked is still ended with
+// unlock_and_destroy: a plain destroy after `locked` is an error of the protocol.
 void SessionFinished(void* data, ext_session_lock_v1*) {
     auto& lock = *static_cast<WaylandLock*>(data);
     if (!lock.locked) {
         std::fprintf(stderr, "%s: the session is locked already; the saver ends\n",
                      ProgramResources().facts.programName);
     }
-    lock.locked = false; // the lock is over: it is only destroyed
     PostMessage(lock.saver, WM_CLOSE, 0, 0);
 }
 const ext_session_lock_v1_listener kSessionLockListener = {SessionLocked, SessionFinished};
@@ -330,6 +328,23 @@ WaylandLockPtr OpenWaylandLock(HWND saver, PresentReport* report) {
     }
     lock->ready = true;
     lock->keys = std::make_unique<LockKeyboard>(saver);
+    // Asked of Qt only where they are: it has no answer for a seat or a keyboard that the
+    // compositor does not offer.
+    const bool qtKeyboard = (lock->seatCapabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    for (const char* name : {"wl_seat", "wl_keyboard"}) {
+        if (lock->seat == nullptr || (!qtKeyboard && std::strcmp(name, "wl_keyboard") == 0)) {
+            break;
+        }
+        auto* proxy = static_cast<wl_proxy*>(native->nativeResourceForIntegration(name));
+        if (proxy == nullptr) {
+            break;
+        }
+        if (lock->qtHeld == nullptr) {
+            lock->qtHeld = wl_display_create_queue(display);
+        }
+        wl_proxy_set_queue(proxy, lock->qtHeld);
+        lock->qtProxies.push_back(proxy);
+    }
     openLock = lock.get();
     if (lock->lockManager != nullptr) {
         // The session is locked first; each output's lock surface then comes.
@@ -395,6 +410,13 @@ void WaylandLockDeleter::operator()(WaylandLock* lock) const {
     }
     if (lock->setup != nullptr) {
         wl_event_queue_destroy(lock->setup);
+    }
+    // Qt's seat and keyboard go back to Qt; what came for them meanwhile is dropped.
+    for (wl_proxy* proxy : lock->qtProxies) {
+        wl_proxy_set_queue(proxy, nullptr);
+    }
+    if (lock->qtHeld != nullptr) {
+        wl_event_queue_destroy(lock->qtHeld);
     }
     delete lock;
 }

@@ -56,6 +56,7 @@ struct LockOutput {
     wl_output* output = nullptr;
     int x = 0, y = 0; // in the compositor's layout
     int scale = 1;
+    int surfaceScale = 1;   // the buffer scale that its surface was last given
     bool described = false; // its first description is complete
     wl_surface* surface = nullptr;
     ext_session_lock_surface_v1* lockSurface = nullptr;
@@ -78,6 +79,11 @@ struct WaylandLock {
     bool newFrame = false; // the next frame put on an output is a new one, not more of it
     wl_display* display = nullptr;
     wl_event_queue* setup = nullptr; // the first round trips, apart from Qt's events
+    // Qt's own seat and keyboard, held on a queue that nothing dispatches while the lock
+    // holds: the lock reads the keys itself, and Qt's reading of them (a keymap that it
+    // cannot compile ends the program) must not end the lock with the program.
+    wl_event_queue* qtHeld = nullptr;
+    std::vector<wl_proxy*> qtProxies;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;

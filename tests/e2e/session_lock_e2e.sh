@@ -17,6 +17,14 @@
 #   detached     "quenva /s -f" ends with 0 once the session is locked, the saver going on;
 #                a second one then ends at once with 0 and leaves the lock as it is; the
 #                right password still ends the saver
+#   parent-killed  "quenva /s -f" killed before the lock holds: the saver locks anyway and
+#                stays until the right password
+#   rescaled     an output's scale changed while locked: its lock surface's buffers follow it
+#   unlockable   no lock protocol used, protection on: "quenva /s -f" says the screen cannot
+#                be locked and ends with 1, the saver going on as a window
+#   finished     the compositor finishes the lock: the saver ends with unlock_and_destroy
+#   bad-keyboard a keymap that is none and absurd repeat figures while locked: the lock
+#                holds, and the right password still ends it
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -222,6 +230,124 @@ unprotected)
     wait_state '^session unlocked$'
     no_breach
     echo "without protection a key ended the saver and unlocked the session"
+    ;;
+parent-killed)
+    # The process that waits for the lock (an idle daemon's command) is killed before the
+    # lock holds: the saver still locks, stays, and only the right password unlocks.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    # The compositor is held still until the waiting process is gone, so that the saver
+    # cannot lock before and reports the lock to nobody.
+    kill -STOP "${started[0]}"
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+        QT_QPA_PLATFORM=wayland "$quenva" /s -f >>"$work/saver.log" 2>&1 &
+    parent=$!
+    started+=("$parent")
+    forked() { saver=$(ps -o pid= --ppid "$parent" | tr -d ' ' | head -n 1); [ -n "$saver" ]; }
+    wait_until 10 forked || { kill -CONT "${started[0]}"; fail "the detached start made no saver"; }
+    started+=("$saver")
+    kill -KILL "$parent"
+    await_exit "$parent" 5
+    kill -CONT "${started[0]}"
+    wait_state "^lock client $saver locked$"
+    wait_state '^session locked$'
+    # A buffer on the lock surfaces comes after the saver took `locked` and reported it.
+    for o in HEADLESS-1 HEADLESS-2; do
+        poll_interval=0.25 wait_until 15 covered $o || fail "the saver does not cover $o: $(control look $o)"
+    done
+    kill -0 "$saver" 2>/dev/null || fail "the saver died once its waiting process was gone: $(control state | head -n 2)"
+    state_has "^lock client $saver locked$" || fail "the lock lost its client"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    gone() { ! kill -0 "$saver" 2>/dev/null; }
+    retry 200 gone || fail "the right password did not end the saver"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "the waiting process killed early: the saver locked, stayed, and the password ended it"
+    ;;
+rescaled)
+    # An output's scale changes while locked (a new mode, another monitor on the same
+    # connector): its lock surface is configured anew and its buffers follow the scale.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control resize-output HEADLESS-1 1024x768@2 >/dev/null
+    wait_state '^output HEADLESS-1 1024x768 scale 2 .* lock-surface 512x384 buffer 512x384 fits'
+    control resize-output HEADLESS-1 64x64@4 >/dev/null
+    wait_state '^output HEADLESS-1 64x64 scale 4 .* lock-surface 16x16 buffer 16x16 fits'
+    control resize-output HEADLESS-1 1024x768 >/dev/null
+    wait_state '^output HEADLESS-1 1024x768 scale 1 .* lock-surface 1024x768 buffer 1024x768 fits'
+    no_breach
+    state_has "^lock client $saver locked$" || fail "the saver lost the lock as the scale changed"
+    poll_interval=0.25 wait_until 15 covered HEADLESS-1 || fail "HEADLESS-1 is not covered again: $(control look HEADLESS-1)"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "an output's scale changed twice while locked: the lock surface followed, the password ended it"
+    ;;
+unlockable)
+    # No lock protocol used (as where the desktop offers none), protection on: the detached
+    # start says that the screen cannot be locked and ends with 1, not with the success
+    # that an idle daemon takes for a locked screen; the saver goes on as a window.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    code=0
+    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
+        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
+        QT_QPA_PLATFORM=wayland PLIMORA_WAYLAND_LOCK=none timeout 20 "$quenva" /s -f \
+        >>"$work/saver.log" 2>&1 || code=$?
+    shown() {
+        saver=$(control surfaces | awk '$1 == "surface" && $5 == "toplevel" { print $7; exit }')
+        [ -n "$saver" ]
+    }
+    wait_until 10 shown || fail "the saver does not go on as a window: $(control surfaces)"
+    started+=("$saver")
+    [ "$code" = 1 ] || fail "the detached start ended with $code where the screen cannot be locked"
+    grep -q "this desktop lets no program lock the screen" "$work/saver.log" ||
+        fail "the saver did not say that the screen cannot be locked"
+    kill -0 "$saver" || fail "the saver is gone"
+    state_has '^session unlocked$' || fail "the session changed"
+    echo "no lock to be had: the detached start said so and ended with 1, the saver going on"
+    ;;
+finished)
+    # The compositor ends the lock it holds (its policy, as the protocol allows once locked):
+    # the saver ends, answering as the protocol asks of a lock that was locked.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control finish >/dev/null
+    await_exit "$saver" 10
+    no_breach
+    wait_state '^session unlocked$'
+    echo "the compositor finished the lock: the saver ended and unlocked as the protocol asks"
+    ;;
+bad-keyboard)
+    # The compositor's keyboard gone wrong while locked: a keymap that is none (the last
+    # good one stays), absurd repeat figures, then a repeat rate of 0 (a held key types
+    # once). The saver holds the lock through it all, and the password still ends it.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control keymap garbage >/dev/null
+    control repeat 2147483647 -2147483648 >/dev/null
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after a keymap that is none"
+    state_has "^lock client $saver locked$" || fail "the saver lost the lock: $(control state | head -n 2)"
+    control repeat 0 0 >/dev/null
+    control key x press >/dev/null
+    sleep 1 # the time the key is held is what is tested
+    control key x release >/dev/null
+    control key BackSpace >/dev/null
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "a keymap that is none and absurd repeat figures: the lock held, the password ended it"
     ;;
 *)
     fail "unknown scenario"

@@ -242,6 +242,10 @@ bool send_key(const std::string& spec, const std::string& action, std::string* e
 bool type_text(const std::string& text, std::string* error);
 bool move_pointer(const std::string& output, double x, double y, std::string* error);
 bool press_button(const std::string& button, const std::string& action, std::string* error);
+// Sends every keyboard a keymap anew: "garbage" (bytes that are no keymap), or "good" (the
+// seat's own); and the key repeat's rate and delay.
+bool resend_keymap(const std::string& which, std::string* error);
+void send_repeat(int32_t rate, int32_t delay);
 bool scroll(double amount, std::string* error);
 void release_seat();
 // Who has the keyboard and the pointer: "lock NAME", "window \"TITLE\"" or "nobody".

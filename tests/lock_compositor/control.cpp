@@ -4,6 +4,8 @@
 // answer (exit code 0 on "ok", 1 on an error, 2 when the socket cannot be reached).
 #include "compositor.h"
 
+#include "ext-session-lock-v1-server-protocol.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -202,6 +204,38 @@ bool run(const std::string& line, std::ostream& out, std::string* error) {
         }
         return scroll(amount, error);
     }
+    if (command == "keymap") {
+        return arity(1, 1) && resend_keymap(args[0], error);
+    }
+    if (command == "repeat") {
+        if (!arity(2, 2))
+            return false;
+        char* end1 = nullptr;
+        char* end2 = nullptr;
+        const long long rate = std::strtoll(args[0].c_str(), &end1, 10);
+        const long long delay = std::strtoll(args[1].c_str(), &end2, 10);
+        if (*end1 != '\0' || *end2 != '\0' || args[0].empty() || args[1].empty()) {
+            *error = "repeat RATE DELAY takes two whole numbers";
+            return false;
+        }
+        send_repeat(int32_t(rate), int32_t(delay));
+        return true;
+    }
+    if (command == "finish") {
+        // The compositor's policy ends the lock that holds the session: `finished` goes out,
+        // and the client is to answer with the request that fits (unlock_and_destroy once
+        // locked).
+        if (!arity(0, 0))
+            return false;
+        SessionLock* lock = compositor->owner;
+        if (lock == nullptr || lock->finishedSent) {
+            *error = "no lock to finish";
+            return false;
+        }
+        lock->finishedSent = true;
+        ext_session_lock_v1_send_finished(lock->resource);
+        return true;
+    }
     if (command == "add-output") {
         if (!arity(1, 1))
             return false;
@@ -253,7 +287,8 @@ bool run(const std::string& line, std::ostream& out, std::string* error) {
         out << "state | breaches | key KEY [tap|press|release] | type TEXT\n"
                "pointer OUTPUT X Y | button [left|right|middle] [click|press|release]\n"
                "scroll AMOUNT | add-output WxH[@SCALE] | remove-output OUTPUT\n"
-               "resize-output OUTPUT WxH[@SCALE]\n"
+               "resize-output OUTPUT WxH[@SCALE] | finish\n"
+               "keymap garbage|good | repeat RATE DELAY\n"
                "dump OUTPUT FILE.ppm | look OUTPUT | surfaces\n";
         return true;
     }

@@ -31,6 +31,9 @@
 //   add-output WxH[@SCALE] prints the new output's name; remove-output OUTPUT
 //   resize-output OUTPUT WxH[@SCALE]   a new mode: the outputs after it move along, the
 //                          lock surface on it is configured anew
+//   finish                 sends `finished` to the lock that holds the session
+//   keymap garbage|good    sends every keyboard a keymap that is no keymap, or the right one
+//   repeat RATE DELAY      sends every keyboard the key repeat's rate and delay as given
 //   dump OUTPUT FILE       writes what OUTPUT shows as a PPM picture
 //   surfaces               one line per surface shown, output by output, bottom to top:
 //                          "surface OUTPUT X,Y WxH ROLE client PID commits N" (ROLE lock,

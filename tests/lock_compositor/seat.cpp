@@ -558,6 +558,39 @@ bool move_pointer(const std::string& name, double x, double y, std::string* erro
     return true;
 }
 
+bool resend_keymap(const std::string& which, std::string* error) {
+    int fd = seat().keymapFd;
+    uint32_t size = seat().keymapSize;
+    if (which == "garbage") {
+        // As long as a keymap, none of it a keymap's text.
+        fd = memfd_create("lock-compositor-garbage", MFD_CLOEXEC);
+        std::string bytes(size, '\0');
+        for (uint32_t i = 0; i + 1 < size; ++i)
+            bytes[i] = char(1 + (i * 37) % 250);
+        if (fd < 0 || write(fd, bytes.data(), size) != ssize_t(size)) {
+            *error = "cannot make the garbage keymap";
+            if (fd >= 0)
+                close(fd);
+            return false;
+        }
+    } else if (which != "good") {
+        *error = "a keymap is garbage or good";
+        return false;
+    }
+    for (wl_resource* keyboard : seat().keyboards)
+        wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+    if (fd != seat().keymapFd)
+        close(fd);
+    return true;
+}
+
+void send_repeat(int32_t rate, int32_t delay) {
+    for (wl_resource* keyboard : seat().keyboards) {
+        if (wl_resource_get_version(keyboard) >= WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION)
+            wl_keyboard_send_repeat_info(keyboard, rate, delay);
+    }
+}
+
 bool press_button(const std::string& name, const std::string& action, std::string* error) {
     static const struct {
         const char* name;
