@@ -29,12 +29,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A test names a drawing program here that cannot start, or one that misbehaves.
+#ifdef PLIMORA_LOCKER_TEST_HOOKS
+// A test names a drawing program here that cannot start, or one that misbehaves. Only a
+// build with its tests honours it: the program that it names would get every key typed
+// at the locked screen, the password among them.
 constexpr const char* kTestDrawingVariable = "PLIMORA_TEST_DRAWING_PROGRAM";
+#endif
 // With it set, the locker says on standard error when a drawing shows its first frame.
 constexpr const char* kStatsVariable = "PLIMORA_LOCKER_STATS";
 
 constexpr int kRegrabMs = 20;
+// The drawing's messages read at one turn of the loop: a drawing that floods the link
+// never keeps the locker from the X server's events (the cover raised again, the grabs).
+constexpr int kMessagesATurn = 64;
 
 int childPipe[2] = {-1, -1};
 
@@ -85,9 +92,11 @@ class Locker {
         : command_(command), display_(display), cover_(display),
           own_(display, command.names.caption, command.names.promptText, command.names.label,
                command.names.wrongText) {
+#ifdef PLIMORA_LOCKER_TEST_HOOKS
         if (const char* test = std::getenv(kTestDrawingVariable)) {
             command_.drawing[0] = test;
         }
+#endif
         stats_ = std::getenv(kStatsVariable) != nullptr;
     }
 
@@ -103,7 +112,9 @@ class Locker {
     void OwnKey(XEvent* event);
     void FromDrawing(LockerMessage* message);
     bool Check(const char* typed, unsigned* delayMs);
-    void Unlock() { unlocked_ = true; }
+    void Unlock() {
+        unlocked_ = true;
+    }
     void ReportLocked();
     int WaitMs() const;
 
@@ -360,7 +371,9 @@ int Locker::Run() {
         if (count == 3 && watched[2].revents != 0) {
             LockerMessage message;
             int got = -1;
-            while (!unlocked_ && (got = drawing_.Receive(&message)) == 1) {
+            for (int read = 0;
+                 read < kMessagesATurn && !unlocked_ && (got = drawing_.Receive(&message)) == 1;
+                 ++read) {
                 FromDrawing(&message);
             }
             // A drawing that closed its end of the link has nothing more to say.
@@ -422,6 +435,15 @@ int RunLocker(const LockerCommand& command) {
     ended.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &ended, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // What a terminal or a session sends by the way never ends the lock: the hang-up of
+    // the terminal that started it (a closed window, a dropped remote login), its keys'
+    // interrupt, quit and stop, and the user signals that some other program's script may
+    // send to every process. SIGTERM, the system's request to end (a shutdown, the end of
+    // the session), still ends it: the same user can end it with SIGKILL anyway.
+    for (const int ignored :
+         {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        std::signal(ignored, SIG_IGN);
+    }
     int code;
     {
         Locker locker(kept, display);
