@@ -39,9 +39,6 @@ constexpr const char* kTestDrawingVariable = "PLIMORA_TEST_DRAWING_PROGRAM";
 constexpr const char* kStatsVariable = "PLIMORA_LOCKER_STATS";
 
 constexpr int kRegrabMs = 20;
-// The drawing's messages read at one turn of the loop: a drawing that floods the link
-// never keeps the locker from the X server's events (the cover raised again, the grabs).
-constexpr int kMessagesATurn = 64;
 
 int childPipe[2] = {-1, -1};
 
@@ -371,9 +368,7 @@ int Locker::Run() {
         if (count == 3 && watched[2].revents != 0) {
             LockerMessage message;
             int got = -1;
-            for (int read = 0;
-                 read < kMessagesATurn && !unlocked_ && (got = drawing_.Receive(&message)) == 1;
-                 ++read) {
+            while (!unlocked_ && (got = drawing_.Receive(&message)) == 1) {
                 FromDrawing(&message);
             }
             // A drawing that closed its end of the link has nothing more to say.

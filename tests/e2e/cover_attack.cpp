@@ -8,9 +8,12 @@
 //     unmap     unmaps it
 //     shape     shapes it to a 10x10 square
 //     destroy   destroys it
+//     redirect  redirects it off the screen, as a compositing manager would that never
+//               draws it (kept 3 s)
 // It prints "done" once the X server has done what was asked.
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/shape.h>
 
 #include <cstdio>
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
         XRectangle square{0, 0, 10, 10};
         XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, &square, 1, ShapeSet,
                                 Unsorted);
+    } else if (std::strcmp(action, "redirect") == 0) {
+        XCompositeRedirectWindow(display, window, CompositeRedirectManual);
+        hold = 3;
     } else if (std::strcmp(action, "destroy") == 0) {
         XDestroyWindow(display, window);
     } else {

@@ -20,6 +20,8 @@
 #                    and destroys the cover: each covered again at once
 #   link_private     no program but the drawing may inherit the link, nor any other of the
 #                    locker's descriptors
+#   screen_changes[_own_prompt]  the screen grows and shrinks (RandR) while locked, with the
+#                    drawing or with the locker's own prompt up: no part of it uncovered
 set -euo pipefail
 
 scenario=$1
@@ -33,6 +35,8 @@ selection_owner=$8
 cover_attack=${9:-}
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
+# A screen that RandR grows and shrinks.
+case $scenario in screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;; esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -406,6 +410,52 @@ link_private)
     done
     unlock_with_password "after the look at the descriptors"
     echo "the link is the drawing's alone; the locker's descriptors close at exec"
+    ;;
+screen_changes*)
+    # The light pixels outside the prompt's box (centred, at most 440x300): the root
+    # window is made white, the cover is black, the pattern dark enough at most places.
+    uncovered() {
+        local w=$1 h=$2 light
+        read -r _ _ _ _ _ light < <("$probe" --colours 0 0 "$w" $((h / 2 - 150)))
+        echo "$light"
+    }
+    covered() { [ "$(uncovered "$1" "$2")" -lt $(($1 * ($2 / 2 - 150) / 10)) ]; }
+    xsetroot -solid white
+    ! covered 800 600 || fail "the bare screen counts as covered ($(uncovered 800 600) light pixels)"
+    if [[ $scenario == *_own_prompt ]]; then
+        PLIMORA_TEST_DRAWING_PROGRAM=$work/no-such-drawing "$quenva" /s >"$work/saver.log" 2>&1 &
+        saver=$!
+        started+=("$saver")
+        said_own() { grep -q "the password is asked for on the black screen" "$work/saver.log"; }
+        wait_until 10 said_own || fail "the locker did not take the prompt over"
+        xdotool key a
+        wait_until 5 own_prompt_drawn || fail "a key brought no prompt of the locker's own"
+    else
+        start_saver
+        await_colours 50 0 0 400 300
+    fi
+    xrandr -s 1280x1024 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    # At once (a look or two: the locker hears the change as the probe does).
+    retry 2 covered 1280 1024 || fail "the grown screen is uncovered ($(uncovered 1280 1024) light pixels)"
+    read -r w h _ < <("$probe")
+    [ "$w" = 1280 ] && [ "$h" = 1024 ] || fail "the screen did not grow (${w}x$h)"
+    check_locked "the screen grown"
+    xrandr -s 800x600 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    retry 2 covered 800 600 || fail "the shrunk screen is uncovered ($(uncovered 800 600) light pixels)"
+    check_locked "the screen shrunk"
+    # (On this small screen the prompt lies where check_locked looks for a witness.)
+    if [[ $scenario == *_own_prompt ]]; then
+        wait_until 5 own_prompt_drawn || fail "the locker's prompt left the shrunk screen"
+    else
+        xdotool key a
+        await_prompt "a key on the shrunk screen"
+        sleep 0.3
+    fi
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the right password ended the locker with $code"
+    echo "grown and shrunk while locked: no part of the screen uncovered"
     ;;
 *) fail "no scenario $scenario" ;;
 esac
