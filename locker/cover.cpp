@@ -10,7 +10,9 @@
 // - the focus moved out of its tree: given back;
 // - an opacity that another program sets on it: removed, so that no compositing manager
 //   shows it translucent;
-// - the root window's size (RandR): followed at once.
+// - the root window's size (RandR): followed at once;
+// - another program moving, resizing, lowering or reparenting it, or giving it a shape:
+//   put back at once, over the whole screen and on top.
 
 #include "locker/cover.h"
 
@@ -18,6 +20,7 @@
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
 
 #include <chrono>
 #include <string>
@@ -109,6 +112,11 @@ Cover::Cover(Display* display)
     }
     if (composite_ && XGetSelectionOwner(display_, manager_) != None) {
         overlay_ = XCompositeGetOverlayWindow(display_, root_);
+        // Another program's window in the overlay is seen as one on the root is.
+        XSelectInput(display_, overlay_, SubstructureNotifyMask);
+    }
+    if (!XShapeQueryExtension(display_, &shapeEvent_, &error)) {
+        shapeEvent_ = -1;
     }
     if (XRRQueryExtension(display_, &randrEvent_, &error)) {
         XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
@@ -148,6 +156,9 @@ bool Cover::Make() {
         return false;
     }
     XStoreName(display_, window_, "");
+    if (shapeEvent_ >= 0) {
+        XShapeSelectInput(display_, window_, ShapeNotifyMask);
+    }
     if (overlay_) {
         // The overlay takes no input of its own: the pointer's events go to the cover.
         XMapWindow(display_, overlay_);
@@ -214,6 +225,7 @@ void Cover::EnterOverlay() {
     if (overlay_ == 0) {
         return;
     }
+    XSelectInput(display_, overlay_, SubstructureNotifyMask);
     XMapWindow(display_, overlay_);
     XReparentWindow(display_, window_, overlay_, 0, 0);
     XMapRaised(display_, window_);
@@ -232,6 +244,42 @@ void Cover::Backed(Window window) {
 void Cover::Raise() {
     XRaiseWindow(display_, window_);
     XFlush(display_);
+}
+
+// The cover as another program may have left it: in its parent (the root window or the
+// overlay), over the whole screen, the last of its parent's children.
+void Cover::Keep(const XConfigureEvent& configure) {
+    const Window parent = overlay_ ? overlay_ : root_;
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    if (configure.x != 0 || configure.y != 0 || unsigned(configure.width) != width ||
+        unsigned(configure.height) != height || configure.border_width != 0) {
+        XSetWindowBorderWidth(display_, window_, 0);
+        FollowScreen();
+        return;
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, window_, &root, &up, &children, &count) != 0) {
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (up != parent) {
+            return; // a ReparentNotify is on its way, and brings it back
+        }
+    }
+    children = nullptr;
+    count = 0;
+    bool top = true;
+    if (XQueryTree(display_, parent, &root, &up, &children, &count) != 0 && count > 0) {
+        top = children[count - 1] == window_;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    if (!top) {
+        Raise();
+    }
 }
 
 void Cover::FollowScreen() {
@@ -266,17 +314,21 @@ bool Cover::Handle(const XEvent& event) {
             FollowScreen();
             return true;
         }
-        if (event.xconfigure.event == root_ && event.xconfigure.window != window_) {
+        if (Parent(event.xconfigure.event) && event.xconfigure.window != window_) {
             Raise(); // another window moved or raised among the root's children
             return true;
         }
-        return event.xconfigure.window == window_;
+        if (event.xconfigure.window == window_) {
+            Keep(event.xconfigure);
+            return true;
+        }
+        return false;
     case MapNotify:
         if (event.xmap.window == window_) {
             GrabAgain();
             return true;
         }
-        if (event.xmap.event == root_) {
+        if (Parent(event.xmap.event)) {
             Raise();
             return true;
         }
@@ -293,8 +345,17 @@ bool Cover::Handle(const XEvent& event) {
         }
         if (event.xreparent.window != window_) {
             Raise();
+            return false;
         }
-        return event.xreparent.window == window_;
+        if (event.xreparent.parent != (overlay_ ? overlay_ : root_)) {
+            // Another program took it into a window of its own: back at once, mapped on
+            // top, the grabs (which its unmapping ended) taken again at its MapNotify.
+            keyboard_ = pointer_ = false;
+            XReparentWindow(display_, window_, overlay_ ? overlay_ : root_, 0, 0);
+            XMapRaised(display_, window_);
+            XFlush(display_);
+        }
+        return true;
     case CreateNotify:
         if (event.xcreatewindow.parent == window_) {
             Backed(event.xcreatewindow.window);
@@ -357,6 +418,15 @@ bool Cover::Handle(const XEvent& event) {
         }
         return event.xproperty.window == window_;
     default:
+        if (shapeEvent_ >= 0 && event.type == shapeEvent_ + ShapeNotify) {
+            const auto& shape = reinterpret_cast<const XShapeEvent&>(event);
+            if (shape.window == window_ && shape.shaped) {
+                // A shape that another program set: the cover is a whole rectangle again.
+                XShapeCombineMask(display_, window_, shape.kind, 0, 0, None, ShapeSet);
+                XFlush(display_);
+            }
+            return shape.window == window_;
+        }
         return false;
     }
 }

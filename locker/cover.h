@@ -40,6 +40,9 @@ class Cover {
     bool Make();
     void Raise();
     void FollowScreen();
+    void Keep(const XConfigureEvent& configure);
+    // Whether `window` is where the cover lies: the root window, or the overlay.
+    bool Parent(Window window) const { return window == root_ || (overlay_ && window == overlay_); }
     void EnterOverlay();
     void Backed(Window window);
 
@@ -53,6 +56,7 @@ class Cover {
     Cursor blank_ = 0;
     Atom opacity_;
     int randrEvent_ = -1;
+    int shapeEvent_ = -1;
     bool keyboard_ = false, pointer_ = false;
     bool released_ = false;
 };

@@ -29,8 +29,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A test names a drawing program here that cannot start, or one that misbehaves.
+#ifdef PLIMORA_LOCKER_TEST_HOOKS
+// A test names a drawing program here that cannot start, or one that misbehaves. Only a
+// build with its tests honours it: the program that it names would get every key typed
+// at the locked screen, the password among them.
 constexpr const char* kTestDrawingVariable = "PLIMORA_TEST_DRAWING_PROGRAM";
+#endif
 // With it set, the locker says on standard error when a drawing shows its first frame.
 constexpr const char* kStatsVariable = "PLIMORA_LOCKER_STATS";
 
@@ -85,9 +89,11 @@ class Locker {
         : command_(command), display_(display), cover_(display),
           own_(display, command.names.caption, command.names.promptText, command.names.label,
                command.names.wrongText) {
+#ifdef PLIMORA_LOCKER_TEST_HOOKS
         if (const char* test = std::getenv(kTestDrawingVariable)) {
             command_.drawing[0] = test;
         }
+#endif
         stats_ = std::getenv(kStatsVariable) != nullptr;
     }
 
@@ -103,7 +109,9 @@ class Locker {
     void OwnKey(XEvent* event);
     void FromDrawing(LockerMessage* message);
     bool Check(const char* typed, unsigned* delayMs);
-    void Unlock() { unlocked_ = true; }
+    void Unlock() {
+        unlocked_ = true;
+    }
     void ReportLocked();
     int WaitMs() const;
 
@@ -422,6 +430,15 @@ int RunLocker(const LockerCommand& command) {
     ended.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &ended, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // What a terminal or a session sends by the way never ends the lock: the hang-up of
+    // the terminal that started it (a closed window, a dropped remote login), its keys'
+    // interrupt, quit and stop, and the user signals that some other program's script may
+    // send to every process. SIGTERM, the system's request to end (a shutdown, the end of
+    // the session), still ends it: the same user can end it with SIGKILL anyway.
+    for (const int ignored :
+         {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        std::signal(ignored, SIG_IGN);
+    }
     int code;
     {
         Locker locker(kept, display);

@@ -1,5 +1,6 @@
 #include "platform/locker_link.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -47,6 +48,9 @@ DrawingLink& Link() {
                 getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &size) == 0 &&
                 type == SOCK_SEQPACKET) {
                 link.socket = int(fd);
+                // The link is this process's alone: no program that the drawing starts
+                // may read the keys that the locker passes down, nor ask for passwords.
+                ::fcntl(link.socket, F_SETFD, ::fcntl(link.socket, F_GETFD) | FD_CLOEXEC);
                 link.cover = std::strtoul(cover, nullptr, 0);
             }
         }
@@ -72,7 +76,9 @@ bool SendLockerMessage(int socket, const LockerMessage& message) {
 int ReceiveLockerMessage(int socket, LockerMessage* message) {
     ssize_t got;
     do {
-        got = ::recv(socket, message, sizeof *message, MSG_DONTWAIT);
+        // With MSG_TRUNC the packet's whole size comes back: a longer one is no message,
+        // however its first bytes read.
+        got = ::recv(socket, message, sizeof *message, MSG_DONTWAIT | MSG_TRUNC);
     } while (got < 0 && errno == EINTR);
     if (got == 0) {
         return 0;

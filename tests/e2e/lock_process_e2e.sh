@@ -14,6 +14,14 @@
 #   own_prompt       no drawing can be started: the locker asks for the password itself
 #   detached         "/s -f" returns once the screen is locked; a second one at once
 #                    without locking again; one that cannot take the grabs with its code
+#   signals          what a terminal or a session's scripts send the locker (hang-up,
+#                    interrupt, quit, stop, the user signals) ends no lock
+#   cover_attack[_window_manager]  another program lowers, moves, reparents, unmaps, shapes
+#                    and destroys the cover: each covered again at once
+#   link_private     no program but the drawing may inherit the link, nor any other of the
+#                    locker's descriptors
+#   screen_changes[_own_prompt]  the screen grows and shrinks (RandR) while locked, with the
+#                    drawing or with the locker's own prompt up: no part of it uncovered
 set -euo pipefail
 
 scenario=$1
@@ -24,8 +32,11 @@ hold_grab=$5
 witness=$6
 false_drawing=$7
 selection_owner=$8
+cover_attack=${9:-}
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
+# A screen that RandR grows and shrinks.
+case $scenario in screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;; esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -322,6 +333,129 @@ own_prompt)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "the right password ended the locker with $code"
     echo "no drawing: the locker's own prompt took the password"
+    ;;
+signals)
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    first=$(drawing)
+    for signal in HUP INT QUIT USR1 USR2 TSTP TTIN TTOU; do
+        kill -s "$signal" "$saver"
+        check_locked "SIG$signal to the locker"
+    done
+    # The drawing takes them as a program does by default: a hang-up ends it, and the
+    # locker starts another.
+    kill -s HUP "$first"
+    wait_until 20 new_drawing "$first" || fail "no new drawing after the drawing's SIGHUP"
+    check_locked "SIGHUP to the drawing"
+    unlock_with_password "after the signals"
+    echo "hang-up, interrupt, quit, stop and the user signals left the screen locked"
+    ;;
+cover_attack*)
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    # The cover, as its drawing is told of it.
+    the_cover() { tr '\0' '\n' <"/proc/$(drawing)/environ" | sed -n 's/^PLIMORA_LOCKER_COVER=//p'; }
+    for action in ${PLIMORA_ATTACKS:-lower move border reparent unmap shape destroy}; do
+        # (Not `cover`, which would make the prompt be looked for inside it.)
+        target=$(the_cover)
+        [ -n "$target" ] || fail "the drawing was told of no cover"
+        "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
+        attack=$!
+        started+=("$attack")
+        attacked() { grep -qx done "$work/attack.out"; }
+        wait_until 10 attacked || fail "$action: the attack did not run: $(cat "$work/attack.out")"
+        # No witness raised: what the screen shows right after the attack alone.
+        sleep 0.3
+        [ "$(witness_light)" -lt 3000 ] ||
+            fail "$action of the cover: a witness window shows ($(witness_light) light pixels)"
+        check_locked "$action of the cover"
+        wait "$attack" 2>/dev/null || true
+        check_locked "$action of the cover, once its program ended"
+        # Whatever became of the cover, a drawing shows inside it again.
+        wait_until 20 shows_colours 50 0 0 400 300 || fail "$action: no pattern afterwards"
+    done
+    unlock_with_password "after the attacks on the cover"
+    echo "lowered, moved, bordered, reparented, unmapped, shaped and destroyed: covered again at once"
+    ;;
+link_private)
+    start_saver
+    await_colours 50 0 0 400 300
+    # Whether descriptor $2 of process $1 closes at exec (O_CLOEXEC in its flags).
+    closes_at_exec() { (($(awk '/^flags:/ { print "0" $2 }' "/proc/$1/fdinfo/$2") & 02000000)); }
+    child=$(drawing)
+    [ -n "$child" ] || fail "no drawing"
+    [ -S "/proc/$child/fd/3" ] || [ "$(stat -L -c %F "/proc/$child/fd/3")" = socket ] ||
+        fail "the drawing's descriptor 3 is no socket"
+    closes_at_exec "$child" 3 || fail "the drawing's link would pass to any program it starts"
+    # The locker's own descriptors (its X connection, the single-saver lock, the link's
+    # other end, its pipes) pass to no program that it starts: the drawing, PAM's helpers.
+    # (What it was given by this script, which holds the same, is not its own.)
+    for entry in /proc/"$saver"/fd/*; do
+        fd=${entry##*/}
+        [ "$(readlink "/proc/$$/fd/$fd" 2>/dev/null)" != "$(readlink "$entry")" ] || continue
+        [ "$fd" -le 2 ] || closes_at_exec "$saver" "$fd" ||
+            fail "the locker's descriptor $fd ($(readlink "$entry")) passes to its programs"
+    done
+    # A program that the drawing starts finds no link: none of its descriptors is one of
+    # the locker's sockets.
+    locker_link=$(readlink "/proc/$child/fd/3")
+    for pid in $(pgrep -P "$child" || true); do
+        for entry in /proc/"$pid"/fd/*; do
+            [ "$(readlink "$entry")" != "$locker_link" ] || fail "process $pid holds the link"
+        done
+    done
+    unlock_with_password "after the look at the descriptors"
+    echo "the link is the drawing's alone; the locker's descriptors close at exec"
+    ;;
+screen_changes*)
+    # The light pixels outside the prompt's box (centred, at most 440x300): the root
+    # window is made white, the cover is black, the pattern dark enough at most places.
+    uncovered() {
+        local w=$1 h=$2 light
+        read -r _ _ _ _ _ light < <("$probe" --colours 0 0 "$w" $((h / 2 - 150)))
+        echo "$light"
+    }
+    covered() { [ "$(uncovered "$1" "$2")" -lt $(($1 * ($2 / 2 - 150) / 10)) ]; }
+    xsetroot -solid white
+    ! covered 800 600 || fail "the bare screen counts as covered ($(uncovered 800 600) light pixels)"
+    if [[ $scenario == *_own_prompt ]]; then
+        PLIMORA_TEST_DRAWING_PROGRAM=$work/no-such-drawing "$quenva" /s >"$work/saver.log" 2>&1 &
+        saver=$!
+        started+=("$saver")
+        said_own() { grep -q "the password is asked for on the black screen" "$work/saver.log"; }
+        wait_until 10 said_own || fail "the locker did not take the prompt over"
+        xdotool key a
+        wait_until 5 own_prompt_drawn || fail "a key brought no prompt of the locker's own"
+    else
+        start_saver
+        await_colours 50 0 0 400 300
+    fi
+    xrandr -s 1280x1024 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    # At once (a look or two: the locker hears the change as the probe does).
+    retry 2 covered 1280 1024 || fail "the grown screen is uncovered ($(uncovered 1280 1024) light pixels)"
+    read -r w h _ < <("$probe")
+    [ "$w" = 1280 ] && [ "$h" = 1024 ] || fail "the screen did not grow (${w}x$h)"
+    check_locked "the screen grown"
+    xrandr -s 800x600 >/dev/null 2>&1 || fail "the X screen cannot be resized"
+    retry 2 covered 800 600 || fail "the shrunk screen is uncovered ($(uncovered 800 600) light pixels)"
+    check_locked "the screen shrunk"
+    # (On this small screen the prompt lies where check_locked looks for a witness.)
+    if [[ $scenario == *_own_prompt ]]; then
+        wait_until 5 own_prompt_drawn || fail "the locker's prompt left the shrunk screen"
+    else
+        xdotool key a
+        await_prompt "a key on the shrunk screen"
+        sleep 0.3
+    fi
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the right password ended the locker with $code"
+    echo "grown and shrunk while locked: no part of the screen uncovered"
     ;;
 *) fail "no scenario $scenario" ;;
 esac

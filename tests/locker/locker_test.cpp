@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -157,6 +159,12 @@ TEST(LockerLinkTest, PacketsThatAreNoMessageAreRefused) {
     ASSERT_TRUE(SendLockerMessage(pair[0], lying));
     EXPECT_EQ(ReceiveLockerMessage(pair[1], &got), -1);
     EXPECT_EQ(got.length, 0);
+    // A packet longer than a message, whatever its first bytes hold.
+    std::vector<char> longPacket(sizeof sent + 16, 0);
+    std::memcpy(longPacket.data(), &sent, sizeof sent);
+    ASSERT_EQ(::send(pair[0], longPacket.data(), longPacket.size(), 0), ssize_t(longPacket.size()));
+    EXPECT_EQ(ReceiveLockerMessage(pair[1], &got), -1);
+    EXPECT_EQ(got.length, 0);
     // Nothing more to read, then the other end gone.
     EXPECT_EQ(ReceiveLockerMessage(pair[1], &got), -1);
     ::close(pair[0]);
@@ -205,6 +213,56 @@ TEST(LockerDrawingTest, TheDrawingFindsItsLinkAndItsEndIsSeen) {
     EXPECT_FALSE(drawing.Running());
     EXPECT_FALSE(drawing.Stalled());
     EXPECT_EQ(::access(mark.c_str(), F_OK), 0) << "the drawing did not find its link";
+    std::remove(mark.c_str());
+}
+
+// The drawing's side: the link that it finds is its own, closed in any program that it
+// starts (which would otherwise read the keys typed at the locked screen).
+TEST(LockerLinkTest, TheDrawingsLinkClosesAtExec) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
+    ASSERT_EQ(::fcntl(pair[1], F_GETFD) & FD_CLOEXEC, 0);
+    ::setenv(LockerSocketVariable, std::to_string(pair[1]).c_str(), 1);
+    ::setenv(LockerCoverVariable, "0x2a", 1);
+    ASSERT_TRUE(DrawingForLocker());
+    EXPECT_EQ(LockerSocket(), pair[1]);
+    EXPECT_EQ(LockerCover(), 0x2aUL);
+    EXPECT_NE(::fcntl(pair[1], F_GETFD) & FD_CLOEXEC, 0);
+    ::unsetenv(LockerSocketVariable);
+    ::unsetenv(LockerCoverVariable);
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+// What the locker ignores (a terminal's hang-up, the user signals) the drawing takes as
+// any program does.
+TEST(LockerDrawingTest, TheDrawingTakesSignalsAsByDefault) {
+    const std::vector<int> ignored = {SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,
+                                      SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
+    for (const int number : ignored) {
+        std::signal(number, SIG_IGN);
+    }
+    const std::string mark = "/tmp/locker-test-signals-" + std::to_string(::getpid());
+    std::remove(mark.c_str());
+    Drawing drawing;
+    std::string why;
+    ASSERT_TRUE(drawing.Start(
+        {"/bin/sh", "-c", "exec awk '/^SigIgn:/ { print $2 }' /proc/self/status > " + mark}, 1,
+        &why))
+        << why;
+    for (int i = 0; i < 500 && !drawing.Ended(); ++i) {
+        ::usleep(10000);
+    }
+    for (const int number : ignored) {
+        std::signal(number, SIG_DFL);
+    }
+    std::ifstream file(mark);
+    std::string hex;
+    ASSERT_TRUE(std::getline(file, hex)) << "the drawing wrote no mark";
+    const unsigned long long mask = std::stoull(hex, nullptr, 16);
+    for (const int number : ignored) {
+        EXPECT_EQ(mask & (1ULL << (number - 1)), 0ULL) << "the drawing ignores signal " << number;
+    }
     std::remove(mark.c_str());
 }
 
