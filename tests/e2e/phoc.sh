@@ -89,51 +89,9 @@ start_client() {
     started+=("$client_pid")
 }
 
-shot() {
-    local file=$work/$1.ppm
-    if [ -n "${2:-}" ]; then
-        client grim -t ppm -o "$2" "$file"
-    else
-        client grim -t ppm "$file"
-    fi
-}
-picture() {
-    local name=$1
-    shift
-    "$picture_probe" --count "$background" "$work/$name.ppm" "$@"
-}
-covers() {
-    local w h colours hash bare
-    shot cover "${1:-}"
-    read -r w h colours hash bare < <(picture cover)
-    covered_detail="${w}x$h, $colours colours, $bare pixels of the desktop"
-    [ "$bare" = 0 ] && [ "$colours" -ge "${2:-100}" ]
-}
-wait_covered() {
-    poll_interval=0.25 wait_until 15 covers "${1:-}" ||
-        fail "the saver does not cover ${1:-the outputs}: $covered_detail"
-}
-desktop_hidden() {
-    local w h colours hash bare
-    shot hidden
-    read -r w h colours hash bare < <(picture hidden)
-    [ "$bare" = 0 ]
-}
-type_keys() {
-    local text=$1
-    shift
-    if [ -n "$text" ]; then
-        client wtype -s 300 -d 20 "$text" "$@"
-    else
-        client wtype -s 300 "$@"
-    fi
-}
-start_pointer() {
-    vnc_socket=$work/run/vnc.socket
-    start_client wayvnc wayvnc -u -o "${1:-HEADLESS-1}" "$vnc_socket"
-    retry 200 test -S "$vnc_socket" || fail "wayvnc did not start: $(cat "$work/wayvnc.log")"
-}
-pointer() { client "$rfb_input" "$vnc_socket" "$@" >/dev/null; }
+# The screenshots, the pictures, the keys and the pointer, as under the other compositor.
+# shellcheck source=tests/e2e/wayland_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wayland_helpers.sh"
 
 # The desktop: the background on every output, shown before any test.
 desktop_shows_all() {
