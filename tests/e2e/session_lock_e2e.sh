@@ -26,8 +26,9 @@
 #   bad-keyboard a keymap that is none and absurd repeat figures while locked: the lock
 #                holds, and the right password still ends it
 #   prompt-buttons  the dialogs' buttons clicked where the picture shows them (DIALOG_BOXES
-#                finds them): Cancel keeps the lock, the notice's OK takes the notice away,
-#                OK with the right password unlocks
+#                finds them): the prompt's close box is refused, Cancel keeps the lock, the
+#                notice's OK and its close box take the notice away, OK with the right
+#                password unlocks
 #   prompt-timeout  the prompt unanswered closes by itself after its time-out: the lock
 #                holds, the drawing flows, a key asks again with an empty field
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
@@ -71,6 +72,7 @@ done
 lock_colour=7a1f1f
 background=3a6e5c
 dialog_face=efefef # the prompt's and the notice's face, which the saver's palette never shows
+caption=308cc6     # their caption bars
 
 fail_more() {
     [ -s "$work/compositor.log" ] && tail -n 15 "$work/compositor.log" | sed "s/^/  compositor: /"
@@ -374,8 +376,26 @@ prompt-buttons)
         control pointer HEADLESS-1 $at >/dev/null
         control button left click >/dev/null
     }
+    # Clicks the close box on the caption of the topmost dialog (the lowest caption, the
+    # notice standing below and right of the prompt): the rightmost box on the caption.
+    click_close() {
+        control dump HEADLESS-1 "$work/caption.ppm" >/dev/null
+        local at
+        at=$("$dialog_boxes" "$caption" "$work/caption.ppm" | awk '
+            $1 == "box" && $5 < 40 && ($3 > y || ($3 == y && $2 > x)) { x = $2; y = $3; w = $4; h = $5 }
+            END { if (w) print x + int(w / 2), y + int(h / 2) }')
+        [ -n "$at" ] || fail "no close box in the picture"
+        # shellcheck disable=SC2086
+        control pointer HEADLESS-1 $at >/dev/null
+        control button left click >/dev/null
+    }
     control key a >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    # The prompt's close box is refused, as its system menu's close is: the prompt stays.
+    click_close
+    sleep 0.5 # that nothing happens is what is tested
+    dialog_only_on HEADLESS-1 || fail "the prompt's close box closed the prompt"
+    kill -0 "$saver" || fail "the prompt's close box ended the saver"
     control type sec >/dev/null
     click_button 2 # Cancel
     poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "Cancel leaves the prompt up"
@@ -397,6 +417,15 @@ prompt-buttons)
     click_button 1 # the notice's OK
     poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice's OK"
     state_has '^session locked$' || fail "a wrong password unlocked the session"
+    # The notice's close box takes it away as its OK does.
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after the notice's OK"
+    control type wrong >/dev/null
+    control key Return >/dev/null
+    poll_interval=0.25 wait_until 10 notice_up || fail "a wrong password brought no notice"
+    click_close
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice's close box"
+    state_has '^session locked$' || fail "the notice's close box unlocked the session"
     control key a >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after the notice"
     control type secret >/dev/null
