@@ -358,9 +358,10 @@ bad-keyboard)
     echo "a keymap that is none and absurd repeat figures: the lock held, the password ended it"
     ;;
 prompt-buttons)
-    # The dialogs' buttons clicked where the picture shows them: Cancel leaves the session
-    # locked and the prompt gone until the next key, the notice's OK takes the notice away,
-    # and OK with the right password ends the saver and unlocks.
+    # The dialogs' buttons clicked where the picture shows them: the prompt's close box is
+    # refused; Cancel leaves the session locked and the prompt gone until the next key,
+    # which brings it empty; the notice's OK and its close box take the notice away; OK
+    # with the right password ends the saver and unlocks.
     as_user "$protect" "$profile" secret || fail "cannot write the profile"
     start_saver
     # Clicks centre of the Nth (1 = leftmost) of the buttons on the lowest row of the
@@ -402,10 +403,11 @@ prompt-buttons)
     state_has '^session locked$' || fail "Cancel on the prompt unlocked the session"
     kill -0 "$saver" || fail "Cancel ended the saver"
     flows HEADLESS-1
-    # The next key asks again, with an empty field: what was typed before Cancel is gone.
+    # The next key asks again, with an empty field: "ret" alone is a wrong password, and
+    # would be the right one after the "sec" typed before Cancel.
     control key a >/dev/null
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after Cancel"
-    control type wrong >/dev/null
+    control type ret >/dev/null
     click_button 1 # OK
     # The notice is up over the prompt when two captions show.
     notice_up() {
@@ -434,7 +436,8 @@ prompt-buttons)
     [ "$code" = 0 ] || fail "the saver did not end with 0 after OK with the right password: $code"
     wait_state '^session unlocked$'
     no_breach
-    echo "Cancel kept the lock, the notice's OK took the notice away, OK with the password unlocked"
+    echo "the prompt's close box refused, Cancel kept the lock, the notice's OK and close box" \
+        "took it away, OK with the password unlocked"
     ;;
 prompt-timeout)
     # Nobody answers the prompt: after its 15 seconds it closes by itself, the session stays
