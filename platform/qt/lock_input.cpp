@@ -100,6 +100,12 @@ bool PointerToDialog(WaylandLock& lock, QEvent::Type type, Qt::MouseButton butto
     QMouseEvent event(type, local, target->mapToGlobal(local), button, lock.buttons,
                       Qt::NoModifier);
     QPointer<QWidget> alive(target);
+    // The last button let go ends the hold before the control sees it: a click that opens
+    // a modal dialog (OK opening the notice) runs that dialog inside this call, and the
+    // notice's own clicks must not go on to the control under it.
+    if (type == QEvent::MouseButtonRelease && lock.buttons == Qt::NoButton) {
+        lock.pressed = nullptr;
+    }
     QCoreApplication::sendEvent(target, &event);
     if (type == QEvent::MouseButtonPress) {
         lock.pressed = alive;

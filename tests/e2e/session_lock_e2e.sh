@@ -4,7 +4,7 @@
 # before drawing, a lock surface for each output, ack_configure before the first buffer,
 # buffers of the configured size: any fault is a breach in its state), sends keys and
 # moves the pointer:
-#   session_lock_e2e.sh SCENARIO LOCK_COMPOSITOR QUENVA PICTURE_PROBE PROTECT_PROFILE
+#   session_lock_e2e.sh SCENARIO LOCK_COMPOSITOR QUENVA PICTURE_PROBE PROTECT_PROFILE [DIALOG_BOXES]
 #   protected    two outputs, the pointer over the second, protection on: the session is
 #                locked with a fitting lock surface on each output, both flowing, the
 #                cursor hidden; a key raises the prompt on the pointer's output only, with
@@ -25,6 +25,12 @@
 #   finished     the compositor finishes the lock: the saver ends with unlock_and_destroy
 #   bad-keyboard a keymap that is none and absurd repeat figures while locked: the lock
 #                holds, and the right password still ends it
+#   prompt-buttons  the dialogs' buttons clicked where the picture shows them (DIALOG_BOXES
+#                finds them): the prompt's close box is refused, Cancel keeps the lock, the
+#                notice's OK and its close box take the notice away, OK with the right
+#                password unlocks
+#   prompt-timeout  the prompt unanswered closes by itself after its time-out: the lock
+#                holds, the drawing flows, a key asks again with an empty field
 # Run as root, the compositor and the saver run as an unprivileged user (PLIMORA_TEST_USER,
 # else "nobody").
 set -euo pipefail
@@ -34,6 +40,7 @@ fail_label=session_lock_$scenario fail_log=saver.log log_prefix=saver
 # shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/common.sh"
 picture_probe=$4
+dialog_boxes=${6:-}
 
 if [ "$(id -u)" = 0 ]; then
     test_user=${PLIMORA_TEST_USER:-nobody}
@@ -65,6 +72,7 @@ done
 lock_colour=7a1f1f
 background=3a6e5c
 dialog_face=efefef # the prompt's and the notice's face, which the saver's palette never shows
+caption=308cc6     # their caption bars
 
 fail_more() {
     [ -s "$work/compositor.log" ] && tail -n 15 "$work/compositor.log" | sed "s/^/  compositor: /"
@@ -348,6 +356,113 @@ bad-keyboard)
     wait_state '^session unlocked$'
     no_breach
     echo "a keymap that is none and absurd repeat figures: the lock held, the password ended it"
+    ;;
+prompt-buttons)
+    # The dialogs' buttons clicked where the picture shows them: the prompt's close box is
+    # refused; Cancel leaves the session locked and the prompt gone until the next key,
+    # which brings it empty; the notice's OK and its close box take the notice away; OK
+    # with the right password ends the saver and unlocks.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    # Clicks centre of the Nth (1 = leftmost) of the buttons on the lowest row of the
+    # dialogs on HEADLESS-1, as found in its picture.
+    click_button() {
+        control dump HEADLESS-1 "$work/buttons.ppm" >/dev/null
+        local at
+        at=$("$dialog_boxes" "$dialog_face" "$work/buttons.ppm" | awk -v n="$1" '
+            $1 == "box" && $5 < 60 { if ($3 > low) { low = $3; k = 0 } if ($3 == low) { x[++k] = $2 + int($4 / 2); y[k] = $3 + int($5 / 2) } }
+            END { if (n <= k) print x[n], y[n] }')
+        [ -n "$at" ] || fail "no button $1 in the picture: $("$dialog_boxes" "$dialog_face" "$work/buttons.ppm" | tr '\n' ';')"
+        # shellcheck disable=SC2086
+        control pointer HEADLESS-1 $at >/dev/null
+        control button left click >/dev/null
+    }
+    # Clicks the close box on the caption of the topmost dialog (the lowest caption, the
+    # notice standing below and right of the prompt): the rightmost box on the caption.
+    click_close() {
+        control dump HEADLESS-1 "$work/caption.ppm" >/dev/null
+        local at
+        at=$("$dialog_boxes" "$caption" "$work/caption.ppm" | awk '
+            $1 == "box" && $5 < 40 && ($3 > y || ($3 == y && $2 > x)) { x = $2; y = $3; w = $4; h = $5 }
+            END { if (w) print x + int(w / 2), y + int(h / 2) }')
+        [ -n "$at" ] || fail "no close box in the picture"
+        # shellcheck disable=SC2086
+        control pointer HEADLESS-1 $at >/dev/null
+        control button left click >/dev/null
+    }
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    # The prompt's close box is refused, as its system menu's close is: the prompt stays.
+    click_close
+    sleep 0.5 # that nothing happens is what is tested
+    dialog_only_on HEADLESS-1 || fail "the prompt's close box closed the prompt"
+    kill -0 "$saver" || fail "the prompt's close box ended the saver"
+    control type sec >/dev/null
+    click_button 2 # Cancel
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "Cancel leaves the prompt up"
+    state_has '^session locked$' || fail "Cancel on the prompt unlocked the session"
+    kill -0 "$saver" || fail "Cancel ended the saver"
+    flows HEADLESS-1
+    # The next key asks again, with an empty field: "ret" alone is a wrong password, and
+    # would be the right one after the "sec" typed before Cancel.
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after Cancel"
+    control type ret >/dev/null
+    click_button 1 # OK
+    # The notice is up over the prompt when two captions show.
+    notice_up() {
+        control dump HEADLESS-1 "$work/buttons.ppm" >/dev/null
+        [ "$("$dialog_boxes" "$dialog_face" "$work/buttons.ppm" |
+            awk '$1 == "box" && $4 > 200 && $5 < 60 { n++ } END { print n + 0 }')" = 2 ]
+    }
+    poll_interval=0.25 wait_until 10 notice_up || fail "a wrong password brought no notice"
+    click_button 1 # the notice's OK
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice's OK"
+    state_has '^session locked$' || fail "a wrong password unlocked the session"
+    # The notice's close box takes it away as its OK does.
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after the notice's OK"
+    control type wrong >/dev/null
+    control key Return >/dev/null
+    poll_interval=0.25 wait_until 10 notice_up || fail "a wrong password brought no notice"
+    click_close
+    poll_interval=0.25 wait_until 10 dialog_only_on "" || fail "a dialog stays after the notice's close box"
+    state_has '^session locked$' || fail "the notice's close box unlocked the session"
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after the notice"
+    control type secret >/dev/null
+    click_button 1 # OK
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after OK with the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "the prompt's close box refused, Cancel kept the lock, the notice's OK and close box" \
+        "took it away, OK with the password unlocked"
+    ;;
+prompt-timeout)
+    # Nobody answers the prompt: after its 15 seconds it closes by itself, the session stays
+    # locked, the drawing flows again, and a key brings the prompt back with an empty field.
+    as_user "$protect" "$profile" secret || fail "cannot write the profile"
+    start_saver
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
+    control type sec >/dev/null
+    shown_at=$SECONDS
+    poll_interval=0.5 wait_until 30 dialog_only_on "" || fail "the prompt stays up past its time-out"
+    [ $((SECONDS - shown_at)) -ge 13 ] || fail "the prompt closed after $((SECONDS - shown_at)) s, before its time-out"
+    state_has '^session locked$' || fail "the time-out unlocked the session"
+    kill -0 "$saver" || fail "the time-out ended the saver"
+    flows HEADLESS-1
+    control key a >/dev/null
+    poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after the time-out"
+    # Only "secret" typed into an empty field unlocks: letters left from before would spoil it.
+    control type secret >/dev/null
+    control key Return >/dev/null
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
+    wait_state '^session unlocked$'
+    no_breach
+    echo "the prompt timed out: the lock held, the drawing flowed, a key asked again with an empty field"
     ;;
 *)
     fail "unknown scenario"
