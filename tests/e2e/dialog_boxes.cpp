@@ -7,6 +7,8 @@
 //   box X Y WIDTH HEIGHT
 //   dialog_boxes FACE FILE
 
+#include "ppm_picture.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,55 +16,8 @@
 
 namespace {
 
-long HeaderNumber(std::FILE* file) {
-    int c = std::fgetc(file);
-    for (;;) {
-        if (c == '#') {
-            while (c != '\n' && c != EOF)
-                c = std::fgetc(file);
-        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            c = std::fgetc(file);
-        } else {
-            break;
-        }
-    }
-    long value = 0;
-    int digits = 0;
-    while (c >= '0' && c <= '9' && digits < 9) {
-        value = value * 10 + (c - '0');
-        ++digits;
-        c = std::fgetc(file);
-    }
-    return digits > 0 && (c == ' ' || c == '\t' || c == '\n' || c == '\r') ? value : -1;
-}
-
-struct Picture {
-    long width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-
-    long At(long x, long y) const {
-        const unsigned char* p = &pixels[size_t((y * width + x) * 3)];
-        return long(p[0]) << 16 | long(p[1]) << 8 | p[2];
-    }
-};
-
 bool Load(const char* name, Picture& picture) {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return false;
-    bool good = std::fgetc(file) == 'P' && std::fgetc(file) == '6';
-    picture.width = good ? HeaderNumber(file) : -1;
-    picture.height = good ? HeaderNumber(file) : -1;
-    const long depth = good ? HeaderNumber(file) : -1;
-    good = good && picture.width > 0 && picture.height > 0 && depth == 255 &&
-           picture.width * picture.height <= 64L * 1024 * 1024;
-    if (good) {
-        picture.pixels.resize(size_t(picture.width * picture.height * 3));
-        good = std::fread(picture.pixels.data(), 1, picture.pixels.size(), file) ==
-               picture.pixels.size();
-    }
-    std::fclose(file);
-    return good;
+    return LoadPpmPicture(name, &picture) == nullptr;
 }
 
 constexpr long kLeast = 10;
