@@ -85,3 +85,36 @@ now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
 
 # Whether the program under test, the process `saver`, still runs.
 running() { kill -0 "$saver" 2>/dev/null; }
+
+# For a test whose programs run as an unprivileged user (a compositor refuses root): the
+# caller, or "nobody" ($PLIMORA_TEST_USER) for root. Sets `test_user` and
+# `as_user_prefix` (`as_user` runs a command so), makes $work/bin, run, home and
+# config/plimora that user's, and copies the programs $@ into $work/bin: the build tree
+# may lie where that user cannot read. `sanitizer_env` holds the sanitizers' settings, for
+# programs started with an environment of their own.
+run_as_unprivileged_user() {
+    local program name
+    if [ "$(id -u)" = 0 ]; then
+        test_user=${PLIMORA_TEST_USER:-nobody}
+        id -u "$test_user" >/dev/null 2>&1 || fail "there is no user $test_user to run as"
+        as_user_prefix=(setpriv --reuid="$test_user" --regid="$(id -gn "$test_user")"
+            --clear-groups --)
+        chown "$test_user" "$work"
+    else
+        as_user_prefix=()
+    fi
+    chmod 755 "$work"
+    mkdir -p "$work/bin" "$work/run" "$work/home" "$work/config/plimora"
+    for program in "$@"; do
+        [ -z "$program" ] || cp "$program" "$work/bin/"
+    done
+    if [ "$(id -u)" = 0 ]; then
+        chown -R "$test_user" "$work/bin" "$work/run" "$work/home" "$work/config"
+    fi
+    chmod 700 "$work/run"
+    sanitizer_env=()
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        if [ -n "${!name:-}" ]; then sanitizer_env+=("$name=${!name}"); fi
+    done
+}
+as_user() { "${as_user_prefix[@]}" "$@"; }

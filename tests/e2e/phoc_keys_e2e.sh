@@ -15,31 +15,11 @@ fail_label=phoc_keys fail_log=saver.log log_prefix=saver
 source "$(dirname "$0")/common.sh"
 picture_probe=$3
 
-if [ "$(id -u)" = 0 ]; then
-    test_user=${PLIMORA_TEST_USER:-nobody}
-    id -u "$test_user" >/dev/null 2>&1 || fail "there is no user $test_user to run as"
-    as_user_prefix=(setpriv --reuid="$test_user" --regid="$(id -gn "$test_user")"
-        --clear-groups --)
-    chown "$test_user" "$work"
-else
-    as_user_prefix=()
-fi
-as_user() { "${as_user_prefix[@]}" "$@"; }
-chmod 755 "$work"
-mkdir -p "$work/bin" "$work/run" "$work/home" "$work/config/plimora"
-for program in "$1" "$2" "$4"; do
-    cp "$program" "$work/bin/"
-done
-[ "$(id -u)" = 0 ] && chown -R "$test_user" "$work/bin" "$work/run" "$work/home" "$work/config"
-chmod 700 "$work/run"
+run_as_unprivileged_user "$1" "$2" "$4"
 compositor=$work/bin/$(basename "$1")
 quenva=$work/bin/$(basename "$2")
 protect=$work/bin/$(basename "$4")
 profile=$work/config/plimora/control.ini
-sanitizer_env=()
-for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-    [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
-done
 dialog_face=efefef
 
 fail_more() {

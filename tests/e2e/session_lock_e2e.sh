@@ -42,32 +42,11 @@ source "$(dirname "$0")/common.sh"
 picture_probe=$4
 dialog_boxes=${6:-}
 
-if [ "$(id -u)" = 0 ]; then
-    test_user=${PLIMORA_TEST_USER:-nobody}
-    id -u "$test_user" >/dev/null 2>&1 || fail "there is no user $test_user to run as"
-    as_user_prefix=(setpriv --reuid="$test_user" --regid="$(id -gn "$test_user")"
-        --clear-groups --)
-    chown "$test_user" "$work"
-else
-    as_user_prefix=()
-fi
-as_user() { "${as_user_prefix[@]}" "$@"; }
-chmod 755 "$work"
-mkdir -p "$work/bin" "$work/run" "$work/home" "$work/config/plimora"
-for program in "$2" "$3" "$5"; do
-    cp "$program" "$work/bin/"
-done
-[ "$(id -u)" = 0 ] && chown -R "$test_user" "$work/bin" "$work/run" "$work/home" "$work/config"
-chmod 700 "$work/run"
+run_as_unprivileged_user "$2" "$3" "$5"
 compositor=$work/bin/$(basename "$2")
 quenva=$work/bin/$(basename "$3")
 protect=$work/bin/$(basename "$5")
 profile=$work/config/plimora/control.ini
-# The sanitizer build's settings reach the saver through its cleared environment.
-sanitizer_env=()
-for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-    [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
-done
 
 lock_colour=7a1f1f
 background=3a6e5c

@@ -26,24 +26,8 @@ fail_label=lock_compositor_$scenario fail_log=compositor.log log_prefix=composit
 # shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/../e2e/common.sh"
 
-if [ "$(id -u)" = 0 ]; then
-    test_user=${PLIMORA_TEST_USER:-nobody}
-    id -u "$test_user" >/dev/null 2>&1 || fail "there is no user $test_user to run as"
-    as_user_prefix=(setpriv --reuid="$test_user" --regid="$(id -gn "$test_user")"
-        --clear-groups --)
-    chown "$test_user" "$work"
-else
-    as_user_prefix=()
-fi
-as_user() { "${as_user_prefix[@]}" "$@"; }
-chmod 755 "$work"
-mkdir -p "$work/bin" "$work/run" "$work/home" "$work/config"
 # The build tree may lie where the user cannot read: the programs run from copies.
-for program in "${@:2}"; do
-    cp "$program" "$work/bin/"
-done
-[ "$(id -u)" = 0 ] && chown -R "$test_user" "$work/bin" "$work/run" "$work/home" "$work/config"
-chmod 700 "$work/run"
+run_as_unprivileged_user "${@:2}"
 compositor=$work/bin/$(basename "$2")
 lock_client=$work/bin/$(basename "$3")
 chaos_client=$work/bin/$(basename "$4")
@@ -51,11 +35,6 @@ quenva=${5:+$work/bin/$(basename "$5")}
 
 lock_colour=7a1f1f
 background=3a6e5c
-# The sanitizers' settings reach the programs, whose environment is otherwise their own.
-sanitizer_env=()
-for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-    [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
-done
 
 # Starts the compositor with options $@ and waits for its two lines: `display`, `control`.
 start_compositor() {
