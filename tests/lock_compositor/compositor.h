@@ -207,11 +207,11 @@ void breach(const std::string& what, wl_resource* object = nullptr, uint32_t cod
 
 // globals.cpp
 bool add_globals();
-Output* add_output(const std::string& spec, std::string* error);
+Output* add_output(const std::string& geometry, std::string* error);
 bool remove_output(const std::string& name);
 // A new mode (and scale) for output NAME: its clients are told, its lock surface and full
 // screen windows configured anew.
-bool resize_output(const std::string& name, const std::string& spec, std::string* error);
+bool resize_output(const std::string& name, const std::string& geometry, std::string* error);
 Output* find_output(const std::string& name);
 Output* output_of(wl_resource* resource);
 Surface* surface_of(wl_resource* resource);
@@ -238,7 +238,7 @@ bool lock_surface_fits(const LockSurface* lock);
 bool add_seat();
 void update_focus();
 void surface_gone(Surface* surface);
-bool send_key(const std::string& spec, const std::string& action, std::string* error);
+bool send_key(const std::string& chord, const std::string& action, std::string* error);
 bool type_text(const std::string& text, std::string* error);
 bool move_pointer(const std::string& output, double x, double y, std::string* error);
 bool press_button(const std::string& button, const std::string& action, std::string* error);

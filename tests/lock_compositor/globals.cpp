@@ -330,13 +330,13 @@ void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id) {
 }
 
 // Reads "WIDTHxHEIGHT[@SCALE]", each within what a test could mean.
-bool parse_output_spec(const std::string& spec, int* width, int* height, int* scale) {
+bool parse_output_geometry(const std::string& geometry, int* width, int* height, int* scale) {
     char rest = 0;
     *scale = 1;
-    const int fields = std::sscanf(spec.c_str(), "%dx%d@%d%c", width, height, scale, &rest);
+    const int fields = std::sscanf(geometry.c_str(), "%dx%d@%d%c", width, height, scale, &rest);
     if (fields < 2 || fields == 4)
         return false;
-    if (fields == 2 && std::sscanf(spec.c_str(), "%*dx%*d%c", &rest) == 1)
+    if (fields == 2 && std::sscanf(geometry.c_str(), "%*dx%*d%c", &rest) == 1)
         return false;
     return *width >= 16 && *height >= 16 && *width <= 8192 && *height <= 8192 && *scale >= 1 &&
            *scale <= 4 && *width % *scale == 0 && *height % *scale == 0;
@@ -359,12 +359,12 @@ Output* find_output(const std::string& name) {
     return nullptr;
 }
 
-Output* add_output(const std::string& spec, std::string* error) {
+Output* add_output(const std::string& geometry, std::string* error) {
     auto output = std::make_unique<Output>();
-    if (!parse_output_spec(spec, &output->width, &output->height, &output->scale)) {
+    if (!parse_output_geometry(geometry, &output->width, &output->height, &output->scale)) {
         *error = "an output is WIDTHxHEIGHT[@SCALE] (16 to 8192 pixels, scale 1 to 4, "
                  "dividing the size), not \"" +
-                 spec + "\"";
+                 geometry + "\"";
         return nullptr;
     }
     int right = 0;
@@ -386,17 +386,17 @@ Output* add_output(const std::string& spec, std::string* error) {
     return added;
 }
 
-bool resize_output(const std::string& name, const std::string& spec, std::string* error) {
+bool resize_output(const std::string& name, const std::string& geometry, std::string* error) {
     Output* output = find_output(name);
     if (output == nullptr) {
         *error = "no output \"" + name + "\"";
         return false;
     }
     int width = 0, height = 0, scale = 1;
-    if (!parse_output_spec(spec, &width, &height, &scale)) {
+    if (!parse_output_geometry(geometry, &width, &height, &scale)) {
         *error = "an output is WIDTHxHEIGHT[@SCALE] (16 to 8192 pixels, scale 1 to 4, "
                  "dividing the size), not \"" +
-                 spec + "\"";
+                 geometry + "\"";
         return false;
     }
     output->width = width;

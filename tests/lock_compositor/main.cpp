@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
     if (status == 0) {
         add_shell();
         add_session_lock();
-        for (const std::string& spec : state.options.outputs) {
-            if (add_output(spec, &error) == nullptr) {
+        for (const std::string& geometry : state.options.outputs) {
+            if (add_output(geometry, &error) == nullptr) {
                 std::fprintf(stderr, "lock_compositor: %s\n", error.c_str());
                 status = 2;
                 break;

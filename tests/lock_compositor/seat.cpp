@@ -468,7 +468,7 @@ void surface_gone(Surface* surface) {
     }
 }
 
-bool send_key(const std::string& spec, const std::string& action, std::string* error) {
+bool send_key(const std::string& chord, const std::string& action, std::string* error) {
     if (action != "tap" && action != "press" && action != "release") {
         *error = "a key is tapped, pressed or released, not \"" + action + "\"";
         return false;
@@ -476,20 +476,20 @@ bool send_key(const std::string& spec, const std::string& action, std::string* e
     // "ctrl+alt+Delete": modifiers first, the key last ("plus" names the + key itself).
     std::vector<xkb_keycode_t> held;
     size_t start = 0;
-    for (size_t plus; (plus = spec.find('+', start)) != std::string::npos && plus > start;
+    for (size_t plus; (plus = chord.find('+', start)) != std::string::npos && plus > start;
          start = plus + 1) {
-        const char* keysym = modifier_keysym(spec.substr(start, plus - start));
+        const char* keysym = modifier_keysym(chord.substr(start, plus - start));
         bool shift = false;
         const xkb_keycode_t code = keysym != nullptr ? key_for_name(keysym, &shift, error) : 0;
         if (code == 0) {
-            *error = "no modifier \"" + spec.substr(start, plus - start) +
+            *error = "no modifier \"" + chord.substr(start, plus - start) +
                      "\" (shift, ctrl, alt, super, altgr)";
             return false;
         }
         held.push_back(code);
     }
     bool shift = false;
-    const xkb_keycode_t code = key_for_name(spec.substr(start), &shift, error);
+    const xkb_keycode_t code = key_for_name(chord.substr(start), &shift, error);
     if (code == 0)
         return false;
     if (shift && action == "tap") {
