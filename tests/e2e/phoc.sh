@@ -21,26 +21,9 @@ fail_more() {
 }
 
 # phoc, as sway, runs as an unprivileged user: the caller, or "nobody" for root.
-if [ "$(id -u)" = 0 ]; then
-    phoc_user=${PLIMORA_TEST_USER:-nobody}
-    id -u "$phoc_user" >/dev/null 2>&1 || fail "there is no user $phoc_user to run phoc as"
-    as_user_prefix=(setpriv --reuid="$phoc_user" --regid="$(id -gn "$phoc_user")" --clear-groups --)
-    chown "$phoc_user" "$work"
-else
-    as_user_prefix=()
-fi
-as_user() { "${as_user_prefix[@]}" "$@"; }
-chmod 755 "$work"
-
-mkdir -p "$work/bin" "$work/home" "$work/config/plimora" "$work/run"
-for program in ${sway_copy:-}; do
-    cp "$program" "$work/bin/"
-done
+# shellcheck disable=SC2086 # the programs to copy, a list of paths
+run_as_unprivileged_user ${sway_copy:-}
 copied() { echo "$work/bin/$(basename "$1")"; }
-if [ "$(id -u)" = 0 ]; then
-    chown -R "$phoc_user" "$work/bin" "$work/home" "$work/config" "$work/run"
-fi
-chmod 700 "$work/run"
 profile=$work/config/plimora/control.ini
 
 # phoc draws no background of its own: where no surface is, the output shows black, which

@@ -31,13 +31,12 @@ fail_more() {
     return 0
 }
 
-# The compositor's user: the caller itself, or when that is root an unprivileged one.
+# The compositor's user: the caller itself, or when that is root an unprivileged one
+# (`as_user` runs a command as that user; setpriv execs it: the same process).
+# shellcheck disable=SC2086 # the programs to copy, a list of paths
+run_as_unprivileged_user ${sway_copy:-}
+sway_user=${test_user:-}
 if [ "$(id -u)" = 0 ]; then
-    sway_user=${PLIMORA_TEST_USER:-nobody}
-    id -u "$sway_user" >/dev/null 2>&1 || fail "there is no user $sway_user to run sway as"
-    sway_group=$(id -gn "$sway_user")
-    as_user_prefix=(setpriv --reuid="$sway_user" --regid="$sway_group" --clear-groups --)
-    chown "$sway_user" "$work"
     # XWayland's sockets go into this shared folder, which the user could not make as X
     # servers want it (root's, open to all, sticky) where no X server has run yet. Another
     # test or an X server may be making it at this moment: -p takes a folder made meanwhile
@@ -45,22 +44,8 @@ if [ "$(id -u)" = 0 ]; then
     mkdir -p -m 1777 /tmp/.X11-unix
     x11_folder_open() { [ "$(stat -c %a /tmp/.X11-unix)" = 1777 ]; }
     wait_until 5 x11_folder_open || fail "/tmp/.X11-unix is $(stat -c %A /tmp/.X11-unix), not open to all"
-else
-    as_user_prefix=()
 fi
-# Runs a command as the compositor's user (setpriv execs it: the same process).
-as_user() { "${as_user_prefix[@]}" "$@"; }
-chmod 755 "$work"
-
-mkdir -p "$work/bin" "$work/home" "$work/config/plimora" "$work/run"
-for program in ${sway_copy:-}; do
-    cp "$program" "$work/bin/"
-done
 copied() { echo "$work/bin/$(basename "$1")"; }
-if [ "$(id -u)" = 0 ]; then
-    chown -R "$sway_user" "$work/bin" "$work/home" "$work/config" "$work/run"
-fi
-chmod 700 "$work/run"
 profile=$work/config/plimora/control.ini
 
 # The desktop's background, which no pixel of a covered output may show.
