@@ -68,6 +68,11 @@ compositor_ready() { [ "$(wc -l <"$work/compositor.out")" -ge 2 ]; }
 wait_until 10 compositor_ready || fail "the compositor did not start"
 display=$(sed -n 1p "$work/compositor.out")
 control=$(sed -n 2p "$work/compositor.out")
+# A client of the compositor, the saver among them: an environment of its own, with the
+# sanitizer build's settings (run as "${as_user_prefix[@]}" "${client_env[@]}" PROGRAM).
+client_env=(env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY="$display"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}"
+    QT_QPA_PLATFORM=wayland)
 
 control() { as_user "$compositor" control "$control" "$@"; }
 state_has() { control state | grep -Eq -- "$1"; }
@@ -102,9 +107,7 @@ dialog_only_on() {
 }
 
 start_saver() {
-    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
-        QT_QPA_PLATFORM=wayland "$quenva" /s >>"$work/saver.log" 2>&1 &
+    "${as_user_prefix[@]}" "${client_env[@]}" "$quenva" /s >>"$work/saver.log" 2>&1 &
     saver=$!
     started+=("$saver")
     wait_state "^lock client $saver locked$"
@@ -129,9 +132,7 @@ protected)
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-2 || fail "the prompt is not on HEADLESS-2 alone"
     wait_state '^pointer HEADLESS-2 .* cursor client$'
     # A second saver ends at once, and the first one's lock holds.
-    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
-        QT_QPA_PLATFORM=wayland timeout 10 "$quenva" /s >"$work/second.log" 2>&1 ||
+    "${as_user_prefix[@]}" "${client_env[@]}" timeout 10 "$quenva" /s >"$work/second.log" 2>&1 ||
         fail "the second saver ended with $?"
     state_has "^lock client $saver locked$" || fail "the second saver changed the lock"
     # An output plugged in while the prompt is up is covered at once.
@@ -188,9 +189,7 @@ killed)
 detached)
     as_user "$protect" "$profile" secret || fail "cannot write the profile"
     detached_start() {
-        "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-            WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
-            QT_QPA_PLATFORM=wayland timeout 20 "$quenva" /s -f >>"$work/saver.log" 2>&1
+        "${as_user_prefix[@]}" "${client_env[@]}" timeout 20 "$quenva" /s -f >>"$work/saver.log" 2>&1
     }
     detached_start || fail "the detached start ended with $?"
     # It returned with the session locked, by a saver that goes on.
@@ -225,9 +224,7 @@ parent-killed)
     # The compositor is held still until the waiting process is gone, so that the saver
     # cannot lock before and reports the lock to nobody.
     kill -STOP "${started[0]}"
-    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
-        QT_QPA_PLATFORM=wayland "$quenva" /s -f >>"$work/saver.log" 2>&1 &
+    "${as_user_prefix[@]}" "${client_env[@]}" "$quenva" /s -f >>"$work/saver.log" 2>&1 &
     parent=$!
     started+=("$parent")
     forked() { saver=$(ps -o pid= --ppid "$parent" | tr -d ' ' | head -n 1); [ -n "$saver" ]; }
@@ -284,9 +281,7 @@ unlockable)
     # that an idle daemon takes for a locked screen; the saver goes on as a window.
     as_user "$protect" "$profile" secret || fail "cannot write the profile"
     code=0
-    "${as_user_prefix[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/run" \
-        WAYLAND_DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/config" "${sanitizer_env[@]}" \
-        QT_QPA_PLATFORM=wayland PLIMORA_WAYLAND_LOCK=none timeout 20 "$quenva" /s -f \
+    "${as_user_prefix[@]}" "${client_env[@]}" PLIMORA_WAYLAND_LOCK=none timeout 20 "$quenva" /s -f \
         >>"$work/saver.log" 2>&1 || code=$?
     shown() {
         saver=$(control surfaces | awk '$1 == "surface" && $5 == "toplevel" { print $7; exit }')
