@@ -1,10 +1,9 @@
 // The cover: an override-redirect window of the whole root window's size, its background
-// black, without a cursor of its own. It lies on the root window and is raised again
-// whenever another window is mapped, raised or moved over it. Once a compositing manager
-// runs (it owns the screen's _NET_WM_CM_Sn selection: before the locker starts, or at
-// any time after, which XFixes reports at once) the cover moves into the composite
-// overlay window, which stays above every window of the screen and above what the
-// compositing manager draws, and stays there. What the cover hears:
+// black, without a cursor of its own. Where the X server offers it, the cover lies in the
+// composite overlay window, which stays above every window of the screen and above what a
+// compositing manager (started before the locker or at any time after) draws there;
+// otherwise on the root window, raised again whenever another window is mapped, raised or
+// moved over it. What the cover hears:
 // - its own unmapping (mapped again), its destruction by another program (made anew);
 // - its grabs broken (the server's grab:break_actions, an unmapping): taken again;
 // - the focus moved out of its tree: given back;
@@ -12,19 +11,23 @@
 //   shows it translucent;
 // - the root window's size (RandR): followed at once;
 // - another program moving, resizing, lowering or reparenting it, or giving it a shape:
-//   put back at once, over the whole screen and on top.
+//   put back at once, over the whole screen and on top;
+// - the overlay exposed where the cover lay while the cover is still in place: another
+//   program redirected the cover off the screen, which the X server reports in no other
+//   way. The hole is filled black at once and the cover made anew (a new window is
+//   nobody's redirected one).
 
 #include "locker/cover.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xcomposite.h>
-#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -100,20 +103,19 @@ Cover::Cover(Display* display)
     : display_(display), root_(DefaultRootWindow(display)),
       opacity_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {
     int event = 0, error = 0, major = 0, minor = 0;
-    composite_ = XCompositeQueryExtension(display_, &event, &error) &&
-                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3) &&
-                 !OnXWayland(display_, root_);
-    const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
-    manager_ = XInternAtom(display_, manager.c_str(), False);
-    if (composite_ && XFixesQueryExtension(display_, &fixesEvent_, &error)) {
-        XFixesSelectSelectionInput(display_, root_, manager_, XFixesSetSelectionOwnerNotifyMask);
-    } else {
-        fixesEvent_ = -1;
-    }
-    if (composite_ && XGetSelectionOwner(display_, manager_) != None) {
+    if (XCompositeQueryExtension(display_, &event, &error) &&
+        XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3) &&
+        !OnXWayland(display_, root_)) {
         overlay_ = XCompositeGetOverlayWindow(display_, root_);
-        // Another program's window in the overlay is seen as one on the root is.
-        XSelectInput(display_, overlay_, SubstructureNotifyMask);
+    }
+    if (overlay_ != 0) {
+        // Another program's window in the overlay is seen as one on the root is; the
+        // overlay's exposures tell of a cover that no longer shows.
+        XSelectInput(display_, overlay_, SubstructureNotifyMask | ExposureMask);
+        XGCValues values{};
+        values.foreground = BlackPixel(display_, DefaultScreen(display_));
+        values.graphics_exposures = False;
+        black_ = XCreateGC(display_, overlay_, GCForeground | GCGraphicsExposures, &values);
     }
     if (!XShapeQueryExtension(display_, &shapeEvent_, &error)) {
         shapeEvent_ = -1;
@@ -135,6 +137,9 @@ Cover::Cover(Display* display)
 
 Cover::~Cover() {
     Release();
+    if (black_ != nullptr) {
+        XFreeGC(display_, black_);
+    }
     if (blank_ != 0) {
         XFreeCursor(display_, blank_);
     }
@@ -215,30 +220,81 @@ void Cover::GrabAgain() {
     XFlush(display_);
 }
 
-// A compositing manager came: the cover goes into the overlay, and takes the grabs again
-// at once (a window that moves is briefly unmapped, which ends its grabs).
-void Cover::EnterOverlay() {
-    if (overlay_ != 0 || !composite_) {
-        return;
-    }
-    overlay_ = XCompositeGetOverlayWindow(display_, root_);
-    if (overlay_ == 0) {
-        return;
-    }
-    XSelectInput(display_, overlay_, SubstructureNotifyMask);
-    XMapWindow(display_, overlay_);
-    XReparentWindow(display_, window_, overlay_, 0, 0);
-    XMapRaised(display_, window_);
-    keyboard_ = pointer_ = false;
-    GrabAgain();
-}
-
 // A window that comes into the cover (the drawing's) gets a black background: where
 // another window lay over it, the X server paints it black at once, so that nothing of
 // that window stays on the screen while the drawing does not paint (stopped, hung).
 void Cover::Backed(Window window) {
     XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
     XFlush(display_);
+}
+
+namespace {
+
+// What an X request answered with, the locker's own handler set aside for its round trip.
+int lastError = 0;
+int RecordError(Display*, XErrorEvent* error) {
+    lastError = error->error_code;
+    return 0;
+}
+
+} // namespace
+
+// Whether `window` is redirected off the screen: the X server names a pixmap for a
+// redirected window only (by whichever program redirected it, or its parent's children).
+bool Cover::Redirected(Window window) {
+    XSync(display_, False);
+    lastError = 0;
+    auto* const before = XSetErrorHandler(RecordError);
+    const Pixmap pixmap = XCompositeNameWindowPixmap(display_, window);
+    XSync(display_, False);
+    const bool named = lastError == 0;
+    if (named) {
+        XFreePixmap(display_, pixmap);
+    }
+    XSetErrorHandler(before);
+    return named;
+}
+
+// Part of the overlay is bare. Either the cover moved, was unmapped or shaped (what the
+// other events put right), or it was redirected: nothing tells of that but this. The bare
+// part is black at once (the overlay has no background of its own, and with a compositing
+// manager it shows what that draws), and a redirected cover is made anew.
+void Cover::OverlayExposed(const XExposeEvent& expose) {
+    XFillRectangle(display_, overlay_, black_, expose.x, expose.y, unsigned(expose.width),
+                   unsigned(expose.height));
+    XFlush(display_);
+    if (window_ == 0 || !Redirected(window_)) {
+        return;
+    }
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (now - remakesSince_ >= 10) {
+        remakesSince_ = now;
+        remakes_ = 0;
+    }
+    // Whatever redirects every window of the overlay redirects each new cover too: a few
+    // tries, and then the black that the overlay was given stays.
+    if (++remakes_ <= 5) {
+        Remake();
+    }
+}
+
+// A new cover in place of the one that another program took off the screen: mapped over
+// it, given the grabs, and only then the old one destroyed, so that nothing lies bare
+// between them.
+void Cover::Remake() {
+    const Window old = window_;
+    if (!Make()) {
+        window_ = old;
+        return;
+    }
+    GrabAgain();
+    XDestroyWindow(display_, old);
+    XFlush(display_);
+    if (remade) {
+        remade();
+    }
 }
 
 void Cover::Raise() {
@@ -292,13 +348,6 @@ void Cover::FollowScreen() {
 bool Cover::Handle(const XEvent& event) {
     if (released_) {
         return false;
-    }
-    if (fixesEvent_ >= 0 && event.type == fixesEvent_ + XFixesSelectionNotify) {
-        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-        if (notify.selection == manager_ && notify.owner != None) {
-            EnterOverlay();
-        }
-        return true;
     }
     if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
         XEvent copy = event;
@@ -406,9 +455,14 @@ bool Cover::Handle(const XEvent& event) {
             GrabAgain();
         }
         return event.xcrossing.window == window_;
+    case Expose:
+        if (overlay_ != 0 && event.xexpose.window == overlay_) {
+            OverlayExposed(event.xexpose);
+            return true;
+        }
+        return event.xany.window == window_;
     case EnterNotify:
     case FocusIn:
-    case Expose:
         return event.xany.window == window_;
     case PropertyNotify:
         if (event.xproperty.window == window_ && event.xproperty.atom == opacity_ &&

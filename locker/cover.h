@@ -22,8 +22,6 @@ class Cover {
     // holds in `why`, where they cannot be had.
     bool Grab(int withinMs, std::string* why);
     Window Id() const { return window_; }
-    // Whether the cover is inside the compositing manager's overlay.
-    bool InOverlay() const { return overlay_ != 0; }
 
     // One event of the display: what concerns the cover is done here (kept mapped, on
     // top, opaque, the screen's size, the grabs and the focus); true when it was one of
@@ -38,20 +36,23 @@ class Cover {
 
   private:
     bool Make();
+    void Remake();
     void Raise();
     void FollowScreen();
     void Keep(const XConfigureEvent& configure);
     // Whether `window` is where the cover lies: the root window, or the overlay.
     bool Parent(Window window) const { return window == root_ || (overlay_ && window == overlay_); }
-    void EnterOverlay();
     void Backed(Window window);
+    void OverlayExposed(const XExposeEvent& expose);
+    bool Redirected(Window window);
 
     Display* display_;
     Window root_;
     Window overlay_ = 0;
-    bool composite_ = false; // the server offers the overlay
-    Atom manager_;           // the compositing manager's selection of the screen
-    int fixesEvent_ = -1;
+    GC black_ = nullptr; // fills the overlay where the cover does not lie
+    // The covers made anew because another program hid one, within the last ten seconds.
+    int remakes_ = 0;
+    long long remakesSince_ = 0;
     Window window_ = 0;
     Cursor blank_ = 0;
     Atom opacity_;

@@ -28,7 +28,7 @@ start_quenva() {
 }
 
 # The visible windows titled exactly $1, one a line.
-titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+titled() { visible_windows --name "^$1\$"; }
 
 # Sets `found` to a visible window titled exactly $1 other than $2.
 find_titled() {

@@ -68,7 +68,7 @@ screen_width=1024 screen_height=768
 witnesses=()
 
 # Whether no prompt is up.
-no_prompt() { [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true)" ]; }
+no_prompt() { [ -z "$(visible_windows --name '^Tresk$')" ]; }
 
 # Maps another program's window over the saver (input_witness; with $2 "override", one
 # that bypasses the window manager), with its status in $work/$1; waits until it is
@@ -131,20 +131,27 @@ check_locked() {
 # After $1: the prompt is up, centred, on top of the saver and with the keyboard; sets
 # `prompt`.
 check_prompt() {
-    local top
+    local top cover
     prompt=$(wait_for_title Tresk)
     check_centred_on_primary "$prompt" 3
     wait_for_focus "$prompt"
-    # The topmost of the root's windows (xwininfo lists them from the top), 100 ms on: time
-    # for the lock's next look to put the saver over the prompt, which it must not.
+    # The topmost window (xwininfo lists children from the top), 100 ms on: time for the
+    # lock's next look to put the saver over the prompt, which it must not.
     sleep 0.1
-    top=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
-    # On an X server the saver's windows lie inside its locker's cover, the topmost.
-    if [ "$((top))" != "$prompt" ] && [ -n "$(pgrep -P "$saver" 2>/dev/null || true)" ]; then
-        top=$(xwininfo -id "$top" -children | awk '$1 ~ /^0x/ { print $1; exit }')
+    top=$(topmost_child -root)
+    # On an X server the saver's windows lie inside its locker's cover, and the cover in
+    # the composite overlay, which lies above every child of the root: there the topmost
+    # is the overlay's, and inside the cover the cover's.
+    cover=$(locker_covers)
+    if [ -n "$cover" ]; then
+        top=$(topmost_child -id "$(xwininfo -id "$cover" -children | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')")
+        [ "$((top))" != "$((cover))" ] || top=$(topmost_child -id "$cover")
     fi
     [ "$((top))" = "$prompt" ] || fail "$1: the window on top is $top, not the prompt"
 }
+
+# The topmost child of the window that xwininfo's options name (-root, or -id ID).
+topmost_child() { xwininfo "$@" -children | awk '$1 ~ /^0x/ { print $1; exit }'; }
 
 # Cancels the prompt if it is up, and waits until it has gone; $1 says when.
 dismiss_prompt() {
@@ -449,7 +456,7 @@ prompt_time_out)
     xdotool key a
     prompt=$(wait_for_title Tresk "$others")
     sleep 16 # the prompt's time-out is 15 seconds: the time it has to close the prompt
-    [ -z "$(xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null | grep -vx "$others" || true)" ] ||
+    [ -z "$(visible_windows --name '^Tresk$' | grep -vx "$others" || true)" ] ||
         fail "the prompt is still shown after its time-out"
     kill -0 "$other" 2>/dev/null || fail "the time-out closed another program's window"
     running || fail "the time-out ended the saver"
@@ -583,18 +590,18 @@ lock | lock_window_manager)
     echo "locked against the window manager's keys, other programs' windows and operations; the password typed at once ended it"
     ;;
 lock_covers_at_once | lock_covers_at_once_window_manager)
-    # A window that another program raises over the saver again and again is covered
-    # again each time as soon as the raise is made, not at the next timed look of the lock
-    # (every 100 ms, which would leave it on top 50 ms at the median; a few milliseconds
-    # here, up to 5 with the whole suite at once).
+    # A window that another program raises over the saver again and again is out of
+    # sight each time as soon as the raise is made, not at the next timed look of a lock
+    # (every 100 ms, which would leave it in sight 50 ms at the median; none here, where
+    # the cover lies in the composite overlay, above every window of the root).
     start_saver
     await_colours 50 0 0 400 300 # the pattern grows over the corner that check_locked looks at
     check_locked "before the raises"
     read -r median most uncovered < <("$raise_probe" 40) || fail "the raising program failed"
-    echo "another program's window on top after each of 40 raises: median $median ms, at most $most ms"
-    [ "$uncovered" = 0 ] || fail "$uncovered of 40 raises left the window on top for a second"
+    echo "another program's window in sight after each of 40 raises: median $median ms, at most $most ms"
+    [ "$uncovered" = 0 ] || fail "$uncovered of 40 raises left the window in sight for a second"
     awk -v m="$median" 'BEGIN { exit !(m <= 25) }' ||
-        fail "another program's window stayed on top $median ms (median), more than 25 ms"
+        fail "another program's window stayed in sight $median ms (median), more than 25 ms"
     check_locked "after the raises"
     ;;
 lock_hostile | lock_hostile_window_manager)

@@ -8,16 +8,18 @@
 #       two witness windows of another program lie under the saver
 #   grab_held        another program holds the keyboard and the pointer as the saver starts
 #   paste_refused    the password on the clipboard and the primary selection, pasted
-#   compositor_NAME  a compositing manager (xcompmgr, picom, xfwm4's) started after the saver, and
-#                    an opacity set on the saver's windows by another program
+#   compositor_NAME  a compositing manager (xcompmgr, picom, xfwm4's) started after the saver,
+#                    an opacity set on the saver's windows by another program, and the cover
+#                    redirected off the screen by another program
 #   false_drawing    a drawing that sends a "right" of its own and ends with 0
 #   own_prompt       no drawing can be started: the locker asks for the password itself
 #   detached         "/s -f" returns once the screen is locked; a second one at once
 #                    without locking again; one that cannot take the grabs with its code
 #   signals          what a terminal or a session's scripts send the locker (hang-up,
 #                    interrupt, quit, stop, the user signals) ends no lock
-#   cover_attack[_window_manager]  another program lowers, moves, reparents, unmaps, shapes
-#                    and destroys the cover: each covered again at once
+#   cover_attack[_window_manager]  another program lowers, moves, reparents, unmaps, shapes,
+#                    redirects off the screen and destroys the cover: each covered again
+#                    at once
 #   link_private     no program but the drawing may inherit the link, nor any other of the
 #                    locker's descriptors
 #   screen_changes[_own_prompt]  the screen grows and shrinks (RandR) while locked, with the
@@ -89,19 +91,8 @@ check_locked() {
     done
 }
 
-# The shown windows titled Tresk (the prompt, the notice). Under a compositing manager
-# the saver's windows lie in the composite overlay, which xdotool does not search: there
-# they are found in the tree of the cover (`cover`).
-tresk_windows() {
-    local id
-    if [ -z "${cover:-}" ]; then
-        xdotool search --onlyvisible --name '^Tresk$' 2>/dev/null || true
-        return
-    fi
-    for id in $(xwininfo -tree -id "$cover" 2>/dev/null | awk '/"Tresk"/ { print $1 }'); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-    done
-}
+# The shown windows titled Tresk (the prompt, the notice).
+tresk_windows() { visible_windows --name '^Tresk$'; }
 prompt_up() { [ -n "$(tresk_windows)" ]; }
 await_prompt() { wait_until 15 prompt_up || fail "$1: no prompt came up"; }
 no_prompt() { ! prompt_up; }
@@ -239,9 +230,7 @@ compositor_*)
     esac
     manager_pid=$!
     started+=("$manager_pid")
-    # The cover, which the drawing is told of; found before the compositing manager takes
-    # the screen, after which xdotool no longer sees the saver's windows.
-    cover=$(tr '\0' '\n' <"/proc/$(drawing)/environ" | sed -n 's/^PLIMORA_LOCKER_COVER=//p')
+    cover=$(locker_covers)
     [ -n "$cover" ] || fail "the drawing was told of no cover"
     # It owns the screen's compositing selection once it composites.
     compositing() { "$selection_owner" --owned _NET_WM_CM_S0; }
@@ -255,6 +244,15 @@ compositor_*)
     kill -0 "$manager_pid" 2>/dev/null || fail "$manager ended: $(cat "$work/compositor.log")"
     check_locked "$manager and an opacity"
     await_colours 50 0 0 400 300
+    # Another program redirects the cover off the screen: the compositing manager, which
+    # draws the screen into the overlay, would show what lies beneath it.
+    "$cover_attack" "$cover" redirect >"$work/attack.out" 2>&1 &
+    started+=($!)
+    attacked() { grep -qx done "$work/attack.out"; }
+    wait_until 10 attacked || fail "the redirect did not run: $(cat "$work/attack.out")"
+    sleep 0.3 # the compositing manager's next frames
+    check_locked "$manager and the cover redirected"
+    wait_until 20 shows_colours 50 0 0 400 300 || fail "no pattern after the redirect"
     unlock_with_password "under $manager"
     echo "under $manager, started after the saver, the witness stayed hidden"
     ;;
@@ -357,11 +355,8 @@ cover_attack*)
     start_witness witness
     start_saver
     await_colours 50 0 0 400 300
-    # The cover, as its drawing is told of it.
-    the_cover() { tr '\0' '\n' <"/proc/$(drawing)/environ" | sed -n 's/^PLIMORA_LOCKER_COVER=//p'; }
-    for action in ${PLIMORA_ATTACKS:-lower move border reparent unmap shape destroy}; do
-        # (Not `cover`, which would make the prompt be looked for inside it.)
-        target=$(the_cover)
+    for action in ${PLIMORA_ATTACKS:-lower move border reparent unmap shape redirect destroy}; do
+        target=$(locker_covers)
         [ -n "$target" ] || fail "the drawing was told of no cover"
         "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
         attack=$!
@@ -379,7 +374,7 @@ cover_attack*)
         wait_until 20 shows_colours 50 0 0 400 300 || fail "$action: no pattern afterwards"
     done
     unlock_with_password "after the attacks on the cover"
-    echo "lowered, moved, bordered, reparented, unmapped, shaped and destroyed: covered again at once"
+    echo "lowered, moved, bordered, reparented, unmapped, shaped, redirected and destroyed: covered again at once"
     ;;
 link_private)
     start_saver

@@ -32,7 +32,7 @@ xautolock)
     # (it starts no second locker while its locker runs).
     window=""
     for i in $(seq 400); do
-        window=$(xdotool search --onlyvisible --class '^quenva$' 2>/dev/null | head -n 1 || true)
+        window=$(visible_windows --class '^quenva$' | head -n 1)
         [ -n "$window" ] && break
         [ $((i % 20)) -eq 0 ] && xautolock -locknow >/dev/null 2>&1
         sleep 0.05

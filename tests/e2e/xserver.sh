@@ -15,7 +15,7 @@
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
 # `await_exit`, `retry`, `wait_until`, `running` (common.sh), `has_focus`,
 # `wait_for_focus`, `focus`, `wait_for_title`, `start_window_manager`, `start_saver`,
-# `windows_of`, `window_geometry`,
+# `visible_windows`, `locker_covers`, `windows_of`, `window_geometry`,
 # `await_colours`, `screen_flows`, `present_counts`, `await_present_counts` and
 # `await_present_lines`.
 
@@ -38,6 +38,55 @@ focus() {
     wait_for_focus "$1"
 }
 
+# The covers of the lockers on this display. A cover lies in the composite overlay window,
+# which no search from the root window sees (xdotool's nor xwininfo's): it is found as the
+# locker tells its drawing of it.
+locker_covers() {
+    local pid environment
+    for pid in $(pgrep -x quenva 2>/dev/null || true); do
+        environment=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null) || continue
+        grep -qxF "DISPLAY=$DISPLAY" <<<"$environment" || continue
+        sed -n 's/^PLIMORA_LOCKER_COVER=//p' <<<"$environment"
+    done | sort -u
+}
+
+# The visible windows that `xdotool search --onlyvisible` finds with the options given
+# (--name, --class, --classname or --pid and their patterns, which match as xdotool's do,
+# without regard to case), and those inside the lockers' covers; their ids in decimal.
+visible_windows() {
+    xdotool search --onlyvisible "$@" 2>/dev/null || true
+    local cover id
+    for cover in $(locker_covers); do
+        for id in $(xwininfo -tree -id "$cover" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+            window_matches "$id" "$@" && printf '%d\n' "$id"
+        done
+    done
+    return 0
+}
+
+# Whether window $1 is viewable and matches xdotool search's options that follow.
+window_matches() {
+    local id=$1 value
+    shift
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+    while [ $# -ge 2 ]; do
+        case $1 in
+        --name) value=$(xdotool getwindowname "$id" 2>/dev/null) || return 1 ;;
+        --class) value=$(xprop -id "$id" WM_CLASS 2>/dev/null | sed -n 's/.*= "[^"]*", "\(.*\)"$/\1/p') ;;
+        --classname) value=$(xprop -id "$id" WM_CLASS 2>/dev/null | sed -n 's/.*= "\([^"]*\)".*/\1/p') ;;
+        --pid)
+            [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')" = "$2" ] || return 1
+            shift 2
+            continue
+            ;;
+        *) return 1 ;;
+        esac
+        grep -Eiq -- "$2" <<<"$value" || return 1
+        shift 2
+    done
+    return 0
+}
+
 # Waits up to 10 seconds for a visible top-level window titled exactly $1 other than $2
 # (none or empty: any), while process $3 (where given: the program that is to show it)
 # runs; prints the window.
@@ -50,7 +99,7 @@ wait_for_title() {
 # $3 (where given) has ended.
 title_shown() {
     local found
-    for found in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+    for found in $(visible_windows --name "^$1\$"); do
         if [ "$found" != "$2" ]; then
             title_window=$found
             return 0
@@ -159,7 +208,7 @@ start_saver() {
 windows_of() {
     local pid
     for pid in "$1" $(pgrep -P "$1" 2>/dev/null || true); do
-        xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
+        visible_windows --pid "$pid"
     done
 }
 

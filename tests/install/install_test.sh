@@ -226,7 +226,7 @@ package)
     depends=$(dpkg-deb -f "$deb" Depends)
     # shellcheck disable=SC2086 # the X11 driver's libraries, where it is built, as words
     for library in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7 \
-        ${PLIMORA_X11_LIBRARIES-libx11-6 libxext6 libxcomposite1 libxfixes3 libxrandr2} libc6 \
+        ${PLIMORA_X11_LIBRARIES-libx11-6 libxext6 libxcomposite1 libxrandr2} libc6 \
         qt6-wayland; do
         grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
