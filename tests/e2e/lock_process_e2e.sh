@@ -24,6 +24,8 @@
 #                    locker's descriptors
 #   screen_changes[_own_prompt]  the screen grows and shrinks (RandR) while locked, with the
 #                    drawing or with the locker's own prompt up: no part of it uncovered
+#   break_grabs      on the X.Org server with XKB's grab:break_actions, Ctrl+Alt+KP_Divide
+#                    (which ends every grab) with and without the prompt: taken again at once
 set -euo pipefail
 
 scenario=$1
@@ -38,7 +40,11 @@ cover_attack=${9:-}
 
 fail_label=$scenario fail_log=saver.log log_prefix=saver
 # A screen that RandR grows and shrinks.
-case $scenario in screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;; esac
+case $scenario in
+screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;;
+# A server whose keyboard goes through XKB's actions as a desktop's does.
+break_grabs) x_server=xorg ;;
+esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
 
@@ -451,6 +457,33 @@ screen_changes*)
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "the right password ended the locker with $code"
     echo "grown and shrunk while locked: no part of the screen uncovered"
+    ;;
+break_grabs)
+    setxkbmap -option grab:break_actions || fail "cannot set the keyboard's options"
+    # The server breaks grabs at the key: another program's, before the saver starts.
+    coproc HOLDER { "$hold_grab"; }
+    started+=("$HOLDER_PID")
+    read -r -t 10 answer <&"${HOLDER[0]}" || fail "the grab holder did not start"
+    [ "$answer" = grabbed ] || fail "the grab holder said $answer"
+    xdotool key ctrl+alt+KP_Divide
+    read -r keyboard pointer < <("$hold_grab" probe)
+    [ "$keyboard" = 0 ] && [ "$pointer" = 0 ] || fail "Ctrl+Alt+KP_Divide broke no grab ($keyboard $pointer)"
+    kill "$HOLDER_PID"
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    check_locked "before the grabs were broken"
+    for round in 1 2 3; do
+        xdotool key ctrl+alt+KP_Divide
+        check_locked "Ctrl+Alt+KP_Divide, $round"
+    done
+    xdotool key a
+    await_prompt "a key"
+    xdotool key ctrl+alt+KP_Divide
+    check_locked "Ctrl+Alt+KP_Divide with the prompt up"
+    unlock_with_password "after the grabs were broken"
+    echo "Ctrl+Alt+KP_Divide broke the grabs, and the locker took them again at once"
     ;;
 *) fail "no scenario $scenario" ;;
 esac

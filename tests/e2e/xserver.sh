@@ -11,6 +11,9 @@
 #   xvfb_screen     the Xvfb screen's WIDTHxHEIGHTxDEPTH (1024x768x24)
 #   xvfb_options    more options of the Xvfb server (words split at blanks)
 #   xephyr_options  the options of the nested Xephyr server (+xinerama), e.g. "-resizeable"
+#   x_server        "xorg": the X.Org server with its dummy video driver in place of Xvfb,
+#                   whose input goes through the whole of XKB's actions as on a desktop
+#                   (it runs as root only; the script ends with 77, skipped, otherwise)
 # After sourcing: `work` (the folder), `started` (the ids that the clean-up stops), `xvfb`
 # (the Xvfb server's id), `profile` (where the program's profile lives), `fail`,
 # `await_exit`, `retry`, `wait_until`, `running` (common.sh), `has_focus`,
@@ -161,8 +164,35 @@ host_screen=${xvfb_screen:-1024x768x24}
 # -noreset: a desktop's X server keeps its session's clients and does not start afresh
 # between two programs; a bare one does whenever its last client disconnects (a saver
 # ending, an xdotool command), and the next saver would meet a server in its reset.
-# shellcheck disable=SC2086 # the options are words
-start_x_server Xvfb Xvfb -noreset -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-}
+if [ "${x_server:-}" = xorg ]; then
+    [ "$(id -u)" = 0 ] || { echo "SKIP: the X.Org server runs as root only"; exit 77; }
+    IFS=x read -r width height depth <<<"$host_screen"
+    cat >"$work/xorg.conf" <<EOF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 64000
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    DefaultDepth $depth
+    SubSection "Display"
+        Depth $depth
+        Virtual $width $height
+    EndSubSection
+EndSection
+EOF
+    start_x_server Xorg Xorg -config "$work/xorg.conf" -logfile "$work/Xorg.server.log" \
+        -noreset -nolisten tcp -novtswitch -sharevts
+else
+    # shellcheck disable=SC2086 # the options are words
+    start_x_server Xvfb Xvfb -noreset -screen 0 "$host_screen" -nolisten tcp ${xvfb_options:-}
+fi
 xvfb=$server
 if [ -n "${nested_screens:-}" ]; then
     xephyr_screens=()
