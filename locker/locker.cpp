@@ -4,9 +4,11 @@
 
 #include "locker/locker.h"
 
+#include "locker/connection.h"
 #include "locker/cover.h"
 #include "locker/drawing.h"
 #include "locker/own_prompt.h"
+#include "locker/standby.h"
 #include "login/login_password.h"
 #include "platform/instance.h"
 #include "platform/resource_tables.h"
@@ -22,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,9 @@ constexpr const char* kStatsVariable = "PLIMORA_LOCKER_STATS";
 constexpr int kRegrabMs = 20;
 
 int childPipe[2] = {-1, -1};
+
+// Whether the X server ended the locker's connection.
+bool connectionLost = false;
 
 void ChildEnded(int) {
     const int saved = errno;
@@ -85,10 +93,8 @@ int64_t MsBetween(Clock::time_point from, Clock::time_point to) {
 
 class Locker {
   public:
-    Locker(const LockerCommand& command, Display* display)
-        : command_(command), display_(display), cover_(display),
-          own_(display, command.names.caption, command.names.promptText, command.names.label,
-               command.names.wrongText) {
+    Locker(const LockerCommand& command, Display* display) : command_(command), display_(display) {
+        MakeParts();
 #ifdef PLIMORA_LOCKER_TEST_HOOKS
         if (const char* test = std::getenv(kTestDrawingVariable)) {
             command_.drawing[0] = test;
@@ -96,6 +102,13 @@ class Locker {
 #endif
         stats_ = std::getenv(kStatsVariable) != nullptr;
     }
+    ~Locker() {
+        cover_.reset();
+        own_.reset();
+        XCloseDisplay(display_);
+    }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
 
     int Run();
 
@@ -114,12 +127,16 @@ class Locker {
     }
     void ReportLocked();
     int WaitMs() const;
+    void MakeParts();
+    void CoverRemade();
+    bool Reconnect();
 
     LockerCommand command_;
     Display* display_;
-    Cover cover_;
+    std::unique_ptr<Cover> cover_;
     Drawing drawing_;
-    OwnPrompt own_;
+    std::unique_ptr<OwnPrompt> own_;
+    Standby standby_;
     bool ownPrompt_ = false; // no drawing: the locker's own prompt
     bool unlocked_ = false;
     bool stats_ = false;
@@ -158,14 +175,60 @@ void Locker::ReportLocked() {
     command_.names.lockedReport.clear();
 }
 
+// What lives on the connection: the cover and the locker's own prompt.
+void Locker::MakeParts() {
+    own_.reset();
+    cover_ = std::make_unique<Cover>(display_);
+    own_ = std::make_unique<OwnPrompt>(display_, command_.names.caption, command_.names.promptText,
+                                       command_.names.label, command_.names.wrongText);
+    cover_->remade = [this] { CoverRemade(); };
+}
+
+// A new cover: the standby lies beneath it, and the drawing starts again inside it.
+void Locker::CoverRemade() {
+    standby_.Beneath(cover_->Id());
+    if (ownPrompt_) {
+        own_->Draw(cover_->Id());
+    } else {
+        DrawingGone();
+    }
+}
+
+// The X server ended the connection, and with it the cover and the grabs; the standby's
+// black window covers the screen meanwhile. A new connection makes a new cover and takes
+// the grabs (asked for again and again until they are had: the lock never gives up here).
+// False only where the X server itself is gone.
+bool Locker::Reconnect() {
+    cover_.reset();
+    own_.reset();
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while ((display_ = OpenConnection(&connectionLost)) == nullptr && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRegrabMs));
+    }
+    if (display_ == nullptr) {
+        Say("the X server is gone");
+        return false;
+    }
+    MakeParts();
+    if (!cover_->Map()) {
+        Say("cannot make the window that covers the screen");
+        return false;
+    }
+    cover_->GrabAgain();
+    CoverRemade();
+    return true;
+}
+
 void Locker::StartDrawing() {
     std::string why;
-    if (drawing_.Start(command_.drawing, cover_.Id(), &why)) {
+    if (drawing_.Start(command_.drawing, cover_->Id(), &why)) {
         return;
     }
     Say(why + "; the password is asked for on the black screen");
     ownPrompt_ = true;
-    own_.Draw(cover_.Id());
+    own_->Draw(cover_->Id());
 }
 
 // The drawing died, ended or stalled: the cover and the grabs stay, and a new one starts.
@@ -246,9 +309,9 @@ void Locker::Input(XEvent* event) {
                 Unlock();
             } else if (event->type == KeyPress) {
                 OwnKey(event);
-            } else if (!own_.Shown()) {
-                own_.Show(LongestPassword(command_.names));
-                own_.Draw(cover_.Id());
+            } else if (!own_->Shown()) {
+                own_->Show(LongestPassword(command_.names));
+                own_->Draw(cover_->Id());
             }
         }
         return;
@@ -289,19 +352,19 @@ void Locker::Input(XEvent* event) {
 }
 
 void Locker::OwnKey(XEvent* event) {
-    if (!own_.Shown()) {
-        own_.Show(LongestPassword(command_.names));
-    } else if (own_.Key(&event->xkey) == OwnPrompt::Typed::Confirmed) {
+    if (!own_->Shown()) {
+        own_->Show(LongestPassword(command_.names));
+    } else if (own_->Key(&event->xkey) == OwnPrompt::Typed::Confirmed) {
         unsigned delay = 0;
-        const bool right = Check(own_.TypedText(), &delay);
-        own_.Clear();
+        const bool right = Check(own_->TypedText(), &delay);
+        own_->Clear();
         if (right) {
             Unlock();
             return;
         }
-        own_.ShowWrong();
+        own_->ShowWrong();
     }
-    own_.Draw(cover_.Id());
+    own_->Draw(cover_->Id());
 }
 
 // Until the drawing would count as stalled; while a grab is lost and no event has given
@@ -309,53 +372,60 @@ void Locker::OwnKey(XEvent* event) {
 // are asked for again every 20 ms.
 int Locker::WaitMs() const {
     const int stall = drawing_.Running() ? drawing_.MsUntilStalled() : -1;
-    if (!cover_.Grabbed()) {
+    if (!cover_->Grabbed()) {
         return stall < 0 ? kRegrabMs : std::min(stall, kRegrabMs);
     }
     return stall;
 }
 
 int Locker::Run() {
-    if (!cover_.Map()) {
+    if (!cover_->Map()) {
         Say("cannot make the window that covers the screen");
         return 1;
     }
     std::string why;
-    if (!cover_.Grab(1000, &why)) {
-        cover_.Release();
+    if (!cover_->Grab(1000, &why)) {
+        cover_->Release();
         Say("another program holds " + why + ": the screen is not locked");
         return 1;
     }
     ReportLocked();
-    cover_.remade = [this] {
-        // A new cover: the drawing starts again inside it.
-        if (ownPrompt_) {
-            own_.Draw(cover_.Id());
-        } else {
-            DrawingGone();
-        }
-    };
+    // Without the standby the lock holds as before, short of an ended connection.
+    if (!standby_.Open(cover_->Id())) {
+        Say("cannot open a second connection to the display");
+    }
     StartDrawing();
-    const int xSocket = ConnectionNumber(display_);
     while (!unlocked_) {
-        while (!unlocked_ && XPending(display_) > 0) {
+        while (!unlocked_ && !connectionLost && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            const bool ours = cover_.Handle(event);
+            const bool ours = cover_->Handle(event);
             if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
                 event.type == ButtonRelease || event.type == MotionNotify) {
                 Input(&event);
             } else if (ours && event.type == Expose && ownPrompt_) {
-                own_.Draw(cover_.Id());
+                own_->Draw(cover_->Id());
             }
+        }
+        if (connectionLost) {
+            if (!Reconnect()) {
+                break;
+            }
+            continue;
         }
         if (unlocked_) {
             break;
         }
-        pollfd watched[3] = {
-            {xSocket, POLLIN, 0}, {childPipe[0], POLLIN, 0}, {drawing_.Socket(), POLLIN, 0}};
-        const int count = drawing_.Socket() >= 0 ? 3 : 2;
-        if (::poll(watched, nfds_t(count), WaitMs()) < 0 && errno != EINTR) {
+        std::vector<pollfd> watched = {{ConnectionNumber(display_), POLLIN, 0},
+                                       {childPipe[0], POLLIN, 0}};
+        if (standby_.Socket() >= 0) {
+            watched.push_back({standby_.Socket(), POLLIN, 0});
+        }
+        const size_t link = watched.size();
+        if (drawing_.Socket() >= 0) {
+            watched.push_back({drawing_.Socket(), POLLIN, 0});
+        }
+        if (::poll(watched.data(), nfds_t(watched.size()), WaitMs()) < 0 && errno != EINTR) {
             Say("cannot wait for the display");
             break;
         }
@@ -364,8 +434,9 @@ int Locker::Run() {
             while (::read(childPipe[0], bytes, sizeof bytes) > 0) {
             }
         }
+        standby_.Handle();
         bool closed = false;
-        if (count == 3 && watched[2].revents != 0) {
+        if (link < watched.size() && watched[link].revents != 0) {
             LockerMessage message;
             int got = -1;
             while (!unlocked_ && (got = drawing_.Receive(&message)) == 1) {
@@ -377,8 +448,8 @@ int Locker::Run() {
         if (unlocked_) {
             break;
         }
-        if (!cover_.Grabbed()) {
-            cover_.GrabAgain();
+        if (!cover_->Grabbed()) {
+            cover_->GrabAgain();
         }
         if (drawing_.Running() && (closed || drawing_.Ended() || drawing_.Stalled())) {
             DrawingGone();
@@ -387,7 +458,8 @@ int Locker::Run() {
         }
     }
     drawing_.Stop();
-    cover_.Release();
+    standby_.Close();
+    cover_->Release();
     return unlocked_ ? 0 : 1;
 }
 
@@ -413,7 +485,7 @@ int RunLocker(const LockerCommand& command) {
     noAnswerLine = NoAnswerLine(kept.names.program);
     std::signal(SIGALRM, NoAnswer);
     ::alarm(kLongestStartSeconds);
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenConnection(&connectionLost);
     if (display == nullptr) {
         std::fputs(noAnswerLine.c_str(), stderr);
         return 0;
@@ -441,9 +513,8 @@ int RunLocker(const LockerCommand& command) {
     }
     int code;
     {
-        Locker locker(kept, display);
+        Locker locker(kept, display); // which closes the display at its end
         code = locker.Run();
     }
-    XCloseDisplay(display);
     return code;
 }

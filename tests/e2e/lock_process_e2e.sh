@@ -26,6 +26,11 @@
 #                    drawing or with the locker's own prompt up: no part of it uncovered
 #   break_grabs      on the X.Org server with XKB's grab:break_actions, Ctrl+Alt+KP_Divide
 #                    (which ends every grab) with and without the prompt: taken again at once
+#   break_connection the same server's Ctrl+Alt+KP_Multiply, which ends the connection of
+#                    the client that holds the grabs (the locker's), with and without the
+#                    prompt: the screen stays covered, and the locker covers and grabs anew
+#   xkill_cover      another program ends the locker's connection (xkill -id on its cover):
+#                    likewise
 set -euo pipefail
 
 scenario=$1
@@ -43,7 +48,7 @@ fail_label=$scenario fail_log=saver.log log_prefix=saver
 case $scenario in
 screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;;
 # A server whose keyboard goes through XKB's actions as a desktop's does.
-break_grabs) x_server=xorg ;;
+break_grabs | break_connection) x_server=xorg ;;
 esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
@@ -484,6 +489,36 @@ break_grabs)
     check_locked "Ctrl+Alt+KP_Divide with the prompt up"
     unlock_with_password "after the grabs were broken"
     echo "Ctrl+Alt+KP_Divide broke the grabs, and the locker took them again at once"
+    ;;
+break_connection | xkill_cover)
+    if [ "$scenario" = break_connection ]; then
+        setxkbmap -option grab:break_actions || fail "cannot set the keyboard's options"
+        end_connection() { xdotool key ctrl+alt+KP_Multiply; }
+        how="Ctrl+Alt+KP_Multiply"
+    else
+        end_connection() { xkill -id "$(locker_covers)" >/dev/null; }
+        how="xkill -id on the cover"
+    fi
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    check_locked "before the connection ended"
+    for round in 1 2 prompt; do
+        if [ "$round" = prompt ]; then
+            xdotool key a
+            await_prompt "a key"
+        fi
+        old=$(drawing)
+        end_connection
+        # At once, before the new cover and the new drawing: nothing of the desktop shows.
+        [ "$(witness_light)" -lt 3000 ] ||
+            fail "$how, $round: a witness window shows ($(witness_light) light pixels)"
+        wait_until 20 new_drawing "$old" || fail "$how, $round: no new drawing"
+        check_locked "$how, $round"
+    done
+    unlock_with_password "after the connection ended"
+    echo "$how ended the locker's connection: the screen stayed covered, and the lock came back"
     ;;
 *) fail "no scenario $scenario" ;;
 esac
