@@ -263,7 +263,11 @@ void Cover::OverlayExposed(const XExposeEvent& expose) {
     XFillRectangle(display_, overlay_, black_, expose.x, expose.y, unsigned(expose.width),
                    unsigned(expose.height));
     XFlush(display_);
-    if (window_ == 0 || !Redirected(window_)) {
+    Uncovered();
+}
+
+void Cover::Uncovered() {
+    if (window_ == 0 || released_ || !Redirected(window_)) {
         return;
     }
     const long long now = std::chrono::duration_cast<std::chrono::seconds>(

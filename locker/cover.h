@@ -30,6 +30,9 @@ class Cover {
     std::function<void()> remade;
     // Whether both grabs are held now; a grab that was lost is asked for again.
     bool Grabbed() const { return keyboard_ && pointer_; }
+    // What lay beneath the cover shows (the overlay, the standby window): a cover that
+    // another program redirected off the screen is made anew.
+    void Uncovered();
     void GrabAgain();
     // Gives the grabs up and takes the cover away.
     void Release();

@@ -418,6 +418,7 @@ int Locker::Run() {
         }
         std::vector<pollfd> watched = {{ConnectionNumber(display_), POLLIN, 0},
                                        {childPipe[0], POLLIN, 0}};
+        const size_t standby = watched.size();
         if (standby_.Socket() >= 0) {
             watched.push_back({standby_.Socket(), POLLIN, 0});
         }
@@ -434,7 +435,10 @@ int Locker::Run() {
             while (::read(childPipe[0], bytes, sizeof bytes) > 0) {
             }
         }
-        standby_.Handle();
+        // The standby window exposed: the cover no longer covers it.
+        if (standby < link && watched[standby].revents != 0 && standby_.Handle()) {
+            cover_->Uncovered();
+        }
         bool closed = false;
         if (link < watched.size() && watched[link].revents != 0) {
             LockerMessage message;

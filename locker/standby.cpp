@@ -8,9 +8,10 @@
 namespace {
 
 // Keys, clicks and moves stop at the window (no other window hears them), and its own
-// changes are heard.
+// changes and exposures are heard.
 constexpr long kStandbyEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                                ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+                                ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
+                                ExposureMask;
 
 } // namespace
 
@@ -107,9 +108,10 @@ void Standby::FollowScreen() {
     }
 }
 
-void Standby::Handle() {
+bool Standby::Handle() {
+    bool exposed = false;
     if (display_ == nullptr) {
-        return;
+        return exposed;
     }
     while (!lost_ && XPending(display_) > 0) {
         XEvent event;
@@ -137,6 +139,9 @@ void Standby::Handle() {
                 Make();
             }
             break;
+        case Expose:
+            exposed = exposed || event.xexpose.window == window_;
+            break;
         default:
             break; // a key, a click or a move: stopped here, and dropped
         }
@@ -144,4 +149,5 @@ void Standby::Handle() {
     if (lost_) {
         Open(cover_);
     }
+    return exposed;
 }

@@ -21,8 +21,9 @@ class Standby {
     // Its connection's descriptor, -1 while it has none.
     int Socket() const { return display_ != nullptr ? ConnectionNumber(display_) : -1; }
     // Reads its events: the window kept mapped and of the screen's size, made anew when
-    // destroyed; a connection that the server ended is opened anew.
-    void Handle();
+    // destroyed; a connection that the server ended is opened anew. True when part of the
+    // window was exposed: the cover above it no longer covered it there.
+    bool Handle();
     // The cover that it lies beneath was made anew.
     void Beneath(Window cover);
     Window Id() const { return window_; }

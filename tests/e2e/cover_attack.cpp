@@ -9,7 +9,7 @@
 //     shape     shapes it to a 10x10 square
 //     destroy   destroys it
 //     redirect  redirects it off the screen, as a compositing manager would that never
-//               draws it (kept 3 s)
+//               draws it (kept 10 s, or until the program is ended)
 // It prints "done" once the X server has done what was asked.
 
 #include <X11/Xlib.h>
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
                                 Unsorted);
     } else if (std::strcmp(action, "redirect") == 0) {
         XCompositeRedirectWindow(display, window, CompositeRedirectManual);
-        hold = 3;
+        hold = 10;
     } else if (std::strcmp(action, "destroy") == 0) {
         XDestroyWindow(display, window);
     } else {

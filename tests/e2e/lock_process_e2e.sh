@@ -258,12 +258,16 @@ compositor_*)
     # Another program redirects the cover off the screen: the compositing manager, which
     # draws the screen into the overlay, would show what lies beneath it.
     "$cover_attack" "$cover" redirect >"$work/attack.out" 2>&1 &
-    started+=($!)
+    attacker=$!
+    started+=("$attacker")
     attacked() { grep -qx done "$work/attack.out"; }
     wait_until 10 attacked || fail "the redirect did not run: $(cat "$work/attack.out")"
     sleep 0.3 # the compositing manager's next frames
     check_locked "$manager and the cover redirected"
-    wait_until 20 shows_colours 50 0 0 400 300 || fail "no pattern after the redirect"
+    # A new cover, not the redirect's end, brings the pattern back.
+    wait_until 8 shows_colours 50 0 0 400 300 || fail "no pattern while the redirect held"
+    kill -0 "$attacker" 2>/dev/null || fail "the redirect ended before the pattern came back"
+    kill "$attacker"
     unlock_with_password "under $manager"
     echo "under $manager, started after the saver, the witness stayed hidden"
     ;;
@@ -379,6 +383,12 @@ cover_attack*)
         [ "$(witness_light)" -lt 3000 ] ||
             fail "$action of the cover: a witness window shows ($(witness_light) light pixels)"
         check_locked "$action of the cover"
+        if [ "$action" = redirect ]; then
+            # A new cover, not the redirect's end, brings the pattern back.
+            wait_until 8 shows_colours 50 0 0 400 300 || fail "redirect: no pattern while it held"
+            kill -0 "$attack" 2>/dev/null || fail "redirect: the attack ended before the pattern came back"
+            kill "$attack"
+        fi
         wait "$attack" 2>/dev/null || true
         check_locked "$action of the cover, once its program ended"
         # Whatever became of the cover, a drawing shows inside it again.
