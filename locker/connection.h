@@ -9,3 +9,13 @@
 // Opens the display that the environment names; `*lost` becomes true once the server ends
 // the connection (which XCloseDisplay still closes). Null where it cannot be opened.
 Display* OpenConnection(bool* lost);
+
+// The root window's size: every monitor's (with Xinerama the screen's own size that the
+// connection reports is the first monitor's alone).
+void RootSize(Display* display, unsigned* width, unsigned* height);
+
+// What each connection lies over the screen with: an override-redirect window in `parent`
+// of the root window's size, hearing `events`, its background black (so that it is black
+// from the moment it is mapped, and wherever nothing is drawn), with `cursor` (or the
+// parent's, for None). Unmapped; 0 where it cannot be made.
+Window MakeBlackWindow(Display* display, Window parent, long events, Cursor cursor);

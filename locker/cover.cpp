@@ -19,6 +19,8 @@
 
 #include "locker/cover.h"
 
+#include "locker/connection.h"
+
 #include <X11/Xatom.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
@@ -57,18 +59,6 @@ bool Inside(Display* display, Window window, Window top) {
         window = parent;
     }
     return false;
-}
-
-// The root window's size: every monitor's (with Xinerama the screen's own size that the
-// connection reports is the first monitor's alone).
-void RootSize(Display* display, Window root, unsigned* width, unsigned* height) {
-    Window ignored = 0;
-    int x = 0, y = 0;
-    unsigned border = 0, depth = 0;
-    if (XGetGeometry(display, root, &ignored, &x, &y, width, height, &border, &depth) == 0) {
-        *width = unsigned(DisplayWidth(display, DefaultScreen(display)));
-        *height = unsigned(DisplayHeight(display, DefaultScreen(display)));
-    }
 }
 
 // Whether the X server is a Wayland compositor's (XWayland): it offers its own extension
@@ -146,17 +136,7 @@ Cover::~Cover() {
 }
 
 bool Cover::Make() {
-    const int screen = DefaultScreen(display_);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display_, screen);
-    attributes.override_redirect = True;
-    attributes.event_mask = kCoverEvents;
-    attributes.cursor = blank_;
-    unsigned width = 0, height = 0;
-    RootSize(display_, root_, &width, &height);
-    window_ = XCreateWindow(display_, overlay_ ? overlay_ : root_, 0, 0, width, height, 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attributes);
+    window_ = MakeBlackWindow(display_, overlay_ ? overlay_ : root_, kCoverEvents, blank_);
     if (window_ == 0) {
         return false;
     }
@@ -311,7 +291,7 @@ void Cover::Raise() {
 void Cover::Keep(const XConfigureEvent& configure) {
     const Window parent = overlay_ ? overlay_ : root_;
     unsigned width = 0, height = 0;
-    RootSize(display_, root_, &width, &height);
+    RootSize(display_, &width, &height);
     if (configure.x != 0 || configure.y != 0 || unsigned(configure.width) != width ||
         unsigned(configure.height) != height || configure.border_width != 0) {
         XSetWindowBorderWidth(display_, window_, 0);
@@ -344,7 +324,7 @@ void Cover::Keep(const XConfigureEvent& configure) {
 
 void Cover::FollowScreen() {
     unsigned width = 0, height = 0;
-    RootSize(display_, root_, &width, &height);
+    RootSize(display_, &width, &height);
     XMoveResizeWindow(display_, window_, 0, 0, width, height);
     Raise();
 }

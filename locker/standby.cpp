@@ -67,19 +67,10 @@ bool Standby::Open(Window cover) {
 }
 
 bool Standby::Make() {
-    const int screen = DefaultScreen(display_);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display_, screen);
-    attributes.override_redirect = True;
-    attributes.event_mask = kStandbyEvents;
-    window_ = XCreateWindow(
-        display_, overlay_ != 0 ? overlay_ : root_, 0, 0, unsigned(DisplayWidth(display_, screen)),
-        unsigned(DisplayHeight(display_, screen)), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    window_ = MakeBlackWindow(display_, overlay_ != 0 ? overlay_ : root_, kStandbyEvents, None);
     if (window_ == 0) {
         return false;
     }
-    FollowScreen();
     Beneath(cover_);
     XMapWindow(display_, window_);
     XSync(display_, False);
@@ -100,12 +91,9 @@ void Standby::Beneath(Window cover) {
 }
 
 void Standby::FollowScreen() {
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(display_, root_, &root, &x, &y, &width, &height, &border, &depth) != 0) {
-        XMoveResizeWindow(display_, window_, 0, 0, width, height);
-    }
+    unsigned width = 0, height = 0;
+    RootSize(display_, &width, &height);
+    XMoveResizeWindow(display_, window_, 0, 0, width, height);
 }
 
 bool Standby::Handle() {
