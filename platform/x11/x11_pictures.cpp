@@ -48,8 +48,8 @@ int LevelOf(int shade, int channel) {
 // The pixels of the shades in one colour table; -1 where not yet chosen.
 struct SharedTable {
     std::vector<long> pixels = std::vector<long>(kShades, -1);
-    int allocated = 0;
-    std::vector<XColor> cells; // the table's colours, read once allocation fails
+    std::vector<XColor> allocated; // the colours that the pictures took in it
+    std::vector<XColor> full;      // its cells, once no colour could be allocated in it
 };
 
 struct Pictures {
@@ -73,18 +73,9 @@ Display* PicturesDisplay() {
     return p.display;
 }
 
-// The table's cell nearest to the colour (red, green, blue in 8 bits).
-long NearestCell(Display* display, Colormap colormap, const Visual* visual, SharedTable& table,
-                 int red, int green, int blue) {
-    if (table.cells.empty()) {
-        table.cells.resize(size_t(std::max(1, visual->map_entries)));
-        for (size_t k = 0; k < table.cells.size(); ++k) {
-            table.cells[k].pixel = k;
-        }
-        XQueryColors(display, colormap, table.cells.data(), int(table.cells.size()));
-    }
+long NearestOf(const std::vector<XColor>& cells, int red, int green, int blue) {
     long best = 0, bestDistance = LONG_MAX;
-    for (const XColor& cell : table.cells) {
+    for (const XColor& cell : cells) {
         const long dr = cell.red / kLevelScale - red, dg = cell.green / kLevelScale - green,
                    db = cell.blue / kLevelScale - blue;
         const long distance = dr * dr + dg * dg + db * db;
@@ -96,6 +87,9 @@ long NearestCell(Display* display, Colormap colormap, const Visual* visual, Shar
     return best;
 }
 
+// A shade's pixel in a shared table: a colour allocated for it; once the pictures took
+// their share, the nearest of those; in a table that other programs filled, the nearest
+// of its cells as they were when it was found full.
 long SharedPixel(Display* display, Colormap colormap, const Visual* visual, SharedTable& table,
                  int shade) {
     long& pixel = table.pixels[size_t(shade)];
@@ -103,19 +97,23 @@ long SharedPixel(Display* display, Colormap colormap, const Visual* visual, Shar
         return pixel;
     }
     const int red = LevelOf(shade, 2), green = LevelOf(shade, 1), blue = LevelOf(shade, 0);
-    XColor colour{};
-    colour.red = (unsigned short)(red * kLevelScale);
-    colour.green = (unsigned short)(green * kLevelScale);
-    colour.blue = (unsigned short)(blue * kLevelScale);
-    colour.flags = DoRed | DoGreen | DoBlue;
-    if (table.allocated < kMostAllocated && XAllocColor(display, colormap, &colour) != 0) {
-        ++table.allocated;
-        table.cells.clear(); // a cell changed: read them again where they are needed
-        pixel = long(colour.pixel);
-    } else {
-        pixel = NearestCell(display, colormap, visual, table, red, green, blue);
+    if (table.full.empty() && table.allocated.size() < size_t(kMostAllocated)) {
+        XColor colour{};
+        colour.red = (unsigned short)(red * kLevelScale);
+        colour.green = (unsigned short)(green * kLevelScale);
+        colour.blue = (unsigned short)(blue * kLevelScale);
+        colour.flags = DoRed | DoGreen | DoBlue;
+        if (XAllocColor(display, colormap, &colour) != 0) {
+            table.allocated.push_back(colour);
+            return pixel = long(colour.pixel);
+        }
+        table.full.resize(size_t(std::max(1, visual->map_entries)));
+        for (size_t k = 0; k < table.full.size(); ++k) {
+            table.full[k].pixel = k;
+        }
+        XQueryColors(display, colormap, table.full.data(), int(table.full.size()));
     }
-    return pixel;
+    return pixel = NearestOf(table.full.empty() ? table.allocated : table.full, red, green, blue);
 }
 
 // The pixels of the shades for the window: the saver's fixed greys while its table

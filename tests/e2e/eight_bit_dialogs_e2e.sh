@@ -3,7 +3,7 @@
 # where Qt's widgets paint nothing of their own: each dialog shows, drawn (its window's
 # rectangle in many colours through the installed table, hardly any of it black), follows
 # the keys and clicks it takes, and the program goes on to its end.
-#   eight_bit_dialogs_e2e.sh SCENARIO QUENVA PALETTE_PROBE PROTECT_PROFILE
+#   eight_bit_dialogs_e2e.sh SCENARIO QUENVA PALETTE_PROBE PROTECT_PROFILE FILL_COLOUR_TABLE
 # Scenarios:
 #   configuration  `quenva /c`: the warning box that opens first, the configuration
 #                  dialog, "Palette...", "Spinning Rate..." (clicked), "Set Password..."
@@ -12,12 +12,16 @@
 #   prompt         `quenva /s` with protection: a key raises the prompt "Tresk", drawn in
 #                  the saver's fixed greys; a wrong password brings the notice, Enter
 #                  takes it away, and the right password ends the saver with 0
+#   full_table     another program holds every free entry of the screen's colour table:
+#                  the configuration dialog is drawn all the same, in the nearest of the
+#                  colours the table holds, and Escape ends it
 set -euo pipefail
 
 scenario=$1
 quenva=$2
 palette_probe=$3
 protect=$4
+fill_colour_table=$5
 
 fail_label=eight_bit_dialogs_$scenario fail_log=quenva.log log_prefix=quenva
 xvfb_screen=1024x768x8
@@ -178,6 +182,18 @@ prompt)
     xdotool key Return
     await_exit "$pid" 10
     [ "$code" = 0 ] || fail "the right password ended the saver with $code"
+    ;;
+full_table)
+    coproc FILLER { "$fill_colour_table"; }
+    started+=("$FILLER_PID")
+    read -r taken <&"${FILLER[0]}" || fail "fill_colour_table did not start"
+    [ "$taken" -gt 100 ] || fail "only $taken entries of the colour table were free"
+    start_quenva /c
+    await_drawn Plimora
+    focus "$shown"
+    xdotool key Escape
+    await_exit "$pid" 10
+    [ "$code" = 1 ] || fail "exit code $code after Escape"
     ;;
 *)
     fail "no scenario $scenario"
