@@ -35,11 +35,10 @@ class DrawnWindows : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Paint: {
+        case QEvent::Paint:
             // Qt's own painting reaches no pixel; the picture is painted in Draw.
-            auto* widget = static_cast<QWidget*>(watched);
-            return watched->isWidgetType() && !drawing_ && Drawn(widget->window());
-        }
+            return watched->isWidgetType() && !drawing_ &&
+                   Drawn(static_cast<QWidget*>(watched)->window());
         case QEvent::UpdateRequest:
         case QEvent::Resize:
         case QEvent::Show:
