@@ -55,12 +55,23 @@ await_drawn() {
     echo "$1: drawn in $shown_colours colours"
 }
 
-# Waits up to 10 seconds until window $1's picture differs from the hash $2: it took the
-# input just given.
-await_change() {
-    wait_until 10 changed_from "$1" "$2" || fail "$3: the window's picture did not change"
+# The pictures that window $1 shows before an input, in `before`: a field's cursor blinks,
+# so each look for 1.2 seconds (two of its half-second phases and more).
+pictures_of() {
+    before=()
+    local end=$(($(now_us) + 1200000))
+    while [ "$(now_us)" -lt "$end" ]; do
+        drawn "$1" && [[ " ${before[*]} " != *" $codes_hash "* ]] && before+=("$codes_hash")
+        sleep 0.1
+    done
 }
-changed_from() { drawn "$1" && [ "$codes_hash" != "$2" ]; }
+
+# Waits up to 10 seconds until window $1 shows a picture that it did not show before
+# (pictures_of): it took the input just given ($2 says which).
+await_change() {
+    wait_until 10 changed "$1" || fail "$2: the window's picture did not change"
+}
+changed() { drawn "$1" && [[ " ${before[*]} " != *" $codes_hash "* ]]; }
 
 # Waits up to 10 seconds until no window titled $1 is shown.
 await_gone() {
@@ -112,19 +123,17 @@ configuration)
     await_drawn Plimora
     dialog=$shown
     focus "$dialog"
-    drawn "$dialog"
-    before=$codes_hash
+    pictures_of "$dialog"
     xdotool type 7 # into the first field, its text selected
-    await_change "$dialog" "$before" "a typed number"
+    await_change "$dialog" "a typed number"
 
     # The buttons' and fields' places inside the dialog are those of its template in the
     # tests' font (DejaVu Sans, 8 points at 96 dots an inch), as measured on its picture.
     click_in "$dialog" 48 245 # Palette...
     await_drawn 'Custom Color Palette'
-    drawn "$shown"
-    before=$codes_hash
+    pictures_of "$shown"
     xdotool key Tab
-    await_change "$shown" "$before" "Tab in the palette dialog"
+    await_change "$shown" "Tab in the palette dialog"
     xdotool key Escape
     await_gone 'Custom Color Palette'
 
@@ -168,10 +177,9 @@ prompt)
     poll_interval=0.5 wait_until 20 prompt_raised || fail "no key raised the prompt"
     await_drawn Tresk
     prompt=$shown
-    drawn "$prompt"
-    before=$codes_hash
+    pictures_of "$prompt"
     xdotool type --delay 30 wrong
-    await_change "$prompt" "$before" "a typed password"
+    await_change "$prompt" "a typed password"
     xdotool key Return
     wait_until 10 notice_drawn || fail "a wrong password brought no drawn notice"
     xdotool key Return
