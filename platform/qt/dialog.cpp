@@ -13,6 +13,7 @@
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/dialog_style.h"
 #include "platform/qt/drawn_frame.h"
+#include "platform/qt/drawn_windows.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/wayland_lock.h"
 #include "platform/qt/x11_lock.h"
@@ -88,6 +89,7 @@ HWND MakeDialogWidget(HWND dialog, const DialogTemplate& dialogTemplate, HWND ow
     }
     ApplyModalFrame(host);
     PlaceAboveOwner(host, owner);
+    DrawWhereQtCannot(host);
     return firstTabStop;
 }
 
@@ -107,23 +109,18 @@ TextExtent MeasureText(const DialogTemplate& dialogTemplate, const char* text, i
     return TextExtent{bounds.width(), bounds.height()};
 }
 
-// The least depth of a screen that Qt's widgets paint on: its backing stores hold pixels
-// of 15 bits or more, never the codes of an 8-bit colour table, and a widget painted
-// there (a field's cursor) brings the program down.
-constexpr int kLeastWidgetDepth = 15;
-
-// Whether the primary screen takes Qt's widgets; where it does not, says so once.
+// Whether the screen shows dialogs (Qt paints them, or the layer draws them where Qt
+// cannot); where it does not, says so once.
 bool DrawsModal() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int depth = screen != nullptr ? screen->depth() : 0;
-    if (screen == nullptr || depth >= kLeastWidgetDepth) {
+    if (WindowsShowable()) {
         return true;
     }
     static bool said = false;
     if (!said) {
         said = true;
+        const QScreen* screen = QGuiApplication::primaryScreen();
         std::fprintf(stderr, "a display of %d bits a pixel shows no dialogs: none is opened\n",
-                     depth);
+                     screen != nullptr ? screen->depth() : 0);
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/help_driver.h"
 #include "platform/help_testing.h"
+#include "platform/qt/drawn_windows.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/qt_platform.h"
 
@@ -48,6 +49,7 @@ class HelpWindow : public QWidget {
         layout->addLayout(buttons);
         layout->addWidget(browser_);
         resize(kHelpWidth, kHelpHeight);
+        DrawWhereQtCannot(this);
     }
 
     // Shows the page. A help window that opens is placed beside the window that asked

@@ -13,6 +13,8 @@
 
 #include <QIcon>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +45,13 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long, FrameCounter*, bool) {
 }
 FrameResult ShowOnX11Window(X11WindowOutput&, const EmulatedSurface&, bool) {
     return FrameResult::NotShown;
+}
+
+bool X11ShowsPictures() {
+    return false;
+}
+bool ShowPictureOnX11Window(unsigned long, const uint32_t*, int, int, size_t) {
+    return false;
 }
 
 QSize X11RootWindowSize() {

@@ -12,6 +12,7 @@
 #include "platform/core/display_driver.h"
 #include "platform/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +147,16 @@ X11WindowOutputPtr OpenX11WindowOutput(unsigned long window, FrameCounter* repor
                                        bool coversScreen);
 // Puts the surface's frame when it changed, or `again` (the window was exposed).
 FrameResult ShowOnX11Window(X11WindowOutput& output, const EmulatedSurface& surface, bool again);
+
+// Windows that Qt cannot paint (x11_pictures.cpp): on a visual of fewer than 15 bits a
+// pixel (an 8-bit colour table) Qt's backing store holds no pixels, so the Qt driver
+// renders such a window's picture and has it put here, each colour as the nearest that
+// the screen shows. Whether pictures can be put on the display's windows at all.
+bool X11ShowsPictures();
+// Puts `width` x `height` pixels of 0xRRGGBB (rows `rowPixels` apart) at the window's top
+// left, cut to its size; false where the window is gone or the picture cannot be made.
+bool ShowPictureOnX11Window(unsigned long window, const uint32_t* pixels, int width, int height,
+                            size_t rowPixels);
 
 // Module mode (platform/x11/x11_host.cpp): starts showing such a window in the other program's
 // window, erasing it first, once; ends the connection to the other program's window

@@ -11,7 +11,14 @@ constexpr uint64_t kStoredEntryBytes = 12;
 // A level of 8 bits as X's 16: 0xAB becomes 0xABAB, so that 255 is full.
 constexpr unsigned short kLevelScale = 257;
 
+// The table of the saver's own that is kept installed over the screen, or 0.
+Colormap coveringTable = 0;
+
 } // namespace
+
+Colormap CoveringColourTable() {
+    return coveringTable;
+}
 
 bool OpenColourTable(X11ColourTable& t, Display* display, Window window, Visual* visual,
                      Colormap former, bool keepInstalled) {
@@ -34,6 +41,9 @@ bool OpenColourTable(X11ColourTable& t, Display* display, Window window, Visual*
     XStoreColors(display, t.colormap, black, 256);
     XSetWindowColormap(display, window, t.colormap);
     XInstallColormap(display, t.colormap);
+    if (keepInstalled) {
+        coveringTable = t.colormap;
+    }
     return true;
 }
 
@@ -43,6 +53,9 @@ void CloseColourTable(X11ColourTable& t, Display* display) {
     }
     if (t.former != 0) {
         XSetWindowColormap(display, t.window, t.former);
+    }
+    if (coveringTable == t.colormap) {
+        coveringTable = 0;
     }
     XFreeColormap(display, t.colormap);
     t.colormap = 0;

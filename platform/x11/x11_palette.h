@@ -30,6 +30,9 @@ struct X11ColourTable {
 // the display refuses it.
 bool OpenColourTable(X11ColourTable& table, Display* display, Window window, Visual* visual,
                      Colormap former, bool keepInstalled);
+// The table of the saver's own that is kept installed over the screen (saver mode), or 0
+// where none is open: every window on the screen shows through it meanwhile.
+Colormap CoveringColourTable();
 // Gives the window its former table back and frees the saver's own, which uninstalls it.
 void CloseColourTable(X11ColourTable& table, Display* display);
 // The events that the window's table asks for (ColormapChangeMask), or none.

@@ -11,16 +11,13 @@
 #   root       `quenva -root`; SIGTERM ends it with 0, and the default colour table is back
 #   window_id  `quenva -window-id` into a window of host_window; the window going away
 #              ends it with 0
-#   no_dialogs Qt's widgets cannot be drawn on such a display: `quenva /c` opens no dialog
-#              and ends with 1, and with protection on a key opens no password prompt,
-#              so the saver goes on (it never ends without the password); one line each
+# (The dialogs on such a display: eight_bit_dialogs_e2e.sh.)
 set -euo pipefail
 
 scenario=$1
 quenva=$2
 palette_probe=$3
 host_window=$4
-protect=$5
 
 fail_label=pseudo_colour_$scenario fail_log=quenva.log log_prefix=quenva
 xvfb_screen=640x480x8
@@ -113,25 +110,6 @@ window_id)
     await_exit "$quenva_pid" 10
     [ "$code" = 0 ] || fail "exit code $code after the window went away"
     expect_default_table
-    ;;
-no_dialogs)
-    code=0
-    timeout 20 "$quenva" /c >"$work/quenva.log" 2>&1 || code=$?
-    [ "$code" = 1 ] && [ "$(wc -l <"$work/quenva.log")" = 1 ] &&
-        grep -q '^a display of 8 bits a pixel shows no dialogs' "$work/quenva.log" ||
-        fail "the configuration: code $code, $(cat "$work/quenva.log")"
-    "$protect" "$profile" secret || fail "cannot write the profile"
-    start_quenva /s
-    await_flowing_colours 0 0 640 480
-    xdotool key a
-    sleep 0.5
-    xdotool key b
-    sleep 0.5
-    kill -0 "$quenva_pid" 2>/dev/null || fail "a key with protection on ended the saver"
-    await_flowing_colours 0 0 640 480
-    [ "$(grep -vc '^present: ' "$work/quenva.log")" = 1 ] &&
-        grep -q '^a display of 8 bits a pixel shows no dialogs' "$work/quenva.log" ||
-        fail "the saver's lines: $(grep -v '^present: ' "$work/quenva.log")"
     ;;
 *)
     fail "no scenario $scenario"
