@@ -2,6 +2,7 @@
 
 #include "platform/qt/ansi_text.h"
 
+#include "platform/secret.h"
 #include "platform/text.h"
 
 #include <cstring>
@@ -33,6 +34,38 @@ std::string ToAnsi(const QString& text) {
 }
 
 bool AnsiCanHold(QChar c) {
-    std::string one;
-    return !c.isSurrogate() && Utf8ToAnsi(QString(c).toStdString(), one);
+    char byte = 0;
+    const bool held = AnsiByteOf(c, &byte);
+    WipeSecret(&byte, sizeof byte);
+    return held;
+}
+
+bool AnsiByteOf(QChar c, char* byte) {
+    if (c.isSurrogate()) {
+        return false; // half of a character beyond the set's reach
+    }
+    // The character's UTF-8 in a buffer of its own rather than a string of Qt's.
+    const char16_t code = c.unicode();
+    char utf8[3];
+    size_t length = 1;
+    if (code < 0x80) {
+        utf8[0] = char(code);
+    } else if (code < 0x800) {
+        utf8[0] = char(0xC0 | (code >> 6));
+        utf8[1] = char(0x80 | (code & 0x3F));
+        length = 2;
+    } else {
+        utf8[0] = char(0xE0 | (code >> 12));
+        utf8[1] = char(0x80 | ((code >> 6) & 0x3F));
+        utf8[2] = char(0x80 | (code & 0x3F));
+        length = 3;
+    }
+    std::string ansi;
+    const bool held = Utf8ToAnsi(std::string_view(utf8, length), ansi) && ansi.size() == 1;
+    if (held) {
+        *byte = ansi[0];
+    }
+    WipeSecret(utf8, sizeof utf8);
+    WipeSecret(ansi);
+    return held;
 }

@@ -8,6 +8,7 @@
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/dialog_style.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -215,6 +216,7 @@ DialogKey DialogKeyOf(const QKeyEvent* event) {
     } else if (letter || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         typed.character = char(key); // Alt may leave a key without its text
     }
+    WipeSecret(ansi); // the key may be one typed into the prompt
     return typed;
 }
 
