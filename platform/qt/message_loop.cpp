@@ -82,8 +82,10 @@ void WipeKeyText(QString& text) {
     // wiped; one of Qt's constants has no storage of its own.
     if (!text.isEmpty() && text.isDetached()) {
         WipeSecret(text.data(), sizeof(QChar) * size_t(text.size()));
+        text.resize(0); // its storage, wiped, stays with it until it goes
+    } else {
+        text.clear();
     }
-    text.clear();
 }
 
 void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wParam, LPARAM lParam,

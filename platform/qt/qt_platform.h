@@ -58,8 +58,9 @@ void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wPar
 // The characters of a key's text that the ANSI set holds, for TranslateMessage, added to
 // `characters`; the others give none. The caller wipes `characters` once it is used.
 void KeyCharacters(const QString& text, std::string* characters);
-// Wipes a key's text when this is its last holder; where another copy still shares its
-// characters (the queue's copy of the event), that copy's last holder wipes them.
+// Wipes a key's text and empties it when this is its last holder; where another copy
+// still shares its characters (the queue's copy of the event), this one only lets go of
+// them, and that copy's last holder wipes them.
 void WipeKeyText(QString& text);
 // Hands the message queue the driver's part of its work (platform/core/loop_driver.h).
 void InstallQtLoopDriver();
