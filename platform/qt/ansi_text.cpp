@@ -20,15 +20,19 @@ QString FromAnsi(const std::string& text) {
 }
 
 std::string ToAnsi(const QString& text) {
+    // The text may be a password typed into a field: its copy on the way is wiped.
+    QByteArray utf8 = text.toUtf8();
     std::string ansi;
-    if (Utf8ToAnsi(text.toStdString(), ansi)) {
+    const bool whole = Utf8ToAnsi(std::string_view(utf8.constData(), size_t(utf8.size())), ansi);
+    WipeSecret(utf8.data(), size_t(utf8.size()));
+    if (whole) {
         return ansi;
     }
     // Some character has no byte in the set: each such one becomes '?'.
-    ansi.clear();
+    ansi.reserve(size_t(text.size()));
     for (QChar c : text) {
-        std::string one;
-        ansi += Utf8ToAnsi(QString(c).toStdString(), one) ? one : std::string("?");
+        char byte = '?';
+        ansi.push_back(AnsiByteOf(c, &byte) ? byte : '?');
     }
     return ansi;
 }

@@ -1,10 +1,10 @@
 // No copy of a typed key stays in the message queue's storage once the key has been
 // taken and used: not in a slot that a deque keeps or gives back, nor in a string's
 // storage, nor in the key that the queue keeps for TranslateMessage, nor in a native key
-// event that it keeps for a control. The program's own memory is searched for the key:
-// every heap block as it is given back and every live one afterwards (this program's
-// operator new and delete keep the list), and the program's static storage, where the
-// queue's own record lives.
+// event that it keeps for a control; nor does an edit field's text once replaced. The program's own
+// memory is searched for the key: every heap block as it is given back and every live one
+// afterwards (this program's operator new and delete keep the list), and the program's static
+// storage, where the queue's own record lives.
 
 #include "platform/core/loop_driver.h"
 #include "platform/core/message_queue.h"
@@ -349,6 +349,24 @@ TEST_F(QueueWipeTest, NoCopyOfATypedKeyStaysOnceTheKeyHasBeenUsed) {
     }
     // The control took its key and the key's release as their native events, once each.
     EXPECT_EQ(nativeDeliveries, 2);
+}
+
+// An edit field's text, a password typed into it perhaps, leaves nothing behind when it
+// is replaced (by a shorter text, in the same storage) or when the field goes; a text
+// taken from the field's own is kept whole.
+TEST_F(QueueWipeTest, AFieldsTextLeavesNothingWhenReplacedOrGone) {
+    ExpectNothingLeft(true, [] {
+        const Marks marks(true);
+        WindowRecord& field = NewWindowRecord();
+        std::string typed(marks.characters, marks.length);
+        SetRecordTitle(field, typed);
+        WipeSecret(typed);
+        SetRecordTitle(field, "short");
+        SetRecordTitle(field, std::string_view(field.title).substr(1));
+        EXPECT_EQ(field.title, "hort");
+        SetRecordTitle(field, std::string_view(marks.characters, marks.length));
+        DestroyWindowRecord(field.handle);
+    });
 }
 
 // The search finds what it looks for: a key that the queue still holds is found, and a
