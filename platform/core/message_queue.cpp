@@ -278,13 +278,12 @@ BOOL TranslateMessage(const MSG* message) {
     }
     UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     // The characters go in front of what was queued after the key, as they follow it.
-    MSG m = *message;
-    m.message = charMessage;
+    // Each is made in its slot, so that no other copy of it is left to wipe.
     for (auto it = queue.lastKeyCharacters.rbegin(); it != queue.lastKeyCharacters.rend(); ++it) {
+        MSG& m = queue.posted.emplace_front(*message, std::string(), false, nullptr).message;
+        m.message = charMessage; // with the key's window
         m.wParam = static_cast<unsigned char>(*it);
-        queue.posted.emplace_front(m, std::string(), false, nullptr); // with the key's window
     }
-    WipeSecret(&m, sizeof m);
     ForgetLastKey();
     return 1;
 }
