@@ -12,6 +12,7 @@
 #include "login/login_password.h"
 #include "platform/instance.h"
 #include "platform/resource_tables.h"
+#include "platform/secret.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -298,7 +299,7 @@ void Locker::FromDrawing(LockerMessage* message) {
     default:
         break; // a heartbeat, or what the drawing may not send (an answer of its own)
     }
-    WipeLockerText(message);
+    WipeLockerMessage(message);
 }
 
 // Input under the grabs: passed to the drawing, or to the locker's own prompt.
@@ -349,6 +350,7 @@ void Locker::Input(XEvent* event) {
         return;
     }
     drawing_.Send(message);
+    WipeLockerMessage(&message);
 }
 
 void Locker::OwnKey(XEvent* event) {
@@ -406,6 +408,8 @@ int Locker::Run() {
             } else if (ours && event.type == Expose && ownPrompt_) {
                 own_->Draw(cover_->Id());
             }
+            // A key's code and state are what was typed.
+            WipeSecret(&event, sizeof event);
         }
         if (connectionLost) {
             if (!Reconnect()) {

@@ -75,6 +75,7 @@ OwnPrompt::Typed OwnPrompt::Key(XKeyEvent* event) {
         // The notice goes at the next key, as its OK would.
         wrongShown_ = false;
         WipeSecret(characters, sizeof characters);
+        WipeSecret(&key, sizeof key);
         return Typed::Nothing;
     }
     Typed typed = Typed::Nothing;
@@ -93,6 +94,7 @@ OwnPrompt::Typed OwnPrompt::Key(XKeyEvent* event) {
         typed_[length_] = '\0';
     }
     WipeSecret(characters, sizeof characters);
+    WipeSecret(&key, sizeof key);
     return typed;
 }
 

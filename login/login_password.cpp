@@ -75,11 +75,6 @@ void Report(const char* what, pam_handle_t* handle, int status) {
 
 } // namespace
 
-void WipeSecret(void* bytes, unsigned long size) {
-    if (bytes != nullptr && size != 0)
-        explicit_bzero(bytes, size);
-}
-
 LoginCheck CheckLoginPassword(const char* password, const char* service) {
     LoginCheck check;
     // The user who runs the saver, by the process's own identity: never a name that the

@@ -3,6 +3,8 @@
 // process of the program can check a password with it.
 #pragma once
 
+#include "platform/secret.h" // WipeSecret, for every copy of a password
+
 // The PAM service whose rules check the password: /usr/lib/pam.d/plimora as installed
 // (the system's common authentication), or /etc/pam.d/plimora where the administrator
 // puts one of their own.
@@ -25,6 +27,3 @@ struct LoginCheck {
 // with one line on standard error (the password never in it). Every copy of the
 // password that this routine makes is wiped before it returns.
 LoginCheck CheckLoginPassword(const char* password, const char* service = LoginService);
-
-// Wipes `size` bytes at `bytes`, in a way that the compiler cannot drop.
-void WipeSecret(void* bytes, unsigned long size);

@@ -46,11 +46,15 @@ struct LockerMessage {
 
 // Sends one message; false where the other end is gone. Receives one: 1 a message, 0 the
 // other end gone, -1 nothing to read now (a socket that does not block) or a packet that
-// is no message. Both wipe their copy of the text.
+// is no message (whatever of it was read is wiped).
 bool SendLockerMessage(int socket, const LockerMessage& message);
 int ReceiveLockerMessage(int socket, LockerMessage* message);
 // Wipes the message's text.
 void WipeLockerText(LockerMessage* message);
+// Wipes the whole message: a key's code and state say which character was typed as
+// plainly as a password's text does. Every buffer that held a key or a password is wiped
+// so once it has been used.
+void WipeLockerMessage(LockerMessage* message);
 
 // ---- the drawing process's side ----
 

@@ -61,7 +61,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETTEXT: {
-        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+        SetRecordTitle(*record, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
         DriverTitleChanged(window);
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "platform/core/window_record.h"
 #include "platform/message_loop.h"
 #include "platform/messages.h"
+#include "platform/secret.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void CheckInGroup(HWND button) {
 // An edit field holds at most its limit, as setting a longer text or a lower limit cuts it.
 void KeepWithinLimit(WindowRecord& record, const ControlState& state) {
     if (int(record.title.size()) > state.limit) {
+        // What is cut off may be part of a password: wiped, not left in the storage.
+        WipeSecret(record.title.data() + state.limit, record.title.size() - size_t(state.limit));
         record.title.resize(size_t(state.limit));
     }
 }
@@ -94,7 +97,7 @@ LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     WindowRecord* record = FindWindowRecord(control);
     switch (message) {
     case WM_SETTEXT:
-        record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+        SetRecordTitle(*record, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
         if (record->className == "edit") {
             KeepWithinLimit(*record, ControlStates()[control]);
         }
@@ -251,7 +254,7 @@ void EditTextTyped(HWND edit, const std::string& text) {
     if (record == nullptr || record->destroying || record->className != "edit") {
         return;
     }
-    record->title = text;
+    SetRecordTitle(*record, text);
     KeepWithinLimit(*record, ControlStates()[edit]);
     NotifyDialog(edit, EN_CHANGE);
 }

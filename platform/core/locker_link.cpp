@@ -1,5 +1,7 @@
 #include "platform/locker_link.h"
 
+#include "platform/secret.h"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -16,13 +18,6 @@ namespace {
 
 // How long the drawing waits for a password's answer: PAM may take its time.
 constexpr int kAnswerWaitMs = 60000;
-
-void Wipe(void* bytes, size_t size) {
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
-    while (size-- > 0) {
-        *p++ = 0;
-    }
-}
 
 struct DrawingLink {
     bool read = false;
@@ -61,8 +56,12 @@ DrawingLink& Link() {
 } // namespace
 
 void WipeLockerText(LockerMessage* message) {
-    Wipe(message->text, sizeof message->text);
+    WipeSecret(message->text, sizeof message->text);
     message->length = 0;
+}
+
+void WipeLockerMessage(LockerMessage* message) {
+    WipeSecret(message, sizeof *message);
 }
 
 bool SendLockerMessage(int socket, const LockerMessage& message) {
@@ -87,7 +86,7 @@ int ReceiveLockerMessage(int socket, LockerMessage* message) {
         return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : 0;
     }
     if (got != ssize_t(sizeof *message) || message->length > LockerTextLength) {
-        WipeLockerText(message);
+        WipeLockerMessage(message);
         return -1;
     }
     message->text[message->length] = '\0';
@@ -128,6 +127,7 @@ bool ReadFromLocker() {
         if (message.kind != LockerKind::Answer && link.sink) {
             link.sink(message);
         }
+        WipeLockerMessage(&message);
     }
 }
 
@@ -174,11 +174,13 @@ LockerAnswer AskLocker(const char* typed) {
             if (got.kind == LockerKind::Answer) {
                 answer.right = got.right == 1;
                 answer.delayMs = got.delayMs;
+                WipeLockerMessage(&got);
                 return answer;
             }
             if (link.sink) {
                 link.sink(got);
             }
+            WipeLockerMessage(&got);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/core/window_record.h"
 #include "platform/hook.h"
 #include "platform/messages.h"
+#include "platform/secret.h"
 #include "platform/timer.h"
 
 #include <algorithm>
@@ -26,7 +27,24 @@ namespace {
 
 LoopDriver driver;
 
+// Every message that the queue keeps is wiped as it goes, whatever message it is: a
+// key's may be one typed into the password prompt, and the storage that a deque or a
+// string gives back keeps its bytes. A message stays in its slot until it goes, never
+// moved out (a move would leave its characters behind in a string that reads empty), so
+// empty characters have never held any.
 struct QueuedMessage {
+    QueuedMessage(const MSG& m, const std::string& text, bool fromInput,
+                  std::shared_ptr<const void> key)
+        : message(m), characters(text), input(fromInput), nativeKey(std::move(key)) {}
+    QueuedMessage(const QueuedMessage&) = delete;
+    QueuedMessage& operator=(const QueuedMessage&) = delete;
+    ~QueuedMessage() {
+        WipeSecret(&message, sizeof message);
+        if (!characters.empty()) {
+            WipeSecret(characters);
+        }
+    }
+
     MSG message;
     std::string characters; // a key press's text, for TranslateMessage
     // Input from the windowing system, which goes where the routing rule says when it is
@@ -46,11 +64,12 @@ struct MessageQueue {
     bool quitPending = false;
     int quitCode = 0;
     std::deque<TimerTick> ticks;
-    // The key press most recently taken, and its characters.
+    // The key press most recently taken, and its characters, until TranslateMessage has
+    // used them.
     MSG lastKey{};
     std::string lastKeyCharacters;
     // The key message (press or release) most recently taken that came with a native
-    // event, and that event.
+    // event, and that event, until the key has been dispatched.
     MSG lastKeyInput{};
     std::shared_ptr<const void> lastNativeKey;
     std::vector<HWND> modalStack;
@@ -116,6 +135,26 @@ bool KeyForNativeControl(const MSG& message) {
            driver.takesNativeKeys != nullptr && driver.takesNativeKeys(message.hwnd);
 }
 
+// The key press last taken has been translated (its characters are in the queue), or
+// another comes in its place. Characters come only from a slot and go only through a
+// wipe, so empty ones are clean, and so is a key whose message is none.
+void ForgetLastKey() {
+    MessageQueue& queue = Queue();
+    if (!queue.lastKeyCharacters.empty()) {
+        WipeSecret(queue.lastKeyCharacters);
+    }
+    if (queue.lastKey.message != 0) {
+        WipeSecret(&queue.lastKey, sizeof queue.lastKey);
+    }
+}
+
+// The key input last taken has been dispatched: its native event is no longer needed.
+void ForgetLastKeyInput() {
+    MessageQueue& queue = Queue();
+    queue.lastNativeKey.reset();
+    WipeSecret(&queue.lastKeyInput, sizeof queue.lastKeyInput);
+}
+
 } // namespace
 
 void InstallLoopDriver(const LoopDriver& replacement) {
@@ -124,8 +163,8 @@ void InstallLoopDriver(const LoopDriver& replacement) {
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                const std::string& characters, std::shared_ptr<const void> nativeKey) {
-    Queue().posted.push_back(
-        {Stamp(window, message, wParam, lParam), characters, true, std::move(nativeKey)});
+    Queue().posted.emplace_back(Stamp(window, message, wParam, lParam), characters, true,
+                                std::move(nativeKey));
     Wake();
 }
 
@@ -133,7 +172,8 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && FindWindowRecord(window) == nullptr) {
         return 0;
     }
-    Queue().posted.push_back({Stamp(window, message, wParam, lParam), {}, false, nullptr});
+    Queue().posted.emplace_back(Stamp(window, message, wParam, lParam), std::string(), false,
+                                nullptr);
     Wake();
     return 1;
 }
@@ -177,23 +217,26 @@ void DropTimerTicks(HWND window, UINT id) {
 bool TakeMessage(MSG* message) {
     MessageQueue& queue = Queue();
     while (!queue.posted.empty()) {
-        QueuedMessage taken = std::move(queue.posted.front());
-        queue.posted.pop_front();
+        QueuedMessage& taken = queue.posted.front();
         *message = taken.message;
         if (taken.input) {
             message->hwnd = InputTarget(message->hwnd, message->message);
             if (message->hwnd == nullptr) {
+                queue.posted.pop_front();
                 continue; // input for a window that refuses it
             }
         }
         if (IsKeyPress(message->message)) {
+            ForgetLastKey(); // a key that was never translated
             queue.lastKey = *message;
-            queue.lastKeyCharacters = std::move(taken.characters);
+            // The wiped, empty string goes to the slot in exchange.
+            queue.lastKeyCharacters.swap(taken.characters);
         }
         if (taken.nativeKey) {
             queue.lastKeyInput = *message;
             queue.lastNativeKey = std::move(taken.nativeKey);
         }
+        queue.posted.pop_front();
         return true;
     }
     if (queue.quitPending) {
@@ -230,19 +273,18 @@ BOOL TranslateMessage(const MSG* message) {
     }
     if (KeyForNativeControl(*message)) {
         // A control of the toolkit's takes the characters with the key event itself.
-        queue.lastKeyCharacters.clear();
+        ForgetLastKey();
         return 1;
     }
     UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     // The characters go in front of what was queued after the key, as they follow it.
-    std::string characters = std::move(queue.lastKeyCharacters);
-    queue.lastKeyCharacters.clear();
-    for (auto it = characters.rbegin(); it != characters.rend(); ++it) {
-        MSG m = *message;
-        m.message = charMessage;
+    // Each is made in its slot, so that no other copy of it is left to wipe.
+    for (auto it = queue.lastKeyCharacters.rbegin(); it != queue.lastKeyCharacters.rend(); ++it) {
+        MSG& m = queue.posted.emplace_front(*message, std::string(), false, nullptr).message;
+        m.message = charMessage; // with the key's window
         m.wParam = static_cast<unsigned char>(*it);
-        queue.posted.push_front({m, {}, false, nullptr}); // with the key's window
     }
+    ForgetLastKey();
     return 1;
 }
 
@@ -253,9 +295,12 @@ LRESULT DispatchMessage(const MSG* message) {
     if (KeyForNativeControl(*message)) {
         // Delivered once: the event leaves the queue's keeping as it goes.
         std::shared_ptr<const void> key = std::move(Queue().lastNativeKey);
-        Queue().lastNativeKey.reset();
+        ForgetLastKeyInput();
         driver.deliverNativeKey(message->hwnd, key.get());
         return 0;
+    }
+    if (Queue().lastNativeKey && SameMessage(*message, Queue().lastKeyInput)) {
+        ForgetLastKeyInput(); // the key goes as a message: its native event is not needed
     }
     return SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
 }
@@ -263,7 +308,7 @@ LRESULT DispatchMessage(const MSG* message) {
 int DeliverPostedMessages() {
     HandlePendingEvents();
     int count = 0;
-    MSG m;
+    MSG m{};
     for (;;) {
         MessageQueue& queue = Queue();
         if (queue.posted.empty() && queue.quitPending) {
@@ -281,6 +326,7 @@ int DeliverPostedMessages() {
         DispatchMessage(&m);
         ++count;
     }
+    WipeSecret(&m, sizeof m); // the loop's copy of the last message, a key's perhaps
     return count;
 }
 
@@ -299,12 +345,12 @@ HWND TopModal() {
 void RunModalLoop(HWND modal, int filterCode) {
     auto& stack = Queue().modalStack;
     stack.push_back(modal);
+    MSG m{};
     for (;;) {
         WindowRecord* record = FindWindowRecord(modal);
         if (record == nullptr || record->modalEnded) {
             break;
         }
-        MSG m;
         if (!TakeMessage(&m)) {
             if (!WaitForEvents()) {
                 break; // nothing can ever arrive that would end it
@@ -324,5 +370,6 @@ void RunModalLoop(HWND modal, int filterCode) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+    WipeSecret(&m, sizeof m); // the loop's copy of the last message, a key's perhaps
     stack.erase(std::find(stack.begin(), stack.end(), modal));
 }

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "platform/secret.h"
+
 #include <array>
 #include <cerrno>
 #include <cfloat>
@@ -175,12 +177,15 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
     iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
     if (cd == iconv_t(-1))
         return false;
+    // The text may be a password: one buffer that never grows (no byte of the set takes
+    // less UTF-8 than itself), and every copy on the way wiped.
     std::string out;
+    out.reserve(utf8.size());
     const char* in = utf8.data();
     size_t inLeft = utf8.size();
     bool ok = true;
+    char buffer[256];
     while (ok && inLeft > 0) {
-        char buffer[256];
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
         size_t r = iconv(cd, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
@@ -197,7 +202,9 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
         }
     }
     iconv_close(cd);
+    WipeSecret(buffer, sizeof buffer);
     if (ok)
-        ansi = std::move(out);
+        ansi.swap(out);
+    WipeSecret(out); // what the caller's text held before, or what was converted in vain
     return ok;
 }

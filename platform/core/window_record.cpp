@@ -2,8 +2,10 @@
 
 #include "platform/core/emulated_display.h"
 #include "platform/core/gdi_internal.h"
+#include "platform/secret.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,15 @@ WindowRecord& NewWindowRecord() {
     return ref;
 }
 
+void SetRecordTitle(WindowRecord& record, std::string_view text) {
+    const auto from = reinterpret_cast<uintptr_t>(text.data());
+    const auto storage = reinterpret_cast<uintptr_t>(record.title.data());
+    if (from < storage || from > storage + record.title.capacity()) {
+        WipeSecret(record.title);
+    }
+    record.title.assign(text.data(), text.size());
+}
+
 WindowRecord* FindWindowRecord(HWND window) {
     auto it = Records().find(window);
     return it == Records().end() ? nullptr : it->second.get();
@@ -35,6 +46,10 @@ WindowRecord* FindWindowRecord(HWND window) {
 
 void DestroyWindowRecord(HWND window) {
     ForgetWindowDeviceContexts(window);
+    // A control's text may be a password typed into it.
+    if (WindowRecord* record = FindWindowRecord(window)) {
+        WipeSecret(record->title);
+    }
     Records().erase(window);
 }
 

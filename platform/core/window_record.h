@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class EmulatedSurface;
 
@@ -54,6 +55,11 @@ struct WindowRecord {
     // A top-level pop-up made over the whole primary screen: it keeps its size.
     bool coversScreen = false;
 };
+
+// Replaces the record's title (a control's text). The text it replaces is wiped first, as
+// an edit field's may be a password typed into it; a text taken from the title itself is
+// kept as it is.
+void SetRecordTitle(WindowRecord& record, std::string_view text);
 
 // The class names of dialog and message-box records.
 inline constexpr const char* kDialogClass = "#32770";

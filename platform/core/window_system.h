@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/message_loop.h"
+#include "platform/secret.h"
 #include "platform/types.h"
 
 #include <memory>
@@ -34,6 +35,9 @@ struct WindowFacts {
     bool closeGrayed = false;  // the system menu's Close is greyed
     bool coversScreen = false; // a top-level pop-up over the whole primary screen
     bool topMost = false;      // top-most, itself or through its owners (IsTopMostWindow)
+
+    // The copy of a control's text goes wiped: an edit field's may be a password.
+    ~WindowFacts() { WipeSecret(title); }
 };
 
 // The facts of a window; false (the facts left as they are) for a handle that is not,

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ansi_text.h"
 
+#include "platform/secret.h"
 #include "platform/text.h"
 
 #include <cstring>
@@ -19,20 +20,56 @@ QString FromAnsi(const std::string& text) {
 }
 
 std::string ToAnsi(const QString& text) {
+    // The text may be a password typed into a field: its copy on the way is wiped.
+    QByteArray utf8 = text.toUtf8();
     std::string ansi;
-    if (Utf8ToAnsi(text.toStdString(), ansi)) {
+    const bool whole = Utf8ToAnsi(std::string_view(utf8.constData(), size_t(utf8.size())), ansi);
+    WipeSecret(utf8.data(), size_t(utf8.size()));
+    if (whole) {
         return ansi;
     }
     // Some character has no byte in the set: each such one becomes '?'.
-    ansi.clear();
+    ansi.reserve(size_t(text.size()));
     for (QChar c : text) {
-        std::string one;
-        ansi += Utf8ToAnsi(QString(c).toStdString(), one) ? one : std::string("?");
+        char byte = '?';
+        ansi.push_back(AnsiByteOf(c, &byte) ? byte : '?');
     }
     return ansi;
 }
 
 bool AnsiCanHold(QChar c) {
-    std::string one;
-    return !c.isSurrogate() && Utf8ToAnsi(QString(c).toStdString(), one);
+    char byte = 0;
+    const bool held = AnsiByteOf(c, &byte);
+    WipeSecret(&byte, sizeof byte);
+    return held;
+}
+
+bool AnsiByteOf(QChar c, char* byte) {
+    if (c.isSurrogate()) {
+        return false; // half of a character beyond the set's reach
+    }
+    // The character's UTF-8 in a buffer of its own rather than a string of Qt's.
+    const char16_t code = c.unicode();
+    char utf8[3];
+    size_t length = 1;
+    if (code < 0x80) {
+        utf8[0] = char(code);
+    } else if (code < 0x800) {
+        utf8[0] = char(0xC0 | (code >> 6));
+        utf8[1] = char(0x80 | (code & 0x3F));
+        length = 2;
+    } else {
+        utf8[0] = char(0xE0 | (code >> 12));
+        utf8[1] = char(0x80 | ((code >> 6) & 0x3F));
+        utf8[2] = char(0x80 | (code & 0x3F));
+        length = 3;
+    }
+    std::string ansi;
+    const bool held = Utf8ToAnsi(std::string_view(utf8, length), ansi) && ansi.size() == 1;
+    if (held) {
+        *byte = ansi[0];
+    }
+    WipeSecret(utf8, sizeof utf8);
+    WipeSecret(ansi);
+    return held;
 }

@@ -12,3 +12,6 @@ QString FromAnsi(const std::string& text);
 std::string ToAnsi(const QString& text);
 // True when the character has a byte of its own in the ANSI set.
 bool AnsiCanHold(QChar c);
+// The character's byte in the ANSI set, where it has one. No copy of the character is
+// left behind on the way (a typed key's may be a password's), in the heap or unwiped.
+bool AnsiByteOf(QChar c, char* byte);

@@ -5,6 +5,7 @@
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/dialog_style.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -176,8 +177,11 @@ QWidget* MakeEdit(const DialogControl& control, HWND handle, QWidget* parent) {
                                            : Qt::AlignLeft);
     edit->setMaxLength(kMostEditText);
     edit->setText(FromAnsi(control.text != nullptr ? control.text : ""));
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [handle, edit] { EditTextTyped(handle, ToAnsi(edit->text())); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [handle, edit] {
+        std::string typed = ToAnsi(edit->text());
+        EditTextTyped(handle, typed);
+        WipeSecret(typed); // the record has its copy; a password field's is a password
+    });
     return edit;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/dialog_style.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -207,14 +208,18 @@ DialogKey DialogKeyOf(const QKeyEvent* event) {
     }
     DialogKey typed{DialogKey::Kind::Character, 0, modifiers.testFlag(Qt::AltModifier), virtualKey};
     bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
-    std::string ansi;
+    // The key's one character in the ANSI set, read without a copy that would stay behind:
+    // the key may be one typed into the prompt.
+    const QString text = event->text();
+    char byte = 0;
     if (modifiers.testFlag(Qt::ControlModifier)) {
         typed.character = letter ? char(key - Qt::Key_A + 1) : 0;
-    } else if (Utf8ToAnsi(event->text().toStdString(), ansi) && ansi.size() == 1) {
-        typed.character = ansi[0];
+    } else if (text.size() == 1 && AnsiByteOf(text[0], &byte)) {
+        typed.character = byte;
     } else if (letter || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         typed.character = char(key); // Alt may leave a key without its text
     }
+    WipeSecret(&byte, sizeof byte);
     return typed;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/window_system.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -53,7 +54,9 @@ bool FilterDialogKey(QWidget* receiver, QKeyEvent* event) {
     MSG message{
         window, KeyMessageOf(event, release), VirtualKeyOf(event), KeyLParam(event, release), 0,
         {0, 0}};
-    return FilterKeyMessage(&message);
+    const bool taken = FilterKeyMessage(&message);
+    WipeSecret(&message, sizeof message); // the key may be one typed into the prompt
+    return taken;
 }
 
 void InstallDialogKeyFilter() {

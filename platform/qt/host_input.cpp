@@ -5,9 +5,9 @@
 
 #include "platform/core/window_system.h"
 #include "platform/messages.h"
-#include "platform/qt/ansi_text.h"
 #include "platform/qt/output_views.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 #include "platform/window.h"
 
 #include <QCloseEvent>
@@ -38,14 +38,11 @@ void HostWindow::Key(QKeyEvent* event, bool release) {
     if (!release) {
         // The key's text in the ANSI set, for TranslateMessage; characters that the set
         // cannot hold give no character message.
-        for (QChar c : event->text()) {
-            if (AnsiCanHold(c)) {
-                characters += ToAnsi(QString(c));
-            }
-        }
+        KeyCharacters(event->text(), &characters);
     }
     PostKeyInput(window_, event, KeyMessageOf(event, release), VirtualKeyOf(event),
                  KeyLParam(event, release), characters);
+    WipeSecret(characters); // the queue has its own copy
     event->accept();
 }
 

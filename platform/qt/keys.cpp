@@ -1,7 +1,9 @@
 // Qt's keys as the system's virtual keys, and the long parameter of key messages.
 
 #include "platform/messages.h"
+#include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 
 #include <QKeyEvent>
 
@@ -146,4 +148,16 @@ LPARAM KeyLParam(const QKeyEvent* event, bool release) {
         value |= KF_REPEAT;
     }
     return LPARAM(value);
+}
+
+void KeyCharacters(const QString& text, std::string* characters) {
+    // Room for them all at once: a buffer that grew would leave its first copy behind.
+    characters->reserve(characters->size() + size_t(text.size()));
+    for (QChar c : text) {
+        char byte = 0;
+        if (AnsiByteOf(c, &byte)) {
+            characters->push_back(byte);
+        }
+        WipeSecret(&byte, sizeof byte);
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/cursor.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -76,9 +77,26 @@ void DeliverKey(HWND window, const void* key) {
 
 } // namespace
 
+void WipeKeyText(QString& text) {
+    // A string whose characters another copy shares would be copied by data(), not
+    // wiped; one of Qt's constants has no storage of its own.
+    if (!text.isEmpty() && text.isDetached()) {
+        WipeSecret(text.data(), sizeof(QChar) * size_t(text.size()));
+        text.resize(0); // its storage, wiped, stays with it until it goes
+    } else {
+        text.clear();
+    }
+}
+
 void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wParam, LPARAM lParam,
                   const std::string& characters) {
-    std::shared_ptr<const QKeyEvent> key(event->clone());
+    // The queue's copy of the event keeps the key's text until the key has been used;
+    // as the copy goes, so do the characters, where nothing else holds them by then.
+    std::shared_ptr<const QKeyEvent> key(event->clone(), [](const QKeyEvent* copy) {
+        QString text = copy->text();
+        delete copy;
+        WipeKeyText(text);
+    });
     PostInput(window, message, wParam, lParam, characters, std::move(key));
 }
 

@@ -15,6 +15,7 @@
 
 class QKeyEvent;
 class QPixmap;
+class QString;
 class QWidget;
 
 // Starts the application with no arguments if the entry routine has not.
@@ -54,6 +55,13 @@ void DeleteRetiredWidgets();
 // keeping Qt's event for a control that Qt edits itself.
 void PostKeyInput(HWND window, const QKeyEvent* event, UINT message, WPARAM wParam, LPARAM lParam,
                   const std::string& characters);
+// The characters of a key's text that the ANSI set holds, for TranslateMessage, added to
+// `characters`; the others give none. The caller wipes `characters` once it is used.
+void KeyCharacters(const QString& text, std::string* characters);
+// Wipes a key's text and empties it when this is its last holder; where another copy
+// still shares its characters (the queue's copy of the event), this one only lets go of
+// them, and that copy's last holder wipes them.
+void WipeKeyText(QString& text);
 // Hands the message queue the driver's part of its work (platform/core/loop_driver.h).
 void InstallQtLoopDriver();
 // Offers a key event of a dialog's or message box's widget to the hook.

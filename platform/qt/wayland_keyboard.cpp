@@ -1,7 +1,7 @@
 #include "platform/qt/wayland_keyboard.h"
 
-#include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/secret.h"
 
 #include <QKeyEvent>
 #include <QtGui/private/qxkbcommon_p.h>
@@ -123,16 +123,18 @@ void LockKeyboard::Key(uint32_t key, bool pressed) {
 void LockKeyboard::Post(uint32_t code, bool pressed, bool repeated) {
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, code);
     const Qt::KeyboardModifiers modifiers = QXkbCommon::modifiers(state_);
-    const QString text = pressed ? QXkbCommon::lookupString(state_, code) : QString();
+    QString text = pressed ? QXkbCommon::lookupString(state_, code) : QString();
     const int qtKey = QXkbCommon::keysymToQtKey(sym, modifiers, state_, code);
-    QKeyEvent event(pressed ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, code, sym, 0,
-                    text, repeated);
     std::string characters;
-    for (QChar c : text) {
-        if (AnsiCanHold(c)) {
-            characters += ToAnsi(QString(c));
-        }
+    KeyCharacters(text, &characters);
+    {
+        QKeyEvent event(pressed ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, code,
+                        sym, 0, text, repeated);
+        PostKeyInput(saver_, &event, KeyMessageOf(&event, !pressed), VirtualKeyOf(&event),
+                     KeyLParam(&event, !pressed), characters);
     }
-    PostKeyInput(saver_, &event, KeyMessageOf(&event, !pressed), VirtualKeyOf(&event),
-                 KeyLParam(&event, !pressed), characters);
+    // The key is in the queue: these copies of what was typed go. The queue's copy of the
+    // event shares the text, and wipes it when it goes itself.
+    WipeSecret(characters);
+    WipeKeyText(text);
 }

@@ -191,12 +191,17 @@ void ForwardKey(HWND saver, bool press, unsigned long symbol, unsigned character
     }
     bool keypad = false;
     const int key = KeyOfSymbol(symbol, &keypad);
-    const QString text =
+    QString text =
         character != 0 && character != 0x7f ? QString(QChar(char32_t(character))) : QString();
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, ModifiersOf(state, keypad),
-                    quint32(code), quint32(symbol), quint32(state), text);
-    event.setTimestamp(quint64(time));
-    QCoreApplication::sendEvent(host, &event);
+    {
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                        ModifiersOf(state, keypad), quint32(code), quint32(symbol), quint32(state),
+                        text);
+        event.setTimestamp(quint64(time));
+        QCoreApplication::sendEvent(host, &event);
+    }
+    // The queue's copy of the event shares the text, and wipes it when it goes itself.
+    WipeKeyText(text);
 }
 
 // The pointer's input goes to the window of the program under it, as the lock's pointer

@@ -7,6 +7,7 @@
 // is gone leaves nothing to draw for: the process ends.
 
 #include "platform/locker_link.h"
+#include "platform/secret.h"
 #include "platform/x11/x11_driver.h"
 
 #include <X11/Xlib.h>
@@ -59,7 +60,11 @@ void Forward(const LockerMessage& message) {
         }
         given.forwardKey(linkedSaver, message.press != 0, symbol, character, message.state,
                          message.code, message.time);
-        text[0] = text[1] = 0;
+        // Each of them says which key was typed, into the prompt too.
+        WipeSecret(&key, sizeof key);
+        WipeSecret(text, sizeof text);
+        WipeSecret(&symbol, sizeof symbol);
+        WipeSecret(&character, sizeof character);
     } else if ((message.kind == LockerKind::Motion || message.kind == LockerKind::Button) &&
                given.forwardPointer) {
         given.forwardPointer(linkedSaver, message.kind == LockerKind::Motion ? 0 : message.code,

@@ -165,6 +165,19 @@ TEST(LockerLinkTest, PacketsThatAreNoMessageAreRefused) {
     ASSERT_EQ(::send(pair[0], longPacket.data(), longPacket.size(), 0), ssize_t(longPacket.size()));
     EXPECT_EQ(ReceiveLockerMessage(pair[1], &got), -1);
     EXPECT_EQ(got.length, 0);
+    // What was read of a refused packet is wiped whole: a key's code and state say what
+    // was typed as plainly as a text.
+    LockerMessage key;
+    key.kind = LockerKind::Key;
+    key.press = 1;
+    key.code = 38;
+    key.state = 0x11;
+    key.time = 4242;
+    std::memcpy(longPacket.data(), &key, sizeof key);
+    ASSERT_EQ(::send(pair[0], longPacket.data(), longPacket.size(), 0), ssize_t(longPacket.size()));
+    EXPECT_EQ(ReceiveLockerMessage(pair[1], &got), -1);
+    const std::vector<char> none(sizeof got, 0);
+    EXPECT_EQ(std::memcmp(&got, none.data(), sizeof got), 0);
     // Nothing more to read, then the other end gone.
     EXPECT_EQ(ReceiveLockerMessage(pair[1], &got), -1);
     ::close(pair[0]);

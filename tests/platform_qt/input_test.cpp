@@ -6,6 +6,7 @@
 #include "platform/clock_testing.h"
 #include "platform/cursor.h"
 #include "platform/message_loop.h"
+#include "platform/qt/qt_platform.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -39,6 +40,9 @@ const KeyCase kKeyCases[] = {
     {"accented", Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), WM_KEYDOWN, 0, 0xE9},
     {"euro", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x20AC)), WM_KEYDOWN, 0, 0x80},
     {"outside ANSI", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3A9)), WM_KEYDOWN, 0, -1},
+    {"undefined byte", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x81)), WM_KEYDOWN, 0, 0x81},
+    {"half a character", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xD83D)), WM_KEYDOWN, 0,
+     -1},
     {"Alt+F4", Qt::Key_F4, Qt::AltModifier, "", WM_SYSKEYDOWN, 115, -1},
     {"Alt+x", Qt::Key_X, Qt::AltModifier, "x", WM_SYSKEYDOWN, 'X', 'x'},
     {"Alt alone", Qt::Key_Alt, Qt::NoModifier, "", WM_SYSKEYDOWN, 18, -1},
@@ -84,6 +88,37 @@ TEST_F(InputTest, KeysGiveKeyAndCharacterMessages) {
         }
         (void)messages;
     }
+}
+
+// The queue's copy of a key event wipes the key's text as it goes, but only where it is
+// the text's last holder: a copy that another holder still reads is left as it is.
+TEST_F(InputTest, AKeysTextIsWipedByItsLastHolderOnly) {
+    QString typed = QStringLiteral("s\u00e9cret");
+    typed.detach();
+    QString shared = typed;
+    WipeKeyText(shared);
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(typed, QStringLiteral("s\u00e9cret"));
+
+    const QChar* storage = typed.constData();
+    const qsizetype length = typed.size();
+    WipeKeyText(typed);
+    ASSERT_EQ(typed.constData(), storage); // the same storage, kept while the string lives
+    EXPECT_TRUE(typed.isEmpty());
+    for (qsizetype i = 0; i < length; ++i) {
+        EXPECT_EQ(storage[i].unicode(), 0) << i;
+    }
+
+    // Through the queue: the key's text that the test still holds reads as it did once the
+    // queue has let its copy go.
+    HWND window = MakeWindow();
+    const QString held = QString::fromLatin1("k"); // storage of its own, shared by the event
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, held);
+    QApplication::sendEvent(WidgetOfWindow(window), &event);
+    DeliverPostedMessages();
+    EXPECT_EQ(TheRecorder().Only(WM_CHAR).at(0).wParam, WPARAM('k'));
+    EXPECT_EQ(held, QStringLiteral("k"));
+    EXPECT_EQ(event.text(), QStringLiteral("k"));
 }
 
 TEST_F(InputTest, AutoRepeatGivesTheCharacterAgainMarkedAsRepeat) {
