@@ -3,9 +3,14 @@
 // composite overlay window, which stays above every window of the screen and above what a
 // compositing manager (started before the locker or at any time after) draws there;
 // otherwise on the root window, raised again whenever another window is mapped, raised or
-// moved over it. What the cover hears:
+// moved over it.
+// The grabs are held on the root window, which no program can unmap, reparent or destroy:
+// whatever becomes of the cover, no other program can take the keyboard or the pointer
+// in the moment before the cover is put right. What the cover hears:
 // - its own unmapping (mapped again), its destruction by another program (made anew);
-// - its grabs broken (the server's grab:break_actions, an unmapping): taken again;
+// - its grabs broken (the server's grab:break_actions): taken again;
+// - a window of another program made inside it or inside the drawing's windows, or taken
+//   into them: taken out to the root window, beneath the cover, at once;
 // - the focus moved out of its tree: given back;
 // - an opacity that another program sets on it: removed, so that no compositing manager
 //   shows it translucent;
@@ -20,9 +25,11 @@
 #include "locker/cover.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -126,8 +133,11 @@ Cover::Cover(Display* display)
         randrEvent_ = -1;
     }
     // The root window's own changes: its size, and (for a cover on it) what is mapped,
-    // raised or moved among its children.
-    XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask);
+    // raised or moved among its children; its focus and crossing events tell of grabs on
+    // it that the X server broke.
+    XSelectInput(display_, root_,
+                 StructureNotifyMask | SubstructureNotifyMask | FocusChangeMask | EnterWindowMask |
+                     LeaveWindowMask);
     char nothing[1] = {0};
     XColor black{};
     const Pixmap empty = XCreateBitmapFromData(display_, root_, nothing, 1, 1);
@@ -169,7 +179,6 @@ bool Cover::Make() {
         XMapWindow(display_, overlay_);
     }
     XMapRaised(display_, window_);
-    keyboard_ = pointer_ = false;
     return true;
 }
 
@@ -178,7 +187,61 @@ bool Cover::Map() {
         return false;
     }
     XSync(display_, False);
+    int event = 0, error = 0, major = 0, minor = 0;
+    owners_ = XResQueryExtension(display_, &event, &error) &&
+              XResQueryVersion(display_, &major, &minor) && (major > 1 || minor >= 2) &&
+              Owner(window_) == ::getpid();
     return true;
+}
+
+// The process of the client that made `window`, as the X server knows it from the
+// connection itself (no client can claim another's); -1 where it is not known.
+pid_t Cover::Owner(Window window) {
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    pid_t owner = -1;
+    if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+        for (long i = 0; i < count; ++i) {
+            const pid_t pid = XResGetClientPid(&values[i]);
+            if (pid > 0) {
+                owner = pid;
+            }
+        }
+        XResClientIdsDestroy(count, values);
+    }
+    return owner;
+}
+
+// A window that came into the cover (`direct`) or into one of the drawing's windows in
+// it. The drawing's own is watched in turn, for what comes into it, and a direct one
+// backed black; another program's is unmapped and put on the root window, where the
+// cover lies over it.
+void Cover::Came(Window window, bool direct, int depth) {
+    if (owners_ && Owner(window) != drawing_) {
+        XUnmapWindow(display_, window);
+        XReparentWindow(display_, window, root_, 0, 0);
+        XFlush(display_);
+        return;
+    }
+    if (direct) {
+        Backed(window);
+    }
+    if (!owners_ || depth >= 32) {
+        return;
+    }
+    XSelectInput(display_, window, SubstructureNotifyMask);
+    // What it held before it was watched.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            Came(children[i], false, depth + 1);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
 }
 
 bool Cover::Grab(int withinMs, std::string* why) {
@@ -207,12 +270,12 @@ void Cover::GrabAgain() {
         return;
     }
     if (!keyboard_) {
-        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync,
+        keyboard_ = XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync,
                                   CurrentTime) == GrabSuccess;
     }
     if (!pointer_) {
-        pointer_ = XGrabPointer(display_, window_, False, kPointerEvents, GrabModeAsync,
-                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        pointer_ = XGrabPointer(display_, root_, False, kPointerEvents, GrabModeAsync,
+                                GrabModeAsync, None, blank_, CurrentTime) == GrabSuccess;
     }
     if (keyboard_) {
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
@@ -392,8 +455,10 @@ bool Cover::Handle(const XEvent& event) {
         }
         return true;
     case ReparentNotify:
-        if (event.xreparent.event == window_ && event.xreparent.parent == window_) {
-            Backed(event.xreparent.window);
+        if (event.xreparent.window != window_ && event.xreparent.event == event.xreparent.parent &&
+            !Parent(event.xreparent.parent)) {
+            // Into the cover, or into a window of the drawing's in it.
+            Came(event.xreparent.window, event.xreparent.parent == window_);
             return true;
         }
         if (event.xreparent.window != window_) {
@@ -402,22 +467,21 @@ bool Cover::Handle(const XEvent& event) {
         }
         if (event.xreparent.parent != (overlay_ ? overlay_ : root_)) {
             // Another program took it into a window of its own: back at once, mapped on
-            // top, the grabs (which its unmapping ended) taken again at its MapNotify.
-            keyboard_ = pointer_ = false;
+            // top.
             XReparentWindow(display_, window_, overlay_ ? overlay_ : root_, 0, 0);
             XMapRaised(display_, window_);
             XFlush(display_);
         }
         return true;
     case CreateNotify:
-        if (event.xcreatewindow.parent == window_) {
-            Backed(event.xcreatewindow.window);
+        if (!Parent(event.xcreatewindow.parent)) {
+            // Inside the cover, or inside a window of the drawing's in it.
+            Came(event.xcreatewindow.window, event.xcreatewindow.parent == window_);
             return true;
         }
         return false;
     case UnmapNotify:
         if (event.xunmap.window == window_) {
-            keyboard_ = pointer_ = false;
             XMapRaised(display_, window_);
             XFlush(display_);
             return true;
@@ -432,17 +496,22 @@ bool Cover::Handle(const XEvent& event) {
             return true;
         }
         return false;
+    case FocusIn:
     case FocusOut:
-        if (event.xfocus.window != window_) {
+        if (event.xfocus.window != window_ && event.xfocus.window != root_) {
             return false;
         }
-        if (event.xfocus.mode == NotifyGrab) {
-            return true;
-        }
         if (event.xfocus.mode == NotifyUngrab) {
+            // The keyboard's grab on the root window ended: the focus moves from it.
             keyboard_ = false;
             GrabAgain();
-        } else if (event.xfocus.detail != NotifyInferior) {
+            return true;
+        }
+        if (event.type == FocusIn || event.xfocus.window != window_ ||
+            event.xfocus.mode == NotifyGrab) {
+            return true;
+        }
+        if (event.xfocus.detail != NotifyInferior) {
             // Moved away by another program: back into the cover's tree.
             Window focus = 0;
             int revert = 0;
@@ -453,20 +522,22 @@ bool Cover::Handle(const XEvent& event) {
             }
         }
         return true;
+    case EnterNotify:
     case LeaveNotify:
-        if (event.xcrossing.window == window_ && event.xcrossing.mode == NotifyUngrab) {
+        if (event.xcrossing.window != window_ && event.xcrossing.window != root_) {
+            return false;
+        }
+        if (event.xcrossing.mode == NotifyUngrab) {
+            // The pointer's grab on the root window ended: it moves from there.
             pointer_ = false;
             GrabAgain();
         }
-        return event.xcrossing.window == window_;
+        return true;
     case Expose:
         if (overlay_ != 0 && event.xexpose.window == overlay_) {
             OverlayExposed(event.xexpose);
             return true;
         }
-        return event.xany.window == window_;
-    case EnterNotify:
-    case FocusIn:
         return event.xany.window == window_;
     case PropertyNotify:
         if (event.xproperty.window == window_ && event.xproperty.atom == opacity_ &&

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -34,6 +35,10 @@ class Cover {
     // another program redirected off the screen is made anew.
     void Uncovered();
     void GrabAgain();
+    // The drawing's process (-1: none). Its windows may lie inside the cover; a window of
+    // any other program that comes into the cover, or into the drawing's windows, is
+    // taken out at once.
+    void Admit(pid_t drawing) { drawing_ = drawing; }
     // Gives the grabs up and takes the cover away.
     void Release();
 
@@ -48,6 +53,8 @@ class Cover {
     void Backed(Window window);
     void OverlayExposed(const XExposeEvent& expose);
     bool Redirected(Window window);
+    pid_t Owner(Window window);
+    void Came(Window window, bool direct, int depth = 0);
 
     Display* display_;
     Window root_;
@@ -63,4 +70,8 @@ class Cover {
     int shapeEvent_ = -1;
     bool keyboard_ = false, pointer_ = false;
     bool released_ = false;
+    pid_t drawing_ = -1;
+    // Whether the X server names the process of each window's client (X-Resource 1.2, a
+    // local connection); where it cannot, no window inside the cover is taken out.
+    bool owners_ = false;
 };

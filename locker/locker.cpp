@@ -224,8 +224,10 @@ bool Locker::Reconnect() {
 void Locker::StartDrawing() {
     std::string why;
     if (drawing_.Start(command_.drawing, cover_->Id(), &why)) {
+        cover_->Admit(drawing_.Pid());
         return;
     }
+    cover_->Admit(-1);
     Say(why + "; the password is asked for on the black screen");
     ownPrompt_ = true;
     own_->Draw(cover_->Id());
@@ -234,6 +236,7 @@ void Locker::StartDrawing() {
 // The drawing died, ended or stalled: the cover and the grabs stay, and a new one starts.
 void Locker::DrawingGone() {
     drawing_.Stop();
+    cover_->Admit(-1);
     drawingGoneAt_ = Clock::now();
     if (!unlocked_ && !ownPrompt_) {
         StartDrawing();

@@ -10,6 +10,13 @@
 //     destroy   destroys it
 //     redirect  redirects it off the screen, as a compositing manager would that never
 //               draws it (kept 10 s, or until the program is ended)
+//     unmap_grab, reparent_grab, destroy_grab
+//               unmaps, reparents or destroys it, and in the same breath asks for the
+//               keyboard and the pointer for itself (held 3 s); prints "grabs K P", 1
+//               for each grab had
+//     intrude   maps a white window of its own, 300x200 at 100,100, inside it (kept 5 s)
+//     intrude_deep  the same inside the first window that lies in it (the drawing's)
+//     adopt     maps such a window on the root window and then takes it into the cover
 // It prints "done" once the X server has done what was asked.
 
 #include <X11/Xlib.h>
@@ -25,6 +32,38 @@ namespace {
 
 int Ignore(Display*, XErrorEvent*) {
     return 0;
+}
+
+// A white window of this program's, 300x200 at 100,100 in `parent`, mapped.
+Window White(Display* display, Window parent) {
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = WhitePixel(display, screen);
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, parent, 100, 100, 300, 200, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    // Whatever background the locker gives it, it is painted white again a moment later.
+    XSync(display, False);
+    ::usleep(200000);
+    XSetWindowBackground(display, window, WhitePixel(display, screen));
+    XClearWindow(display, window);
+    return window;
+}
+
+// The first child of `window`, or `window` where it has none.
+Window FirstChild(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window first = window;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && count > 0) {
+        first = children[0];
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return first;
 }
 
 } // namespace
@@ -65,6 +104,38 @@ int main(int argc, char** argv) {
         hold = 10;
     } else if (std::strcmp(action, "destroy") == 0) {
         XDestroyWindow(display, window);
+    } else if (std::strcmp(action, "unmap_grab") == 0 ||
+               std::strcmp(action, "reparent_grab") == 0 ||
+               std::strcmp(action, "destroy_grab") == 0) {
+        const Window root = DefaultRootWindow(display);
+        if (action[0] == 'u') {
+            XUnmapWindow(display, window);
+        } else if (action[0] == 'r') {
+            const Window mine = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+            XReparentWindow(display, window, mine, 0, 0);
+        } else {
+            XDestroyWindow(display, window);
+        }
+        // Sent together with the attack: the X server does both before the locker hears.
+        const int keyboard =
+            XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                         GrabModeAsync, None, None, CurrentTime);
+        std::printf("grabs %d %d\n", keyboard == GrabSuccess ? 1 : 0,
+                    pointer == GrabSuccess ? 1 : 0);
+        hold = 3;
+    } else if (std::strcmp(action, "intrude") == 0) {
+        White(display, window);
+        hold = 5;
+    } else if (std::strcmp(action, "intrude_deep") == 0) {
+        White(display, FirstChild(display, window));
+        hold = 5;
+    } else if (std::strcmp(action, "adopt") == 0) {
+        const Window mine = White(display, DefaultRootWindow(display));
+        XSync(display, False);
+        XReparentWindow(display, mine, window, 100, 100);
+        XMapRaised(display, mine);
+        hold = 5;
     } else {
         std::fprintf(stderr, "cover_attack: no action %s\n", action);
         return 2;

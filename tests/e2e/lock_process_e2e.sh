@@ -31,6 +31,10 @@
 #                    prompt: the screen stays covered, and the locker covers and grabs anew
 #   xkill_cover      another program ends the locker's connection (xkill -id on its cover):
 #                    likewise
+#   cover_intruders  another program unmaps, reparents or destroys the cover and asks for
+#                    the grabs in the same breath; maps a window of its own inside the
+#                    cover, inside the drawing's window, or takes one into the cover: no
+#                    grab is had, and no such window shows
 set -euo pipefail
 
 scenario=$1
@@ -529,6 +533,34 @@ break_connection | xkill_cover)
     done
     unlock_with_password "after the connection ended"
     echo "$how ended the locker's connection: the screen stayed covered, and the lock came back"
+    ;;
+cover_intruders)
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt}; do
+        target=$(locker_covers)
+        [ -n "$target" ] || fail "the drawing was told of no cover"
+        "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
+        attack=$!
+        started+=("$attack")
+        attacked() { grep -qx done "$work/attack.out"; }
+        wait_until 10 attacked || fail "$action: the attack did not run: $(cat "$work/attack.out")"
+        grabs=$(sed -n 's/^grabs //p' "$work/attack.out")
+        [ -z "$grabs" ] || [ "$grabs" = "0 0" ] ||
+            fail "$action: another program took the keyboard or the pointer (grabs had: $grabs)"
+        # The intruder is white where the witnesses lie: what the screen shows right after.
+        sleep 0.3
+        [ "$(witness_light)" -lt 3000 ] ||
+            fail "$action: another program's window shows ($(witness_light) light pixels)"
+        check_locked "$action"
+        wait "$attack" 2>/dev/null || true
+        check_locked "$action, once its program ended"
+        wait_until 20 shows_colours 50 0 0 400 300 || fail "$action: no pattern afterwards"
+    done
+    unlock_with_password "after the intruders"
+    echo "no grab was had and no window of another program showed inside the cover"
     ;;
 *) fail "no scenario $scenario" ;;
 esac
