@@ -105,7 +105,9 @@ class Locker {
     ~Locker() {
         cover_.reset();
         own_.reset();
-        XCloseDisplay(display_);
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
     }
     Locker(const Locker&) = delete;
     Locker& operator=(const Locker&) = delete;
@@ -197,15 +199,31 @@ void Locker::CoverRemade() {
 // The X server ended the connection, and with it the cover and the grabs; the standby's
 // black window covers the screen meanwhile. A new connection makes a new cover and takes
 // the grabs (asked for again and again until they are had: the lock never gives up here).
-// False only where the X server itself is gone.
+// The drawing, whose cover is gone, ends first: its place among the X server's clients
+// is free for the new connection. The server may take no more clients for a while
+// (another program holding every place): while the standby's connection lasts, the
+// screen stays covered and the locker tries again every 20 ms, the standby's events
+// heard meanwhile. False only where the X server itself is gone: no connection of the
+// locker's lasts, and none can be opened within a second.
 bool Locker::Reconnect() {
     cover_.reset();
     own_.reset();
     XCloseDisplay(display_);
     display_ = nullptr;
-    const auto until = Clock::now() + std::chrono::seconds(1);
-    while ((display_ = OpenConnection(&connectionLost)) == nullptr && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kRegrabMs));
+    drawing_.Stop();
+    auto until = Clock::now() + std::chrono::seconds(1);
+    while ((display_ = OpenConnection(&connectionLost)) == nullptr) {
+        if (standby_.Socket() >= 0) {
+            until = Clock::now() + std::chrono::seconds(1);
+            pollfd standby = {standby_.Socket(), POLLIN, 0};
+            if (::poll(&standby, 1, kRegrabMs) > 0) {
+                standby_.Handle();
+            }
+        } else if (Clock::now() >= until) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRegrabMs));
+        }
     }
     if (display_ == nullptr) {
         Say("the X server is gone");
@@ -466,7 +484,9 @@ int Locker::Run() {
     }
     drawing_.Stop();
     standby_.Close();
-    cover_->Release();
+    if (cover_) {
+        cover_->Release(); // none where the X server is gone
+    }
     return unlocked_ ? 0 : 1;
 }
 

@@ -17,6 +17,12 @@
 //     intrude   maps a white window of its own, 300x200 at 100,100, inside it (kept 5 s)
 //     intrude_deep  the same inside the first window that lies in it (the drawing's)
 //     adopt     maps such a window on the root window and then takes it into the cover
+//     kill_grab ends its client (XKillClient) and asks for both grabs in the same breath
+//     crowd_kill  opens connections until the X server takes no more, ends its client,
+//               takes the place that frees (again, for each new cover), and holds them
+//               all 3 s; prints "crowd N, cover gone" once no new cover came, "light N"
+//               (the grey pixels at 100,100, 300x200, 2 s on), and "done" once they are
+//               closed
 // It prints "done" once the X server has done what was asked.
 
 #include <X11/Xlib.h>
@@ -27,6 +33,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -50,6 +59,20 @@ Window White(Display* display, Window parent) {
     XSetWindowBackground(display, window, WhitePixel(display, screen));
     XClearWindow(display, window);
     return window;
+}
+
+// The children of `window`.
+std::vector<Window> Children(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        found.assign(children, children + count);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
 }
 
 // The first child of `window`, or `window` where it has none.
@@ -104,11 +127,71 @@ int main(int argc, char** argv) {
         hold = 10;
     } else if (std::strcmp(action, "destroy") == 0) {
         XDestroyWindow(display, window);
-    } else if (std::strcmp(action, "unmap_grab") == 0 ||
+    } else if (std::strcmp(action, "crowd_kill") == 0) {
+        std::vector<Display*> crowd;
+        while (Display* more = XOpenDisplay(nullptr)) {
+            crowd.push_back(more);
+        }
+        // The cover's parent, and what lies in it beside the cover (the locker's window
+        // beneath it): any other window there is a new cover, and its client is ended too.
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, window, &root, &parent, &children, &count);
+        XFree(children);
+        std::vector<Window> known = Children(display, parent);
+        Window target = window;
+        for (int round = 0; round < 200 && target != 0; ++round) {
+            XKillClient(display, target);
+            XFlush(display);
+            bool got = false;
+            for (int tries = 0; tries < 20000 && !got; ++tries) {
+                if (Display* more = XOpenDisplay(nullptr)) {
+                    crowd.push_back(more);
+                    got = true;
+                }
+            }
+            XSync(display, False);
+            target = 0;
+            for (Window child : Children(display, parent)) {
+                if (std::find(known.begin(), known.end(), child) == known.end()) {
+                    target = child;
+                }
+            }
+        }
+        std::printf("crowd %zu, cover %s\n", crowd.size(), target == 0 ? "gone" : "back");
+        std::fflush(stdout);
+        // What the screen shows where the witnesses lie, well after the locker lost its
+        // cover: the grey (white) pixels there.
+        ::sleep(2);
+        long light = -1;
+        if (XImage* image = XGetImage(display, DefaultRootWindow(display), 100, 100, 300, 200,
+                                      AllPlanes, ZPixmap)) {
+            light = 0;
+            for (int row = 0; row < 200; ++row) {
+                for (int column = 0; column < 300; ++column) {
+                    const unsigned long pixel = XGetPixel(image, column, row);
+                    light += pixel != 0 && (pixel & 0xff) == ((pixel >> 8) & 0xff) &&
+                             (pixel & 0xff) == ((pixel >> 16) & 0xff);
+                }
+            }
+            XDestroyImage(image);
+        }
+        std::printf("light %ld\n", light);
+        ::sleep(1);
+        for (Display* one : crowd) {
+            XCloseDisplay(one);
+        }
+        XCloseDisplay(display);
+        // Only now can any other program (a test's probe) connect again.
+        std::printf("done\n");
+        return 0;
+    } else if (std::strcmp(action, "unmap_grab") == 0 || std::strcmp(action, "kill_grab") == 0 ||
                std::strcmp(action, "reparent_grab") == 0 ||
                std::strcmp(action, "destroy_grab") == 0) {
         const Window root = DefaultRootWindow(display);
-        if (action[0] == 'u') {
+        if (action[0] == 'k') {
+            XKillClient(display, window);
+        } else if (action[0] == 'u') {
             XUnmapWindow(display, window);
         } else if (action[0] == 'r') {
             const Window mine = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);

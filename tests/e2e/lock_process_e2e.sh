@@ -34,7 +34,9 @@
 #   cover_intruders  another program unmaps, reparents or destroys the cover and asks for
 #                    the grabs in the same breath; maps a window of its own inside the
 #                    cover, inside the drawing's window, or takes one into the cover: no
-#                    grab is had, and no such window shows
+#                    grab is had, and no such window shows; it takes every place among the
+#                    X server's clients and ends the locker's connection: the screen stays
+#                    covered, and the locker comes back once a place is free
 set -euo pipefail
 
 scenario=$1
@@ -539,7 +541,7 @@ cover_intruders)
     start_witness witness
     start_saver
     await_colours 50 0 0 400 300
-    for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt}; do
+    for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt crowd_kill}; do
         target=$(locker_covers)
         [ -n "$target" ] || fail "the drawing was told of no cover"
         "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
@@ -547,6 +549,14 @@ cover_intruders)
         started+=("$attack")
         attacked() { grep -qx done "$work/attack.out"; }
         wait_until 10 attacked || fail "$action: the attack did not run: $(cat "$work/attack.out")"
+        if [ "$action" = crowd_kill ]; then
+            # No other program could connect meanwhile: the attack looked at the screen.
+            grep -q 'cover gone' "$work/attack.out" ||
+                fail "crowd_kill: the locker was never kept from the X server: $(cat "$work/attack.out")"
+            light=$(sed -n 's/^light //p' "$work/attack.out")
+            [ -n "$light" ] && [ "$light" -ge 0 ] && [ "$light" -lt 3000 ] ||
+                fail "crowd_kill: while the locker could not connect, the screen showed ${light:-?} light pixels"
+        fi
         grabs=$(sed -n 's/^grabs //p' "$work/attack.out")
         [ -z "$grabs" ] || [ "$grabs" = "0 0" ] ||
             fail "$action: another program took the keyboard or the pointer (grabs had: $grabs)"
