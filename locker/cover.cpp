@@ -17,6 +17,8 @@
 // - the root window's size (RandR): followed at once;
 // - another program moving, resizing, lowering or reparenting it, or giving it a shape:
 //   put back at once, over the whole screen and on top;
+// - the overlay itself unmapped, moved, resized, lowered or shaped by another program:
+//   put back at once; destroyed: a new overlay is asked for, and a new cover made in it;
 // - the overlay exposed where the cover lay while the cover is still in place: another
 //   program redirected the cover off the screen, which the X server reports in no other
 //   way. The hole is filled black at once and the cover made anew (a new window is
@@ -115,17 +117,15 @@ Cover::Cover(Display* display)
         !OnXWayland(display_, root_)) {
         overlay_ = XCompositeGetOverlayWindow(display_, root_);
     }
+    if (!XShapeQueryExtension(display_, &shapeEvent_, &error)) {
+        shapeEvent_ = -1;
+    }
     if (overlay_ != 0) {
-        // Another program's window in the overlay is seen as one on the root is; the
-        // overlay's exposures tell of a cover that no longer shows.
-        XSelectInput(display_, overlay_, SubstructureNotifyMask | ExposureMask);
+        WatchOverlay();
         XGCValues values{};
         values.foreground = BlackPixel(display_, DefaultScreen(display_));
         values.graphics_exposures = False;
         black_ = XCreateGC(display_, overlay_, GCForeground | GCGraphicsExposures, &values);
-    }
-    if (!XShapeQueryExtension(display_, &shapeEvent_, &error)) {
-        shapeEvent_ = -1;
     }
     if (XRRQueryExtension(display_, &randrEvent_, &error)) {
         XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
@@ -143,6 +143,59 @@ Cover::Cover(Display* display)
     const Pixmap empty = XCreateBitmapFromData(display_, root_, nothing, 1, 1);
     blank_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
     XFreePixmap(display_, empty);
+}
+
+// Another program's window in the overlay is seen as one on the root is; the overlay's
+// exposures tell of a cover that no longer shows, and its own changes (another program
+// unmapping, moving, lowering, shaping or destroying it) are put right.
+void Cover::WatchOverlay() {
+    XSelectInput(display_, overlay_, SubstructureNotifyMask | StructureNotifyMask | ExposureMask);
+    if (shapeEvent_ >= 0) {
+        XShapeSelectInput(display_, overlay_, ShapeNotifyMask);
+    }
+}
+
+// Whether another program destroyed the overlay (and the cover in it). The X server makes
+// a new one for the next program that asks: it is watched as the first was.
+bool Cover::OverlayGone() {
+    XWindowAttributes attributes;
+    if (overlay_ == 0 || XGetWindowAttributes(display_, overlay_, &attributes) != 0) {
+        return false;
+    }
+    overlay_ = XCompositeGetOverlayWindow(display_, root_);
+    if (overlay_ != 0) {
+        WatchOverlay();
+    }
+    return true;
+}
+
+// The overlay as the X server made it: mapped, over the whole screen, unshaped, above
+// every other window of the root.
+void Cover::KeepOverlay() {
+    XWindowAttributes attributes;
+    if (overlay_ == 0 || XGetWindowAttributes(display_, overlay_, &attributes) == 0) {
+        return;
+    }
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    if (attributes.x != 0 || attributes.y != 0 || unsigned(attributes.width) != width ||
+        unsigned(attributes.height) != height || attributes.border_width != 0) {
+        XSetWindowBorderWidth(display_, overlay_, 0);
+        XMoveResizeWindow(display_, overlay_, 0, 0, width, height);
+    }
+    if (attributes.map_state == IsUnmapped) {
+        XMapWindow(display_, overlay_);
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, root_, &root, &up, &children, &count) != 0 && count > 0 &&
+        children[count - 1] != overlay_) {
+        XRaiseWindow(display_, overlay_);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    XFlush(display_);
 }
 
 Cover::~Cover() {
@@ -424,6 +477,10 @@ bool Cover::Handle(const XEvent& event) {
     }
     switch (event.type) {
     case ConfigureNotify:
+        if (overlay_ != 0 && event.xconfigure.window == overlay_) {
+            KeepOverlay();
+            return true;
+        }
         if (event.xconfigure.window == root_) {
             XEvent copy = event;
             XRRUpdateConfiguration(&copy);
@@ -431,7 +488,11 @@ bool Cover::Handle(const XEvent& event) {
             return true;
         }
         if (Parent(event.xconfigure.event) && event.xconfigure.window != window_) {
-            Raise(); // another window moved or raised among the root's children
+            // Another window moved or raised among the root's children (or the overlay's).
+            if (event.xconfigure.event == root_) {
+                KeepOverlay();
+            }
+            Raise();
             return true;
         }
         if (event.xconfigure.window == window_) {
@@ -481,6 +542,10 @@ bool Cover::Handle(const XEvent& event) {
         }
         return false;
     case UnmapNotify:
+        if (overlay_ != 0 && event.xunmap.window == overlay_) {
+            KeepOverlay();
+            return true;
+        }
         if (event.xunmap.window == window_) {
             XMapRaised(display_, window_);
             XFlush(display_);
@@ -490,6 +555,7 @@ bool Cover::Handle(const XEvent& event) {
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) {
             window_ = 0;
+            OverlayGone(); // destroyed with it: the new cover lies in a new one
             if (Make() && remade) {
                 remade();
             }
@@ -549,6 +615,14 @@ bool Cover::Handle(const XEvent& event) {
     default:
         if (shapeEvent_ >= 0 && event.type == shapeEvent_ + ShapeNotify) {
             const auto& shape = reinterpret_cast<const XShapeEvent&>(event);
+            if (overlay_ != 0 && shape.window == overlay_ && shape.shaped &&
+                shape.kind != ShapeInput) {
+                // What the overlay shows is whole again; its input shape is a compositing
+                // manager's to set (empty, so that clicks pass through it).
+                XShapeCombineMask(display_, overlay_, shape.kind, 0, 0, None, ShapeSet);
+                XFlush(display_);
+                return true;
+            }
             if (shape.window == window_ && shape.shaped) {
                 // A shape that another program set: the cover is a whole rectangle again.
                 XShapeCombineMask(display_, window_, shape.kind, 0, 0, None, ShapeSet);

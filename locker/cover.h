@@ -53,6 +53,9 @@ class Cover {
     void Backed(Window window);
     void OverlayExposed(const XExposeEvent& expose);
     bool Redirected(Window window);
+    void WatchOverlay();
+    bool OverlayGone();
+    void KeepOverlay();
     pid_t Owner(Window window);
     void Came(Window window, bool direct, int depth = 0);
 

@@ -17,6 +17,11 @@
 //     intrude   maps a white window of its own, 300x200 at 100,100, inside it (kept 5 s)
 //     intrude_deep  the same inside the first window that lies in it (the drawing's)
 //     adopt     maps such a window on the root window and then takes it into the cover
+//     parent_unmap, parent_lower, parent_move, parent_shape, parent_destroy
+//               unmaps, lowers, moves and shrinks to 50x50 at 400,300, shapes to a 10x10 square
+//               or destroys the window that the cover lies in (the composite overlay)
+//     beside     maps a white window of its own beside the cover, in the window that it
+//               lies in, and raises it again every 5 ms for 3 s
 //     kill_grab ends its client (XKillClient) and asks for both grabs in the same breath
 //     crowd_kill  opens connections until the X server takes no more, ends its client,
 //               takes the place that frees (again, for each new cover), and holds them
@@ -127,6 +132,39 @@ int main(int argc, char** argv) {
         hold = 10;
     } else if (std::strcmp(action, "destroy") == 0) {
         XDestroyWindow(display, window);
+    } else if (std::strncmp(action, "parent_", 7) == 0) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, window, &root, &parent, &children, &count);
+        XFree(children);
+        if (std::strcmp(action, "parent_unmap") == 0) {
+            XUnmapWindow(display, parent);
+        } else if (std::strcmp(action, "parent_lower") == 0) {
+            XLowerWindow(display, parent);
+        } else if (std::strcmp(action, "parent_move") == 0) {
+            XMoveResizeWindow(display, parent, 400, 300, 50, 50);
+        } else if (std::strcmp(action, "parent_shape") == 0) {
+            XRectangle square{0, 0, 10, 10};
+            XShapeCombineRectangles(display, parent, ShapeBounding, 0, 0, &square, 1, ShapeSet,
+                                    Unsorted);
+        } else {
+            XDestroyWindow(display, parent);
+        }
+    } else if (std::strcmp(action, "beside") == 0) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, window, &root, &parent, &children, &count);
+        XFree(children);
+        const Window mine = White(display, parent);
+        std::printf("done\n");
+        std::fflush(stdout);
+        for (int i = 0; i < 600; ++i) {
+            XRaiseWindow(display, mine);
+            XSync(display, False);
+            ::usleep(5000);
+        }
+        XCloseDisplay(display);
+        return 0;
     } else if (std::strcmp(action, "crowd_kill") == 0) {
         std::vector<Display*> crowd;
         while (Display* more = XOpenDisplay(nullptr)) {

@@ -541,7 +541,8 @@ cover_intruders)
     start_witness witness
     start_saver
     await_colours 50 0 0 400 300
-    for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt crowd_kill}; do
+    for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt
+        parent_unmap parent_lower parent_move parent_shape parent_destroy crowd_kill}; do
         target=$(locker_covers)
         [ -n "$target" ] || fail "the drawing was told of no cover"
         "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
