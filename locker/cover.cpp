@@ -75,8 +75,7 @@ void RootSize(Display* display, Window root, unsigned* width, unsigned* height) 
     int x = 0, y = 0;
     unsigned border = 0, depth = 0;
     if (XGetGeometry(display, root, &ignored, &x, &y, width, height, &border, &depth) == 0) {
-        *width = unsigned(DisplayWidth(display, DefaultScreen(display)));
-        *height = unsigned(DisplayHeight(display, DefaultScreen(display)));
+        *width = *height = 1u << 15; // larger than any screen: still all of it
     }
 }
 
@@ -108,8 +107,9 @@ bool OnXWayland(Display* display, Window root) {
 
 } // namespace
 
-Cover::Cover(Display* display)
-    : display_(display), root_(DefaultRootWindow(display)),
+Cover::Cover(Display* display, int screen, bool holdsGrabs)
+    : display_(display), screen_(screen), holdsGrabs_(holdsGrabs),
+      root_(RootWindow(display, screen)),
       opacity_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {
     int event = 0, error = 0, major = 0, minor = 0;
     if (XCompositeQueryExtension(display_, &event, &error) &&
@@ -123,7 +123,7 @@ Cover::Cover(Display* display)
     if (overlay_ != 0) {
         WatchOverlay();
         XGCValues values{};
-        values.foreground = BlackPixel(display_, DefaultScreen(display_));
+        values.foreground = BlackPixel(display_, screen_);
         values.graphics_exposures = False;
         black_ = XCreateGC(display_, overlay_, GCForeground | GCGraphicsExposures, &values);
     }
@@ -209,9 +209,8 @@ Cover::~Cover() {
 }
 
 bool Cover::Make() {
-    const int screen = DefaultScreen(display_);
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display_, screen);
+    attributes.background_pixel = BlackPixel(display_, screen_);
     attributes.override_redirect = True;
     attributes.event_mask = kCoverEvents;
     attributes.cursor = blank_;
@@ -319,7 +318,7 @@ bool Cover::Grab(int withinMs, std::string* why) {
 }
 
 void Cover::GrabAgain() {
-    if (window_ == 0 || released_) {
+    if (window_ == 0 || released_ || !holdsGrabs_) {
         return;
     }
     if (!keyboard_) {
@@ -340,7 +339,7 @@ void Cover::GrabAgain() {
 // another window lay over it, the X server paints it black at once, so that nothing of
 // that window stays on the screen while the drawing does not paint (stopped, hung).
 void Cover::Backed(Window window) {
-    XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
+    XSetWindowBackground(display_, window, BlackPixel(display_, screen_));
     XFlush(display_);
 }
 
@@ -639,8 +638,10 @@ void Cover::Release() {
         return;
     }
     released_ = true;
-    XUngrabPointer(display_, CurrentTime);
-    XUngrabKeyboard(display_, CurrentTime);
+    if (holdsGrabs_) {
+        XUngrabPointer(display_, CurrentTime);
+        XUngrabKeyboard(display_, CurrentTime);
+    }
     if (window_ != 0) {
         XDestroyWindow(display_, window_);
         window_ = 0;

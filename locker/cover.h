@@ -10,8 +10,10 @@
 
 class Cover {
   public:
-    // Opens nothing: `display` is the locker's connection.
-    explicit Cover(Display* display);
+    // Opens nothing: `display` is the locker's connection. The cover of the display's
+    // default screen holds the grabs (on that screen's root window, whose grabs hold for
+    // every screen); a cover of any other screen of the display only covers it.
+    Cover(Display* display, int screen, bool holdsGrabs);
     ~Cover();
     Cover(const Cover&) = delete;
     Cover& operator=(const Cover&) = delete;
@@ -30,7 +32,7 @@ class Cover {
     bool Handle(const XEvent& event);
     std::function<void()> remade;
     // Whether both grabs are held now; a grab that was lost is asked for again.
-    bool Grabbed() const { return keyboard_ && pointer_; }
+    bool Grabbed() const { return !holdsGrabs_ || (keyboard_ && pointer_); }
     // What lay beneath the cover shows (the overlay, the standby window): a cover that
     // another program redirected off the screen is made anew.
     void Uncovered();
@@ -60,6 +62,8 @@ class Cover {
     void Came(Window window, bool direct, int depth = 0);
 
     Display* display_;
+    int screen_;
+    bool holdsGrabs_;
     Window root_;
     Window overlay_ = 0;
     GC black_ = nullptr; // fills the overlay where the cover does not lie

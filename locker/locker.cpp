@@ -103,6 +103,7 @@ class Locker {
         stats_ = std::getenv(kStatsVariable) != nullptr;
     }
     ~Locker() {
+        others_.clear();
         cover_.reset();
         own_.reset();
         if (display_ != nullptr) {
@@ -131,11 +132,14 @@ class Locker {
     int WaitMs() const;
     void MakeParts();
     void CoverRemade();
+    bool MapCovers();
     bool Reconnect();
 
     LockerCommand command_;
     Display* display_;
     std::unique_ptr<Cover> cover_;
+    // The covers of the display's other screens, where it has more than one.
+    std::vector<std::unique_ptr<Cover>> others_;
     Drawing drawing_;
     std::unique_ptr<OwnPrompt> own_;
     Standby standby_;
@@ -180,7 +184,13 @@ void Locker::ReportLocked() {
 // What lives on the connection: the cover and the locker's own prompt.
 void Locker::MakeParts() {
     own_.reset();
-    cover_ = std::make_unique<Cover>(display_);
+    others_.clear();
+    cover_ = std::make_unique<Cover>(display_, DefaultScreen(display_), true);
+    for (int screen = 0; screen < ScreenCount(display_); ++screen) {
+        if (screen != DefaultScreen(display_)) {
+            others_.push_back(std::make_unique<Cover>(display_, screen, false));
+        }
+    }
     own_ = std::make_unique<OwnPrompt>(display_, command_.names.caption, command_.names.promptText,
                                        command_.names.label, command_.names.wrongText);
     cover_->remade = [this] { CoverRemade(); };
@@ -206,6 +216,7 @@ void Locker::CoverRemade() {
 // heard meanwhile. False only where the X server itself is gone: no connection of the
 // locker's lasts, and none can be opened within a second.
 bool Locker::Reconnect() {
+    others_.clear();
     cover_.reset();
     own_.reset();
     XCloseDisplay(display_);
@@ -230,7 +241,7 @@ bool Locker::Reconnect() {
         return false;
     }
     MakeParts();
-    if (!cover_->Map()) {
+    if (!MapCovers()) {
         Say("cannot make the window that covers the screen");
         return false;
     }
@@ -399,13 +410,25 @@ int Locker::WaitMs() const {
     return stall;
 }
 
-int Locker::Run() {
+// Every screen's cover, the default screen's first.
+bool Locker::MapCovers() {
     if (!cover_->Map()) {
+        return false;
+    }
+    for (const auto& other : others_) {
+        other->Map(); // its screen stays as it is where it cannot be made
+    }
+    return true;
+}
+
+int Locker::Run() {
+    if (!MapCovers()) {
         Say("cannot make the window that covers the screen");
         return 1;
     }
     std::string why;
     if (!cover_->Grab(1000, &why)) {
+        others_.clear();
         cover_->Release();
         Say("another program holds " + why + ": the screen is not locked");
         return 1;
@@ -421,6 +444,9 @@ int Locker::Run() {
             XEvent event;
             XNextEvent(display_, &event);
             const bool ours = cover_->Handle(event);
+            for (const auto& other : others_) {
+                other->Handle(event);
+            }
             if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
                 event.type == ButtonRelease || event.type == MotionNotify) {
                 Input(&event);
@@ -484,6 +510,7 @@ int Locker::Run() {
     }
     drawing_.Stop();
     standby_.Close();
+    others_.clear();
     if (cover_) {
         cover_->Release(); // none where the X server is gone
     }

@@ -31,6 +31,8 @@
 #                    prompt: the screen stays covered, and the locker covers and grabs anew
 #   xkill_cover      another program ends the locker's connection (xkill -id on its cover):
 #                    likewise
+#   two_screens      a display of two X screens, a witness on the second one, another
+#                    mapped there once the saver runs: both screens covered
 #   cover_intruders  another program unmaps, reparents or destroys the cover and asks for
 #                    the grabs in the same breath; maps a window of its own inside the
 #                    cover, inside the drawing's window, or takes one into the cover: no
@@ -53,6 +55,8 @@ fail_label=$scenario fail_log=saver.log log_prefix=saver
 # A screen that RandR grows and shrinks.
 case $scenario in
 screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;;
+# A display of two X screens (:N.0 and :N.1), each its own root window.
+two_screens) xvfb_options="-screen 1 1024x768x24" ;;
 # A server whose keyboard goes through XKB's actions as a desktop's does.
 break_grabs | break_connection) x_server=xorg ;;
 esac
@@ -572,6 +576,34 @@ cover_intruders)
     done
     unlock_with_password "after the intruders"
     echo "no grab was had and no window of another program showed inside the cover"
+    ;;
+two_screens)
+    other_screen=${DISPLAY%.*}.1
+    # The light pixels of the second screen where its witnesses lie.
+    other_light() {
+        local light
+        read -r _ _ _ _ _ light < <(DISPLAY=$other_screen "$probe" --colours 100 100 300 200)
+        echo "$light"
+    }
+    DISPLAY=$other_screen "$witness" "$work/witness_other" override &
+    started+=($!)
+    witnesses+=("witness_other:$!")
+    retry 200 test -s "$work/witness_other" || fail "the second screen's witness did not appear"
+    [ "$(other_light)" -ge 3000 ] || fail "the second screen's witness does not show before the saver"
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    check_locked "two screens" # raises the second screen's witness too
+    [ "$(other_light)" -lt 3000 ] || fail "the second screen shows a witness ($(other_light) light pixels)"
+    DISPLAY=$other_screen "$witness" "$work/witness_later" override &
+    started+=($!)
+    witnesses+=("witness_later:$!")
+    retry 200 test -s "$work/witness_later" || fail "the later witness did not appear"
+    sleep 0.2
+    [ "$(other_light)" -lt 3000 ] ||
+        fail "a window mapped on the second screen while locked shows ($(other_light) light pixels)"
+    unlock_with_password "two screens"
+    echo "both screens of the display stayed covered"
     ;;
 *) fail "no scenario $scenario" ;;
 esac
