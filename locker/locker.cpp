@@ -443,6 +443,11 @@ int Locker::Run() {
         while (!unlocked_ && !connectionLost && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
+            if (event.xany.send_event) {
+                // Sent by another program (XSendEvent), not by the X server: no key, click
+                // or change that the locker acts on comes that way.
+                continue;
+            }
             const bool ours = cover_->Handle(event);
             for (const auto& other : others_) {
                 other->Handle(event);

@@ -116,6 +116,9 @@ bool Standby::Handle() {
     while (!lost_ && XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (event.xany.send_event) {
+            continue; // another program's, not the X server's
+        }
         if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
             XRRUpdateConfiguration(&event);
             FollowScreen();

@@ -22,6 +22,8 @@
 //               or destroys the window that the cover lies in (the composite overlay)
 //     beside     maps a white window of its own beside the cover, in the window that it
 //               lies in, and raises it again every 5 ms for 3 s
+//     send_keys sends it key events of its own (XSendEvent): a key, and then the test's
+//               password "secret" and Return, as typed at the prompt
 //     kill_grab ends its client (XKillClient) and asks for both grabs in the same breath
 //     crowd_kill  opens connections until the X server takes no more, ends its client,
 //               takes the place that frees (again, for each new cover), and holds them
@@ -165,6 +167,31 @@ int main(int argc, char** argv) {
         }
         XCloseDisplay(display);
         return 0;
+    } else if (std::strcmp(action, "send_keys") == 0) {
+        // A key that brings the prompt up, a moment for it, then the password.
+        const char* typed[] = {"a", nullptr, "s", "e", "c", "r", "e", "t", "Return"};
+        for (const char* name : typed) {
+            if (name == nullptr) {
+                XSync(display, False);
+                ::usleep(1500000);
+                continue;
+            }
+            for (const bool press : {true, false}) {
+                XEvent event{};
+                event.xkey.type = press ? KeyPress : KeyRelease;
+                event.xkey.display = display;
+                event.xkey.window = window;
+                event.xkey.root = DefaultRootWindow(display);
+                event.xkey.time = CurrentTime;
+                event.xkey.same_screen = True;
+                event.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym(name));
+                XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+            }
+            XSync(display, False);
+            ::usleep(50000);
+        }
+        // What the prompt does with what it was given.
+        ::sleep(1);
     } else if (std::strcmp(action, "crowd_kill") == 0) {
         std::vector<Display*> crowd;
         while (Display* more = XOpenDisplay(nullptr)) {

@@ -36,7 +36,8 @@
 #   cover_intruders  another program unmaps, reparents or destroys the cover and asks for
 #                    the grabs in the same breath; maps a window of its own inside the
 #                    cover, inside the drawing's window, or takes one into the cover: no
-#                    grab is had, and no such window shows; it takes every place among the
+#                    grab is had, and no such window shows; it sends the cover keys of
+#                    its own (the password among them): none is taken; it takes every place among the
 #                    X server's clients and ends the locker's connection: the screen stays
 #                    covered, and the locker comes back once a place is free
 set -euo pipefail
@@ -546,7 +547,7 @@ cover_intruders)
     start_saver
     await_colours 50 0 0 400 300
     for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt
-        parent_unmap parent_lower parent_move parent_shape parent_destroy crowd_kill}; do
+        parent_unmap parent_lower parent_move parent_shape parent_destroy send_keys crowd_kill}; do
         target=$(locker_covers)
         [ -n "$target" ] || fail "the drawing was told of no cover"
         "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
