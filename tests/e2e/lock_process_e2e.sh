@@ -29,6 +29,9 @@
 #   break_connection the same server's Ctrl+Alt+KP_Multiply, which ends the connection of
 #                    the client that holds the grabs (the locker's), with and without the
 #                    prompt: the screen stays covered, and the locker covers and grabs anew
+#   break_connection_often  Ctrl+Alt+KP_Multiply 12 times in a row: the screen stays
+#                    covered throughout, and once no more drawings start within the minute
+#                    the locker's own prompt takes the password
 #   xkill_cover      another program ends the locker's connection (xkill -id on its cover):
 #                    likewise
 #   two_screens      a display of two X screens, a witness on the second one, another
@@ -59,7 +62,7 @@ screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;;
 # A display of two X screens (:N.0 and :N.1), each its own root window.
 two_screens) xvfb_options="-screen 1 1024x768x24" ;;
 # A server whose keyboard goes through XKB's actions as a desktop's does.
-break_grabs | break_connection) x_server=xorg ;;
+break_grabs | break_connection*) x_server=xorg ;;
 esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
@@ -605,6 +608,30 @@ two_screens)
         fail "a window mapped on the second screen while locked shows ($(other_light) light pixels)"
     unlock_with_password "two screens"
     echo "both screens of the display stayed covered"
+    ;;
+break_connection_often)
+    setxkbmap -option grab:break_actions || fail "cannot set the keyboard's options"
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    for round in $(seq 12); do
+        xdotool key ctrl+alt+KP_Multiply
+        [ "$(witness_light)" -lt 3000 ] ||
+            fail "Ctrl+Alt+KP_Multiply, $round: a witness window shows ($(witness_light) light pixels)"
+    done
+    said_own() { grep -q "the password is asked for on the black screen" "$work/saver.log"; }
+    wait_until 10 said_own || fail "the locker did not take the prompt over"
+    check_locked "Ctrl+Alt+KP_Multiply 12 times"
+    # A key brings the prompt up where the chord's own keys did not, and empties its field
+    # where they did.
+    xdotool key BackSpace BackSpace BackSpace
+    wait_until 5 own_prompt_drawn || fail "no prompt of the locker's own"
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the right password ended the locker with $code"
+    echo "Ctrl+Alt+KP_Multiply 12 times: covered throughout, and the locker's own prompt took the password"
     ;;
 *) fail "no scenario $scenario" ;;
 esac
