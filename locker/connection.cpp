@@ -24,25 +24,23 @@ Display* OpenConnection(bool* lost) {
     return display;
 }
 
-void RootSize(Display* display, unsigned* width, unsigned* height) {
-    Window root = 0;
+void RootSize(Display* display, Window root, unsigned* width, unsigned* height) {
+    Window ignored = 0;
     int x = 0, y = 0;
     unsigned border = 0, depth = 0;
-    if (XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, width, height, &border,
-                     &depth) == 0) {
-        *width = unsigned(DisplayWidth(display, DefaultScreen(display)));
-        *height = unsigned(DisplayHeight(display, DefaultScreen(display)));
+    if (XGetGeometry(display, root, &ignored, &x, &y, width, height, &border, &depth) == 0) {
+        *width = *height = 1u << 15; // larger than any screen: still all of it
     }
 }
 
-Window MakeBlackWindow(Display* display, Window parent, long events, Cursor cursor) {
+Window MakeBlackWindow(Display* display, int screen, Window parent, long events, Cursor cursor) {
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.background_pixel = BlackPixel(display, screen);
     attributes.override_redirect = True;
     attributes.event_mask = events;
     attributes.cursor = cursor;
     unsigned width = 0, height = 0;
-    RootSize(display, &width, &height);
+    RootSize(display, RootWindow(display, screen), &width, &height);
     return XCreateWindow(display, parent, 0, 0, width, height, 0, CopyFromParent, InputOutput,
                          CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor,
                          &attributes);

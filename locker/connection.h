@@ -10,12 +10,12 @@
 // the connection (which XCloseDisplay still closes). Null where it cannot be opened.
 Display* OpenConnection(bool* lost);
 
-// The root window's size: every monitor's (with Xinerama the screen's own size that the
-// connection reports is the first monitor's alone).
-void RootSize(Display* display, unsigned* width, unsigned* height);
+// The size of `root` (a screen's root window): every monitor's (with Xinerama the screen's
+// own size that the connection reports is the first monitor's alone).
+void RootSize(Display* display, Window root, unsigned* width, unsigned* height);
 
-// What each connection lies over the screen with: an override-redirect window in `parent`
-// of the root window's size, hearing `events`, its background black (so that it is black
-// from the moment it is mapped, and wherever nothing is drawn), with `cursor` (or the
-// parent's, for None). Unmapped; 0 where it cannot be made.
-Window MakeBlackWindow(Display* display, Window parent, long events, Cursor cursor);
+// What each connection lies over a screen with: an override-redirect window in `parent`
+// of the size of `screen`'s root window, hearing `events`, its background black (so that
+// it is black from the moment it is mapped, and wherever nothing is drawn), with `cursor`
+// (or the parent's, for None). Unmapped; 0 where it cannot be made.
+Window MakeBlackWindow(Display* display, int screen, Window parent, long events, Cursor cursor);

@@ -3,15 +3,22 @@
 // composite overlay window, which stays above every window of the screen and above what a
 // compositing manager (started before the locker or at any time after) draws there;
 // otherwise on the root window, raised again whenever another window is mapped, raised or
-// moved over it. What the cover hears:
+// moved over it.
+// The grabs are held on the root window, which no program can unmap, reparent or destroy:
+// whatever becomes of the cover, no other program can take the keyboard or the pointer
+// in the moment before the cover is put right. What the cover hears:
 // - its own unmapping (mapped again), its destruction by another program (made anew);
-// - its grabs broken (the server's grab:break_actions, an unmapping): taken again;
+// - its grabs broken (the server's grab:break_actions): taken again;
+// - a window of another program made inside it or inside the drawing's windows, or taken
+//   into them: taken out to the root window, beneath the cover, at once;
 // - the focus moved out of its tree: given back;
 // - an opacity that another program sets on it: removed, so that no compositing manager
 //   shows it translucent;
 // - the root window's size (RandR): followed at once;
 // - another program moving, resizing, lowering or reparenting it, or giving it a shape:
 //   put back at once, over the whole screen and on top;
+// - the overlay itself unmapped, moved, resized, lowered or shaped by another program:
+//   put back at once; destroyed: a new overlay is asked for, and a new cover made in it;
 // - the overlay exposed where the cover lay while the cover is still in place: another
 //   program redirected the cover off the screen, which the X server reports in no other
 //   way. The hole is filled black at once and the cover made anew (a new window is
@@ -22,9 +29,11 @@
 #include "locker/connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -89,8 +98,9 @@ bool OnXWayland(Display* display, Window root) {
 
 } // namespace
 
-Cover::Cover(Display* display)
-    : display_(display), root_(DefaultRootWindow(display)),
+Cover::Cover(Display* display, int screen, bool holdsGrabs)
+    : display_(display), screen_(screen), holdsGrabs_(holdsGrabs),
+      root_(RootWindow(display, screen)),
       opacity_(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {
     int event = 0, error = 0, major = 0, minor = 0;
     if (XCompositeQueryExtension(display_, &event, &error) &&
@@ -98,17 +108,15 @@ Cover::Cover(Display* display)
         !OnXWayland(display_, root_)) {
         overlay_ = XCompositeGetOverlayWindow(display_, root_);
     }
-    if (overlay_ != 0) {
-        // Another program's window in the overlay is seen as one on the root is; the
-        // overlay's exposures tell of a cover that no longer shows.
-        XSelectInput(display_, overlay_, SubstructureNotifyMask | ExposureMask);
-        XGCValues values{};
-        values.foreground = BlackPixel(display_, DefaultScreen(display_));
-        values.graphics_exposures = False;
-        black_ = XCreateGC(display_, overlay_, GCForeground | GCGraphicsExposures, &values);
-    }
     if (!XShapeQueryExtension(display_, &shapeEvent_, &error)) {
         shapeEvent_ = -1;
+    }
+    if (overlay_ != 0) {
+        WatchOverlay();
+        XGCValues values{};
+        values.foreground = BlackPixel(display_, screen_);
+        values.graphics_exposures = False;
+        black_ = XCreateGC(display_, overlay_, GCForeground | GCGraphicsExposures, &values);
     }
     if (XRRQueryExtension(display_, &randrEvent_, &error)) {
         XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
@@ -116,13 +124,69 @@ Cover::Cover(Display* display)
         randrEvent_ = -1;
     }
     // The root window's own changes: its size, and (for a cover on it) what is mapped,
-    // raised or moved among its children.
-    XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask);
+    // raised or moved among its children; its focus and crossing events tell of grabs on
+    // it that the X server broke.
+    XSelectInput(display_, root_,
+                 StructureNotifyMask | SubstructureNotifyMask | FocusChangeMask | EnterWindowMask |
+                     LeaveWindowMask);
     char nothing[1] = {0};
     XColor black{};
     const Pixmap empty = XCreateBitmapFromData(display_, root_, nothing, 1, 1);
     blank_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
     XFreePixmap(display_, empty);
+}
+
+// Another program's window in the overlay is seen as one on the root is; the overlay's
+// exposures tell of a cover that no longer shows, and its own changes (another program
+// unmapping, moving, lowering, shaping or destroying it) are put right.
+void Cover::WatchOverlay() {
+    XSelectInput(display_, overlay_, SubstructureNotifyMask | StructureNotifyMask | ExposureMask);
+    if (shapeEvent_ >= 0) {
+        XShapeSelectInput(display_, overlay_, ShapeNotifyMask);
+    }
+}
+
+// Whether another program destroyed the overlay (and the cover in it). The X server makes
+// a new one for the next program that asks: it is watched as the first was.
+bool Cover::OverlayGone() {
+    XWindowAttributes attributes;
+    if (overlay_ == 0 || XGetWindowAttributes(display_, overlay_, &attributes) != 0) {
+        return false;
+    }
+    overlay_ = XCompositeGetOverlayWindow(display_, root_);
+    if (overlay_ != 0) {
+        WatchOverlay();
+    }
+    return true;
+}
+
+// The overlay as the X server made it: mapped, over the whole screen, unshaped, above
+// every other window of the root.
+void Cover::KeepOverlay() {
+    XWindowAttributes attributes;
+    if (overlay_ == 0 || XGetWindowAttributes(display_, overlay_, &attributes) == 0) {
+        return;
+    }
+    unsigned width = 0, height = 0;
+    RootSize(display_, root_, &width, &height);
+    if (attributes.x != 0 || attributes.y != 0 || unsigned(attributes.width) != width ||
+        unsigned(attributes.height) != height || attributes.border_width != 0) {
+        XSetWindowBorderWidth(display_, overlay_, 0);
+        XMoveResizeWindow(display_, overlay_, 0, 0, width, height);
+    }
+    if (attributes.map_state == IsUnmapped) {
+        XMapWindow(display_, overlay_);
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, root_, &root, &up, &children, &count) != 0 && count > 0 &&
+        children[count - 1] != overlay_) {
+        XRaiseWindow(display_, overlay_);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    XFlush(display_);
 }
 
 Cover::~Cover() {
@@ -136,7 +200,7 @@ Cover::~Cover() {
 }
 
 bool Cover::Make() {
-    window_ = MakeBlackWindow(display_, overlay_ ? overlay_ : root_, kCoverEvents, blank_);
+    window_ = MakeBlackWindow(display_, screen_, overlay_ ? overlay_ : root_, kCoverEvents, blank_);
     if (window_ == 0) {
         return false;
     }
@@ -149,7 +213,6 @@ bool Cover::Make() {
         XMapWindow(display_, overlay_);
     }
     XMapRaised(display_, window_);
-    keyboard_ = pointer_ = false;
     return true;
 }
 
@@ -158,7 +221,61 @@ bool Cover::Map() {
         return false;
     }
     XSync(display_, False);
+    int event = 0, error = 0, major = 0, minor = 0;
+    owners_ = XResQueryExtension(display_, &event, &error) &&
+              XResQueryVersion(display_, &major, &minor) && (major > 1 || minor >= 2) &&
+              Owner(window_) == ::getpid();
     return true;
+}
+
+// The process of the client that made `window`, as the X server knows it from the
+// connection itself (no client can claim another's); -1 where it is not known.
+pid_t Cover::Owner(Window window) {
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    pid_t owner = -1;
+    if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+        for (long i = 0; i < count; ++i) {
+            const pid_t pid = XResGetClientPid(&values[i]);
+            if (pid > 0) {
+                owner = pid;
+            }
+        }
+        XResClientIdsDestroy(count, values);
+    }
+    return owner;
+}
+
+// A window that came into the cover (`direct`) or into one of the drawing's windows in
+// it. The drawing's own is watched in turn, for what comes into it, and a direct one
+// backed black; another program's is unmapped and put on the root window, where the
+// cover lies over it.
+void Cover::Came(Window window, bool direct, int depth) {
+    if (owners_ && Owner(window) != drawing_) {
+        XUnmapWindow(display_, window);
+        XReparentWindow(display_, window, root_, 0, 0);
+        XFlush(display_);
+        return;
+    }
+    if (direct) {
+        Backed(window);
+    }
+    if (!owners_ || depth >= 32) {
+        return;
+    }
+    XSelectInput(display_, window, SubstructureNotifyMask);
+    // What it held before it was watched.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            Came(children[i], false, depth + 1);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
 }
 
 bool Cover::Grab(int withinMs, std::string* why) {
@@ -183,16 +300,16 @@ bool Cover::Grab(int withinMs, std::string* why) {
 }
 
 void Cover::GrabAgain() {
-    if (window_ == 0 || released_) {
+    if (window_ == 0 || released_ || !holdsGrabs_) {
         return;
     }
     if (!keyboard_) {
-        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync,
+        keyboard_ = XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync,
                                   CurrentTime) == GrabSuccess;
     }
     if (!pointer_) {
-        pointer_ = XGrabPointer(display_, window_, False, kPointerEvents, GrabModeAsync,
-                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        pointer_ = XGrabPointer(display_, root_, False, kPointerEvents, GrabModeAsync,
+                                GrabModeAsync, None, blank_, CurrentTime) == GrabSuccess;
     }
     if (keyboard_) {
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
@@ -204,7 +321,7 @@ void Cover::GrabAgain() {
 // another window lay over it, the X server paints it black at once, so that nothing of
 // that window stays on the screen while the drawing does not paint (stopped, hung).
 void Cover::Backed(Window window) {
-    XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
+    XSetWindowBackground(display_, window, BlackPixel(display_, screen_));
     XFlush(display_);
 }
 
@@ -291,7 +408,7 @@ void Cover::Raise() {
 void Cover::Keep(const XConfigureEvent& configure) {
     const Window parent = overlay_ ? overlay_ : root_;
     unsigned width = 0, height = 0;
-    RootSize(display_, &width, &height);
+    RootSize(display_, root_, &width, &height);
     if (configure.x != 0 || configure.y != 0 || unsigned(configure.width) != width ||
         unsigned(configure.height) != height || configure.border_width != 0) {
         XSetWindowBorderWidth(display_, window_, 0);
@@ -324,7 +441,7 @@ void Cover::Keep(const XConfigureEvent& configure) {
 
 void Cover::FollowScreen() {
     unsigned width = 0, height = 0;
-    RootSize(display_, &width, &height);
+    RootSize(display_, root_, &width, &height);
     XMoveResizeWindow(display_, window_, 0, 0, width, height);
     Raise();
 }
@@ -341,6 +458,10 @@ bool Cover::Handle(const XEvent& event) {
     }
     switch (event.type) {
     case ConfigureNotify:
+        if (overlay_ != 0 && event.xconfigure.window == overlay_) {
+            KeepOverlay();
+            return true;
+        }
         if (event.xconfigure.window == root_) {
             XEvent copy = event;
             XRRUpdateConfiguration(&copy);
@@ -348,7 +469,11 @@ bool Cover::Handle(const XEvent& event) {
             return true;
         }
         if (Parent(event.xconfigure.event) && event.xconfigure.window != window_) {
-            Raise(); // another window moved or raised among the root's children
+            // Another window moved or raised among the root's children (or the overlay's).
+            if (event.xconfigure.event == root_) {
+                KeepOverlay();
+            }
+            Raise();
             return true;
         }
         if (event.xconfigure.window == window_) {
@@ -372,8 +497,10 @@ bool Cover::Handle(const XEvent& event) {
         }
         return true;
     case ReparentNotify:
-        if (event.xreparent.event == window_ && event.xreparent.parent == window_) {
-            Backed(event.xreparent.window);
+        if (event.xreparent.window != window_ && event.xreparent.event == event.xreparent.parent &&
+            !Parent(event.xreparent.parent)) {
+            // Into the cover, or into a window of the drawing's in it.
+            Came(event.xreparent.window, event.xreparent.parent == window_);
             return true;
         }
         if (event.xreparent.window != window_) {
@@ -382,22 +509,25 @@ bool Cover::Handle(const XEvent& event) {
         }
         if (event.xreparent.parent != (overlay_ ? overlay_ : root_)) {
             // Another program took it into a window of its own: back at once, mapped on
-            // top, the grabs (which its unmapping ended) taken again at its MapNotify.
-            keyboard_ = pointer_ = false;
+            // top.
             XReparentWindow(display_, window_, overlay_ ? overlay_ : root_, 0, 0);
             XMapRaised(display_, window_);
             XFlush(display_);
         }
         return true;
     case CreateNotify:
-        if (event.xcreatewindow.parent == window_) {
-            Backed(event.xcreatewindow.window);
+        if (!Parent(event.xcreatewindow.parent)) {
+            // Inside the cover, or inside a window of the drawing's in it.
+            Came(event.xcreatewindow.window, event.xcreatewindow.parent == window_);
             return true;
         }
         return false;
     case UnmapNotify:
+        if (overlay_ != 0 && event.xunmap.window == overlay_) {
+            KeepOverlay();
+            return true;
+        }
         if (event.xunmap.window == window_) {
-            keyboard_ = pointer_ = false;
             XMapRaised(display_, window_);
             XFlush(display_);
             return true;
@@ -406,23 +536,29 @@ bool Cover::Handle(const XEvent& event) {
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) {
             window_ = 0;
+            OverlayGone(); // destroyed with it: the new cover lies in a new one
             if (Make() && remade) {
                 remade();
             }
             return true;
         }
         return false;
+    case FocusIn:
     case FocusOut:
-        if (event.xfocus.window != window_) {
+        if (event.xfocus.window != window_ && event.xfocus.window != root_) {
             return false;
         }
-        if (event.xfocus.mode == NotifyGrab) {
-            return true;
-        }
         if (event.xfocus.mode == NotifyUngrab) {
+            // The keyboard's grab on the root window ended: the focus moves from it.
             keyboard_ = false;
             GrabAgain();
-        } else if (event.xfocus.detail != NotifyInferior) {
+            return true;
+        }
+        if (event.type == FocusIn || event.xfocus.window != window_ ||
+            event.xfocus.mode == NotifyGrab) {
+            return true;
+        }
+        if (event.xfocus.detail != NotifyInferior) {
             // Moved away by another program: back into the cover's tree.
             Window focus = 0;
             int revert = 0;
@@ -433,20 +569,22 @@ bool Cover::Handle(const XEvent& event) {
             }
         }
         return true;
+    case EnterNotify:
     case LeaveNotify:
-        if (event.xcrossing.window == window_ && event.xcrossing.mode == NotifyUngrab) {
+        if (event.xcrossing.window != window_ && event.xcrossing.window != root_) {
+            return false;
+        }
+        if (event.xcrossing.mode == NotifyUngrab) {
+            // The pointer's grab on the root window ended: it moves from there.
             pointer_ = false;
             GrabAgain();
         }
-        return event.xcrossing.window == window_;
+        return true;
     case Expose:
         if (overlay_ != 0 && event.xexpose.window == overlay_) {
             OverlayExposed(event.xexpose);
             return true;
         }
-        return event.xany.window == window_;
-    case EnterNotify:
-    case FocusIn:
         return event.xany.window == window_;
     case PropertyNotify:
         if (event.xproperty.window == window_ && event.xproperty.atom == opacity_ &&
@@ -458,6 +596,14 @@ bool Cover::Handle(const XEvent& event) {
     default:
         if (shapeEvent_ >= 0 && event.type == shapeEvent_ + ShapeNotify) {
             const auto& shape = reinterpret_cast<const XShapeEvent&>(event);
+            if (overlay_ != 0 && shape.window == overlay_ && shape.shaped &&
+                shape.kind != ShapeInput) {
+                // What the overlay shows is whole again; its input shape is a compositing
+                // manager's to set (empty, so that clicks pass through it).
+                XShapeCombineMask(display_, overlay_, shape.kind, 0, 0, None, ShapeSet);
+                XFlush(display_);
+                return true;
+            }
             if (shape.window == window_ && shape.shaped) {
                 // A shape that another program set: the cover is a whole rectangle again.
                 XShapeCombineMask(display_, window_, shape.kind, 0, 0, None, ShapeSet);
@@ -474,8 +620,10 @@ void Cover::Release() {
         return;
     }
     released_ = true;
-    XUngrabPointer(display_, CurrentTime);
-    XUngrabKeyboard(display_, CurrentTime);
+    if (holdsGrabs_) {
+        XUngrabPointer(display_, CurrentTime);
+        XUngrabKeyboard(display_, CurrentTime);
+    }
     if (window_ != 0) {
         XDestroyWindow(display_, window_);
         window_ = 0;

@@ -3,14 +3,17 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
 
 class Cover {
   public:
-    // Opens nothing: `display` is the locker's connection.
-    explicit Cover(Display* display);
+    // Opens nothing: `display` is the locker's connection. The cover of the display's
+    // default screen holds the grabs (on that screen's root window, whose grabs hold for
+    // every screen); a cover of any other screen of the display only covers it.
+    Cover(Display* display, int screen, bool holdsGrabs);
     ~Cover();
     Cover(const Cover&) = delete;
     Cover& operator=(const Cover&) = delete;
@@ -29,11 +32,15 @@ class Cover {
     bool Handle(const XEvent& event);
     std::function<void()> remade;
     // Whether both grabs are held now; a grab that was lost is asked for again.
-    bool Grabbed() const { return keyboard_ && pointer_; }
+    bool Grabbed() const { return !holdsGrabs_ || (keyboard_ && pointer_); }
     // What lay beneath the cover shows (the overlay, the standby window): a cover that
     // another program redirected off the screen is made anew.
     void Uncovered();
     void GrabAgain();
+    // The drawing's process (-1: none). Its windows may lie inside the cover; a window of
+    // any other program that comes into the cover, or into the drawing's windows, is
+    // taken out at once.
+    void Admit(pid_t drawing) { drawing_ = drawing; }
     // Gives the grabs up and takes the cover away.
     void Release();
 
@@ -48,8 +55,15 @@ class Cover {
     void Backed(Window window);
     void OverlayExposed(const XExposeEvent& expose);
     bool Redirected(Window window);
+    void WatchOverlay();
+    bool OverlayGone();
+    void KeepOverlay();
+    pid_t Owner(Window window);
+    void Came(Window window, bool direct, int depth = 0);
 
     Display* display_;
+    int screen_;
+    bool holdsGrabs_;
     Window root_;
     Window overlay_ = 0;
     GC black_ = nullptr; // fills the overlay where the cover does not lie
@@ -63,4 +77,8 @@ class Cover {
     int shapeEvent_ = -1;
     bool keyboard_ = false, pointer_ = false;
     bool released_ = false;
+    pid_t drawing_ = -1;
+    // Whether the X server names the process of each window's client (X-Resource 1.2, a
+    // local connection); where it cannot, no window inside the cover is taken out.
+    bool owners_ = false;
 };

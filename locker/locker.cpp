@@ -104,9 +104,12 @@ class Locker {
         stats_ = std::getenv(kStatsVariable) != nullptr;
     }
     ~Locker() {
+        others_.clear();
         cover_.reset();
         own_.reset();
-        XCloseDisplay(display_);
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
     }
     Locker(const Locker&) = delete;
     Locker& operator=(const Locker&) = delete;
@@ -130,11 +133,14 @@ class Locker {
     int WaitMs() const;
     void MakeParts();
     void CoverRemade();
+    bool MapCovers();
     bool Reconnect();
 
     LockerCommand command_;
     Display* display_;
     std::unique_ptr<Cover> cover_;
+    // The covers of the display's other screens, where it has more than one.
+    std::vector<std::unique_ptr<Cover>> others_;
     Drawing drawing_;
     std::unique_ptr<OwnPrompt> own_;
     Standby standby_;
@@ -179,7 +185,13 @@ void Locker::ReportLocked() {
 // What lives on the connection: the cover and the locker's own prompt.
 void Locker::MakeParts() {
     own_.reset();
-    cover_ = std::make_unique<Cover>(display_);
+    others_.clear();
+    cover_ = std::make_unique<Cover>(display_, DefaultScreen(display_), true);
+    for (int screen = 0; screen < ScreenCount(display_); ++screen) {
+        if (screen != DefaultScreen(display_)) {
+            others_.push_back(std::make_unique<Cover>(display_, screen, false));
+        }
+    }
     own_ = std::make_unique<OwnPrompt>(display_, command_.names.caption, command_.names.promptText,
                                        command_.names.label, command_.names.wrongText);
     cover_->remade = [this] { CoverRemade(); };
@@ -198,22 +210,39 @@ void Locker::CoverRemade() {
 // The X server ended the connection, and with it the cover and the grabs; the standby's
 // black window covers the screen meanwhile. A new connection makes a new cover and takes
 // the grabs (asked for again and again until they are had: the lock never gives up here).
-// False only where the X server itself is gone.
+// The drawing, whose cover is gone, ends first: its place among the X server's clients
+// is free for the new connection. The server may take no more clients for a while
+// (another program holding every place): while the standby's connection lasts, the
+// screen stays covered and the locker tries again every 20 ms, the standby's events
+// heard meanwhile. False only where the X server itself is gone: no connection of the
+// locker's lasts, and none can be opened within a second.
 bool Locker::Reconnect() {
+    others_.clear();
     cover_.reset();
     own_.reset();
     XCloseDisplay(display_);
     display_ = nullptr;
-    const auto until = Clock::now() + std::chrono::seconds(1);
-    while ((display_ = OpenConnection(&connectionLost)) == nullptr && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kRegrabMs));
+    drawing_.Stop();
+    auto until = Clock::now() + std::chrono::seconds(1);
+    while ((display_ = OpenConnection(&connectionLost)) == nullptr) {
+        if (standby_.Socket() >= 0) {
+            until = Clock::now() + std::chrono::seconds(1);
+            pollfd standby = {standby_.Socket(), POLLIN, 0};
+            if (::poll(&standby, 1, kRegrabMs) > 0) {
+                standby_.Handle();
+            }
+        } else if (Clock::now() >= until) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRegrabMs));
+        }
     }
     if (display_ == nullptr) {
         Say("the X server is gone");
         return false;
     }
     MakeParts();
-    if (!cover_->Map()) {
+    if (!MapCovers()) {
         Say("cannot make the window that covers the screen");
         return false;
     }
@@ -225,8 +254,10 @@ bool Locker::Reconnect() {
 void Locker::StartDrawing() {
     std::string why;
     if (drawing_.Start(command_.drawing, cover_->Id(), &why)) {
+        cover_->Admit(drawing_.Pid());
         return;
     }
+    cover_->Admit(-1);
     Say(why + "; the password is asked for on the black screen");
     ownPrompt_ = true;
     own_->Draw(cover_->Id());
@@ -235,6 +266,7 @@ void Locker::StartDrawing() {
 // The drawing died, ended or stalled: the cover and the grabs stay, and a new one starts.
 void Locker::DrawingGone() {
     drawing_.Stop();
+    cover_->Admit(-1);
     drawingGoneAt_ = Clock::now();
     if (!unlocked_ && !ownPrompt_) {
         StartDrawing();
@@ -380,13 +412,25 @@ int Locker::WaitMs() const {
     return stall;
 }
 
-int Locker::Run() {
+// Every screen's cover, the default screen's first.
+bool Locker::MapCovers() {
     if (!cover_->Map()) {
+        return false;
+    }
+    for (const auto& other : others_) {
+        other->Map(); // its screen stays as it is where it cannot be made
+    }
+    return true;
+}
+
+int Locker::Run() {
+    if (!MapCovers()) {
         Say("cannot make the window that covers the screen");
         return 1;
     }
     std::string why;
     if (!cover_->Grab(1000, &why)) {
+        others_.clear();
         cover_->Release();
         Say("another program holds " + why + ": the screen is not locked");
         return 1;
@@ -401,7 +445,15 @@ int Locker::Run() {
         while (!unlocked_ && !connectionLost && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
+            if (event.xany.send_event) {
+                // Sent by another program (XSendEvent), not by the X server: no key, click
+                // or change that the locker acts on comes that way.
+                continue;
+            }
             const bool ours = cover_->Handle(event);
+            for (const auto& other : others_) {
+                other->Handle(event);
+            }
             if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
                 event.type == ButtonRelease || event.type == MotionNotify) {
                 Input(&event);
@@ -467,7 +519,10 @@ int Locker::Run() {
     }
     drawing_.Stop();
     standby_.Close();
-    cover_->Release();
+    others_.clear();
+    if (cover_) {
+        cover_->Release(); // none where the X server is gone
+    }
     return unlocked_ ? 0 : 1;
 }
 

@@ -67,7 +67,8 @@ bool Standby::Open(Window cover) {
 }
 
 bool Standby::Make() {
-    window_ = MakeBlackWindow(display_, overlay_ != 0 ? overlay_ : root_, kStandbyEvents, None);
+    window_ = MakeBlackWindow(display_, DefaultScreen(display_), overlay_ != 0 ? overlay_ : root_,
+                              kStandbyEvents, None);
     if (window_ == 0) {
         return false;
     }
@@ -92,7 +93,7 @@ void Standby::Beneath(Window cover) {
 
 void Standby::FollowScreen() {
     unsigned width = 0, height = 0;
-    RootSize(display_, &width, &height);
+    RootSize(display_, root_, &width, &height);
     XMoveResizeWindow(display_, window_, 0, 0, width, height);
 }
 
@@ -104,6 +105,9 @@ bool Standby::Handle() {
     while (!lost_ && XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (event.xany.send_event) {
+            continue; // another program's, not the X server's
+        }
         if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
             XRRUpdateConfiguration(&event);
             FollowScreen();

@@ -29,8 +29,20 @@
 #   break_connection the same server's Ctrl+Alt+KP_Multiply, which ends the connection of
 #                    the client that holds the grabs (the locker's), with and without the
 #                    prompt: the screen stays covered, and the locker covers and grabs anew
+#   break_connection_often  Ctrl+Alt+KP_Multiply 12 times in a row: the screen stays
+#                    covered throughout, and once no more drawings start within the minute
+#                    the locker's own prompt takes the password
 #   xkill_cover      another program ends the locker's connection (xkill -id on its cover):
 #                    likewise
+#   two_screens      a display of two X screens, a witness on the second one, another
+#                    mapped there once the saver runs: both screens covered
+#   cover_intruders  another program unmaps, reparents or destroys the cover and asks for
+#                    the grabs in the same breath; maps a window of its own inside the
+#                    cover, inside the drawing's window, or takes one into the cover: no
+#                    grab is had, and no such window shows; it sends the cover keys of
+#                    its own (the password among them): none is taken; it takes every place among the
+#                    X server's clients and ends the locker's connection: the screen stays
+#                    covered, and the locker comes back once a place is free
 set -euo pipefail
 
 scenario=$1
@@ -47,8 +59,10 @@ fail_label=$scenario fail_log=saver.log log_prefix=saver
 # A screen that RandR grows and shrinks.
 case $scenario in
 screen_changes*) nested_screens=800x600 xephyr_options=-resizeable ;;
+# A display of two X screens (:N.0 and :N.1), each its own root window.
+two_screens) xvfb_options="-screen 1 1024x768x24" ;;
 # A server whose keyboard goes through XKB's actions as a desktop's does.
-break_grabs | break_connection) x_server=xorg ;;
+break_grabs | break_connection*) x_server=xorg ;;
 esac
 # shellcheck source=tests/e2e/xserver.sh
 source "$(dirname "$0")/xserver.sh"
@@ -529,6 +543,95 @@ break_connection | xkill_cover)
     done
     unlock_with_password "after the connection ended"
     echo "$how ended the locker's connection: the screen stayed covered, and the lock came back"
+    ;;
+cover_intruders)
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt
+        parent_unmap parent_lower parent_move parent_shape parent_destroy send_keys crowd_kill}; do
+        target=$(locker_covers)
+        [ -n "$target" ] || fail "the drawing was told of no cover"
+        "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
+        attack=$!
+        started+=("$attack")
+        attacked() { grep -qx done "$work/attack.out"; }
+        wait_until 10 attacked || fail "$action: the attack did not run: $(cat "$work/attack.out")"
+        if [ "$action" = crowd_kill ]; then
+            # No other program could connect meanwhile: the attack looked at the screen.
+            grep -q 'cover gone' "$work/attack.out" ||
+                fail "crowd_kill: the locker was never kept from the X server: $(cat "$work/attack.out")"
+            light=$(sed -n 's/^light //p' "$work/attack.out")
+            [ -n "$light" ] && [ "$light" -ge 0 ] && [ "$light" -lt 3000 ] ||
+                fail "crowd_kill: while the locker could not connect, the screen showed ${light:-?} light pixels"
+        fi
+        grabs=$(sed -n 's/^grabs //p' "$work/attack.out")
+        [ -z "$grabs" ] || [ "$grabs" = "0 0" ] ||
+            fail "$action: another program took the keyboard or the pointer (grabs had: $grabs)"
+        # The intruder is white where the witnesses lie: what the screen shows right after.
+        sleep 0.3
+        [ "$(witness_light)" -lt 3000 ] ||
+            fail "$action: another program's window shows ($(witness_light) light pixels)"
+        check_locked "$action"
+        wait "$attack" 2>/dev/null || true
+        check_locked "$action, once its program ended"
+        wait_until 20 shows_colours 50 0 0 400 300 || fail "$action: no pattern afterwards"
+    done
+    unlock_with_password "after the intruders"
+    echo "no grab was had and no window of another program showed inside the cover"
+    ;;
+two_screens)
+    other_screen=${DISPLAY%.*}.1
+    # The light pixels of the second screen where its witnesses lie.
+    other_light() {
+        local light
+        read -r _ _ _ _ _ light < <(DISPLAY=$other_screen "$probe" --colours 100 100 300 200)
+        echo "$light"
+    }
+    DISPLAY=$other_screen "$witness" "$work/witness_other" override &
+    started+=($!)
+    witnesses+=("witness_other:$!")
+    retry 200 test -s "$work/witness_other" || fail "the second screen's witness did not appear"
+    [ "$(other_light)" -ge 3000 ] || fail "the second screen's witness does not show before the saver"
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    check_locked "two screens" # raises the second screen's witness too
+    [ "$(other_light)" -lt 3000 ] || fail "the second screen shows a witness ($(other_light) light pixels)"
+    DISPLAY=$other_screen "$witness" "$work/witness_later" override &
+    started+=($!)
+    witnesses+=("witness_later:$!")
+    retry 200 test -s "$work/witness_later" || fail "the later witness did not appear"
+    sleep 0.2
+    [ "$(other_light)" -lt 3000 ] ||
+        fail "a window mapped on the second screen while locked shows ($(other_light) light pixels)"
+    unlock_with_password "two screens"
+    echo "both screens of the display stayed covered"
+    ;;
+break_connection_often)
+    setxkbmap -option grab:break_actions || fail "cannot set the keyboard's options"
+    start_witness witness_override override
+    start_witness witness
+    start_saver
+    await_colours 50 0 0 400 300
+    for round in $(seq 12); do
+        xdotool key ctrl+alt+KP_Multiply
+        [ "$(witness_light)" -lt 3000 ] ||
+            fail "Ctrl+Alt+KP_Multiply, $round: a witness window shows ($(witness_light) light pixels)"
+    done
+    said_own() { grep -q "the password is asked for on the black screen" "$work/saver.log"; }
+    wait_until 10 said_own || fail "the locker did not take the prompt over"
+    check_locked "Ctrl+Alt+KP_Multiply 12 times"
+    # A key brings the prompt up where the chord's own keys did not, and empties its field
+    # where they did.
+    xdotool key BackSpace BackSpace BackSpace
+    wait_until 5 own_prompt_drawn || fail "no prompt of the locker's own"
+    xdotool type --delay 30 secret
+    xdotool key Return
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the right password ended the locker with $code"
+    echo "Ctrl+Alt+KP_Multiply 12 times: covered throughout, and the locker's own prompt took the password"
     ;;
 *) fail "no scenario $scenario" ;;
 esac
