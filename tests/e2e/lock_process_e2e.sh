@@ -151,6 +151,19 @@ unlock_with_password() {
     await_exit "$saver" 10
     [ "$code" = 0 ] || fail "$what: the right password ended the saver with $code"
 }
+# Another program (the cover_attack fixture) does $1 to the cover, and stays in the
+# background (`attack`, its id, its output in $work/attack.out); waits until it is done.
+start_attack() {
+    local target
+    target=$(locker_covers)
+    [ -n "$target" ] || fail "the drawing was told of no cover"
+    "$cover_attack" "$target" "$1" >"$work/attack.out" 2>&1 &
+    attack=$!
+    started+=("$attack")
+    wait_until 10 attacked || fail "$1: the attack did not run: $(cat "$work/attack.out")"
+}
+attacked() { grep -qx done "$work/attack.out"; }
+
 # The locker's own prompt is drawn: white text and frame on the black screen.
 own_prompt_drawn() {
     local light
@@ -271,17 +284,13 @@ compositor_*)
     await_colours 50 0 0 400 300
     # Another program redirects the cover off the screen: the compositing manager, which
     # draws the screen into the overlay, would show what lies beneath it.
-    "$cover_attack" "$cover" redirect >"$work/attack.out" 2>&1 &
-    attacker=$!
-    started+=("$attacker")
-    attacked() { grep -qx done "$work/attack.out"; }
-    wait_until 10 attacked || fail "the redirect did not run: $(cat "$work/attack.out")"
+    start_attack redirect
     sleep 0.3 # the compositing manager's next frames
     check_locked "$manager and the cover redirected"
     # A new cover, not the redirect's end, brings the pattern back.
     wait_until 8 shows_colours 50 0 0 400 300 || fail "no pattern while the redirect held"
-    kill -0 "$attacker" 2>/dev/null || fail "the redirect ended before the pattern came back"
-    kill "$attacker"
+    kill -0 "$attack" 2>/dev/null || fail "the redirect ended before the pattern came back"
+    kill "$attack"
     unlock_with_password "under $manager"
     echo "under $manager, started after the saver, the witness stayed hidden"
     ;;
@@ -385,13 +394,7 @@ cover_attack*)
     start_saver
     await_colours 50 0 0 400 300
     for action in ${PLIMORA_ATTACKS:-lower move border reparent unmap shape redirect destroy}; do
-        target=$(locker_covers)
-        [ -n "$target" ] || fail "the drawing was told of no cover"
-        "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
-        attack=$!
-        started+=("$attack")
-        attacked() { grep -qx done "$work/attack.out"; }
-        wait_until 10 attacked || fail "$action: the attack did not run: $(cat "$work/attack.out")"
+        start_attack "$action"
         # No witness raised: what the screen shows right after the attack alone.
         sleep 0.3
         [ "$(witness_light)" -lt 3000 ] ||
@@ -551,13 +554,7 @@ cover_intruders)
     await_colours 50 0 0 400 300
     for action in ${PLIMORA_ATTACKS:-unmap_grab reparent_grab destroy_grab intrude intrude_deep adopt
         parent_unmap parent_lower parent_move parent_shape parent_destroy send_keys crowd_kill}; do
-        target=$(locker_covers)
-        [ -n "$target" ] || fail "the drawing was told of no cover"
-        "$cover_attack" "$target" "$action" >"$work/attack.out" 2>&1 &
-        attack=$!
-        started+=("$attack")
-        attacked() { grep -qx done "$work/attack.out"; }
-        wait_until 10 attacked || fail "$action: the attack did not run: $(cat "$work/attack.out")"
+        start_attack "$action"
         if [ "$action" = crowd_kill ]; then
             # No other program could connect meanwhile: the attack looked at the screen.
             grep -q 'cover gone' "$work/attack.out" ||
