@@ -68,6 +68,9 @@ struct MessageQueue {
     // used them.
     MSG lastKey{};
     std::string lastKeyCharacters;
+    // Where the pointer was when the driver was last asked (for an input message, or one
+    // that the program posted).
+    POINT lastCursor{0, 0};
     // The key message (press or release) most recently taken that came with a native
     // event, and that event, until the key has been dispatched.
     MSG lastKeyInput{};
@@ -80,10 +83,16 @@ MessageQueue& Queue() {
     return queue;
 }
 
-MSG Stamp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{window, message, wParam, lParam, GetCurrentTime(), {0, 0}};
-    if (driver.cursorPosition != nullptr) {
+// A message with its time and the pointer's position. Asking the driver where the pointer
+// is may be a round trip to the windowing system, so a timer's tick, which falls due many
+// times a second whatever the user does, takes the position known last (`Known`); input
+// and what the program posts ask anew (`Asked`).
+enum class Pointer { Asked, Known };
+MSG Stamp(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Pointer pointer) {
+    MSG m{window, message, wParam, lParam, GetCurrentTime(), Queue().lastCursor};
+    if (pointer == Pointer::Asked && driver.cursorPosition != nullptr) {
         driver.cursorPosition(&m.pt);
+        Queue().lastCursor = m.pt;
     }
     return m;
 }
@@ -163,8 +172,8 @@ void InstallLoopDriver(const LoopDriver& replacement) {
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                const std::string& characters, std::shared_ptr<const void> nativeKey) {
-    Queue().posted.emplace_back(Stamp(window, message, wParam, lParam), characters, true,
-                                std::move(nativeKey));
+    Queue().posted.emplace_back(Stamp(window, message, wParam, lParam, Pointer::Asked), characters,
+                                true, std::move(nativeKey));
     Wake();
 }
 
@@ -172,8 +181,8 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && FindWindowRecord(window) == nullptr) {
         return 0;
     }
-    Queue().posted.emplace_back(Stamp(window, message, wParam, lParam), std::string(), false,
-                                nullptr);
+    Queue().posted.emplace_back(Stamp(window, message, wParam, lParam, Pointer::Asked),
+                                std::string(), false, nullptr);
     Wake();
     return 1;
 }
@@ -241,13 +250,13 @@ bool TakeMessage(MSG* message) {
     }
     if (queue.quitPending) {
         queue.quitPending = false;
-        *message = Stamp(nullptr, WM_QUIT, WPARAM(queue.quitCode), 0);
+        *message = Stamp(nullptr, WM_QUIT, WPARAM(queue.quitCode), 0, Pointer::Asked);
         return true;
     }
     if (!queue.ticks.empty()) {
         TimerTick tick = queue.ticks.front();
         queue.ticks.pop_front();
-        *message = Stamp(tick.window, WM_TIMER, tick.id, 0);
+        *message = Stamp(tick.window, WM_TIMER, tick.id, 0, Pointer::Known);
         return true;
     }
     return false;
@@ -258,7 +267,7 @@ BOOL GetMessage(MSG* message, HWND, UINT, UINT) {
         if (!WaitForEvents()) {
             // Nothing can ever arrive: the loop ends as at a quit message, rather than
             // waiting for ever.
-            *message = Stamp(nullptr, WM_QUIT, 0, 0);
+            *message = Stamp(nullptr, WM_QUIT, 0, 0, Pointer::Asked);
             break;
         }
     }

@@ -385,6 +385,8 @@ struct FakeDriver {
     std::vector<std::pair<HWND, int>> nativeKeys; // keys handed to native controls
     HWND nativeControl = nullptr;
     int wakes = 0;
+    POINT pointer{12, 34}; // where the pointer is
+    int pointerAsks = 0;   // how often the queue asked
 };
 FakeDriver fake;
 
@@ -402,7 +404,10 @@ void InstallFake() {
     driver.deliverNativeKey = [](HWND window, const void* key) {
         fake.nativeKeys.emplace_back(window, *static_cast<const int*>(key));
     };
-    driver.cursorPosition = [](POINT* p) { *p = POINT{12, 34}; };
+    driver.cursorPosition = [](POINT* p) {
+        ++fake.pointerAsks;
+        *p = fake.pointer;
+    };
     InstallLoopDriver(driver);
 }
 
@@ -430,6 +435,39 @@ TEST_F(MessageQueueTest, TheLoopWaitsOnTheDriverUntilTheNextRealTimer) {
     ASSERT_EQ(fake.waits.size(), 1u);
     EXPECT_GT(fake.waits[0], 0);
     EXPECT_LE(fake.waits[0], 5000);
+}
+
+TEST_F(MessageQueueTest, InputAsksWhereThePointerIsAndATimersTickTakesWhereItWasLast) {
+    // Asking may be a round trip to the windowing system, and a tick comes many times a
+    // second whatever the user does.
+    InstallFake();
+    HWND window = MakeWindow();
+    fake.pointer = POINT{5, 6};
+    PostInput(window, WM_MOUSEMOVE, 0, 0);
+    MSG m;
+    ASSERT_EQ(GetMessage(&m, nullptr, 0, 0), 1);
+    EXPECT_EQ(m.message, WM_MOUSEMOVE);
+    EXPECT_EQ(m.pt.x, 5);
+    EXPECT_EQ(m.pt.y, 6);
+    const int asks = fake.pointerAsks;
+    EXPECT_GE(asks, 1);
+
+    fake.pointer = POINT{7, 8};
+    UseVirtualClock(false);
+    SetTimer(window, 1, 1, nullptr);
+    ASSERT_EQ(GetMessage(&m, nullptr, 0, 0), 1);
+    EXPECT_EQ(m.message, WM_TIMER);
+    EXPECT_EQ(m.pt.x, 5);
+    EXPECT_EQ(m.pt.y, 6);
+    EXPECT_EQ(fake.pointerAsks, asks);
+
+    // What the program posts asks anew.
+    PostMessage(window, WM_USER, 0, 0);
+    ASSERT_EQ(GetMessage(&m, nullptr, 0, 0), 1);
+    EXPECT_EQ(m.message, WM_USER);
+    EXPECT_EQ(m.pt.x, 7);
+    EXPECT_EQ(m.pt.y, 8);
+    KillTimer(window, 1);
 }
 
 TEST_F(MessageQueueTest, AKeyForANativeControlIsHandedOverOnceWithItsEvent) {
