@@ -231,11 +231,11 @@ bool Cover::Map() {
 // The process of the client that made `window`, as the X server knows it from the
 // connection itself (no client can claim another's); -1 where it is not known.
 pid_t Cover::Owner(Window window) {
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec client{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
     pid_t owner = -1;
-    if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+    if (XResQueryClientIds(display_, 1, &client, &count, &values) == Success) {
         for (long i = 0; i < count; ++i) {
             const pid_t pid = XResGetClientPid(&values[i]);
             if (pid > 0) {
