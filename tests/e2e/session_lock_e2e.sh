@@ -78,6 +78,13 @@ control() { as_user "$compositor" control "$control" "$@"; }
 state_has() { control state | grep -Eq -- "$1"; }
 wait_state() { wait_until 10 state_has "$1" || fail "the state never showed \"$1\""; }
 no_breach() { ! control state | grep -q '^breach ' || fail "breaches: $(control breaches)"; }
+# The saver ends with 0 after $1 (what ended it), the session unlocked, with no breach.
+ends_unlocked() {
+    await_exit "$saver" 10
+    [ "$code" = 0 ] || fail "the saver did not end with 0 after $1: $code"
+    wait_state '^session unlocked$'
+    no_breach
+}
 look_field() { control look "$1" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }'; }
 # Whether output $1 shows the saver's picture: neither background nor lock colour, many
 # colours.
@@ -169,10 +176,7 @@ protected)
     control key BackSpace release >/dev/null
     control type secret >/dev/null
     control key Return >/dev/null
-    await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
-    wait_state '^session unlocked$'
-    no_breach
+    ends_unlocked "the right password"
     echo "locked on two outputs, prompt and notice on the pointer's, a second saver refused," \
         "an output added covered; only the right password unlocked"
     ;;
@@ -211,10 +215,7 @@ detached)
 unprotected)
     start_saver
     control key Escape >/dev/null
-    await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver ended with $code after a key"
-    wait_state '^session unlocked$'
-    no_breach
+    ends_unlocked "a key"
     echo "without protection a key ended the saver and unlocked the session"
     ;;
 parent-killed)
@@ -269,10 +270,7 @@ rescaled)
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "the prompt is not shown"
     control type secret >/dev/null
     control key Return >/dev/null
-    await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
-    wait_state '^session unlocked$'
-    no_breach
+    ends_unlocked "the right password"
     echo "an output's scale changed twice while locked: the lock surface followed, the password ended it"
     ;;
 unlockable)
@@ -325,10 +323,7 @@ bad-keyboard)
     control key BackSpace >/dev/null
     control type secret >/dev/null
     control key Return >/dev/null
-    await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
-    wait_state '^session unlocked$'
-    no_breach
+    ends_unlocked "the right password"
     echo "a keymap that is none and absurd repeat figures: the lock held, the password ended it"
     ;;
 prompt-buttons)
@@ -406,10 +401,7 @@ prompt-buttons)
     poll_interval=0.25 wait_until 10 dialog_only_on HEADLESS-1 || fail "no prompt after the notice"
     control type secret >/dev/null
     click_button 1 # OK
-    await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver did not end with 0 after OK with the right password: $code"
-    wait_state '^session unlocked$'
-    no_breach
+    ends_unlocked "OK with the right password"
     echo "the prompt's close box refused, Cancel kept the lock, the notice's OK and close box" \
         "took it away, OK with the password unlocked"
     ;;
@@ -432,10 +424,7 @@ prompt-timeout)
     # Only "secret" typed into an empty field unlocks: letters left from before would spoil it.
     control type secret >/dev/null
     control key Return >/dev/null
-    await_exit "$saver" 10
-    [ "$code" = 0 ] || fail "the saver did not end with 0 after the right password: $code"
-    wait_state '^session unlocked$'
-    no_breach
+    ends_unlocked "the right password"
     echo "the prompt timed out: the lock held, the drawing flowed, a key asked again with an empty field"
     ;;
 *)
