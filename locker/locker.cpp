@@ -491,6 +491,15 @@ int Locker::Run() {
             while (::read(childPipe[0], bytes, sizeof bytes) > 0) {
             }
         }
+        // The server's end of the connection first: what else woke the locker (the standby
+        // window bared, the drawing gone with its cover) may follow from it, and an ended
+        // connection is taken up again at the top of the loop, with one new drawing.
+        if (watched[0].revents != 0) {
+            XPending(display_);
+        }
+        if (connectionLost) {
+            continue;
+        }
         // The standby window exposed: the cover no longer covers it.
         if (standby < link && watched[standby].revents != 0 && standby_.Handle()) {
             cover_->Uncovered();
